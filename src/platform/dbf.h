@@ -1,0 +1,98 @@
+// dBASE III tables (.DBF): the question table is one. Character fields may
+// hold any byte, zero included, because the question texts are stored
+// scrambled, so fields are handed out as raw bytes.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx::platform {
+
+struct DbfField {
+    std::string name;  // upper case, at most 10 characters
+    char type = 'C';   // C, N, L, D or M
+    int length = 0;
+    int decimals = 0;
+    int offset = 0;  // within the record, after the deletion mark
+};
+
+// The file could not be opened, or is not a valid table. `os_error` is the
+// errno of the failed call, or 0 for a file that opened but is malformed.
+class DbfOpenError : public std::runtime_error {
+public:
+    DbfOpenError(const std::string& what, int os_error)
+        : std::runtime_error(what), os_error(os_error) {}
+    int os_error;
+};
+
+// A read or write failed on a table that had opened.
+class DbfIoError : public std::runtime_error {
+public:
+    DbfIoError(const std::string& what, int os_error)
+        : std::runtime_error(what), os_error(os_error) {}
+    int os_error;
+};
+
+class DbfTable {
+public:
+    // Opens for reading and writing; a file that is write-protected or not a
+    // valid table throws DbfOpenError.
+    static DbfTable open(const std::string& path, const std::string& alias);
+
+    // Writes a new table; each record holds one value per field, in field order.
+    static void create(const std::string& path, const std::vector<DbfField>& fields,
+                       const std::vector<std::vector<std::string>>& records);
+
+    DbfTable(DbfTable&&) noexcept;
+    DbfTable& operator=(DbfTable&&) noexcept;
+    DbfTable(const DbfTable&) = delete;
+    DbfTable& operator=(const DbfTable&) = delete;
+    ~DbfTable();
+
+    const std::string& alias() const { return alias_; }
+    const std::string& path() const { return path_; }
+    const std::vector<DbfField>& fields() const { return fields_; }
+    const DbfField* field(std::string_view name) const;  // nullptr when absent
+    int record_count() const { return static_cast<int>(count_); }
+
+    // Record navigation in file order; records marked deleted are visited too.
+    void go_top() { recno_ = 1; }
+    void skip() { if (recno_ <= count_) ++recno_; }
+    void go_to(int recno);
+    bool eof() const { return recno_ > count_; }
+    int recno() const { return static_cast<int>(recno_); }
+    bool deleted() const;
+
+    // Raw stored bytes of a field of the current record, its full width.
+    std::string get(std::string_view field) const;
+    // Text without trailing blanks; true for a logical field holding T, t, Y or y.
+    bool get_logical(std::string_view field) const;
+    double get_number(std::string_view field) const;
+
+    // Writes the field of the current record back to the file at once,
+    // padded with blanks (or cut) to the field's width.
+    void put(std::string_view field, std::string_view bytes);
+    void put_logical(std::string_view field, bool value);
+
+    void close();
+
+private:
+    DbfTable() = default;
+    const DbfField& need(std::string_view name) const;
+    std::size_t record_offset(std::size_t recno) const;
+
+    int fd_ = -1;
+    std::string path_;
+    std::string alias_;
+    std::vector<DbfField> fields_;
+    std::size_t header_length_ = 0;
+    std::size_t record_length_ = 0;
+    std::size_t count_ = 0;
+    std::size_t recno_ = 1;
+    std::vector<char> data_;  // all records, kept in step with the file
+};
+
+}  // namespace qx::platform

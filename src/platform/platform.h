@@ -1,0 +1,20 @@
+// What the game gets from the platform: one screen, one keyboard, one clock,
+// the files of its folder, and whether the display shows colours.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace qx::platform {
+
+struct Platform {
+    Screen& screen;
+    Keyboard& keyboard;
+    Clock& clock;
+    Files& files;
+    bool colour_display = true;
+};
+
+}  // namespace qx::platform

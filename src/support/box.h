@@ -1,0 +1,44 @@
+// Shadowed boxes drawn straight into the screen's cells.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+class GameState;
+
+// What BOX remembers from one call to the next.
+struct BoxState {
+    std::array<std::uint8_t, 8> frame{218, 196, 191, 179, 217, 196, 192, 179};
+    std::uint8_t default_attr = 7;
+    bool shadow_on = true;
+    std::int16_t shadow_position = 1;
+    std::uint16_t shadow_attr = 8;
+    std::array<std::uint8_t, 3> shadow_chars{255, 255, 0};
+    bool geometry_taken = false;
+    int last_row = 24;
+    int last_col = 79;
+};
+
+// The optional arguments of BOX, by position: frame (5), attribute (6),
+// shadow position and attribute (7, 8, always together) and the shadow
+// characters (9).
+struct BoxArgs {
+    std::optional<std::string> frame;
+    std::optional<int> attr;
+    std::optional<int> shadow_position;
+    std::optional<int> shadow_attr;
+    std::optional<std::string> shadow_chars;
+};
+
+void BOX(GameState& g, int top, int left, int bottom, int right, const BoxArgs& args = {});
+// The game's usual call shape: BOX(top, left, bottom, right, frame, attribute, 1, 8).
+void BOX(GameState& g, int top, int left, int bottom, int right, std::string_view frame, int attr,
+         int shadow_position, int shadow_attr);
+bool SETSHADOW(GameState& g, bool on);
+
+}  // namespace qx

@@ -1,0 +1,77 @@
+// Run-time failures. Code that fails throws a Failure naming its category;
+// the main procedure's guard hands it to one of the five handlers with the
+// name of the procedure it happened in, and the handler's error screen ends
+// the program by throwing ProgramExit, which unwinds to main.
+#pragma once
+
+#include <source_location>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx {
+
+class GameState;
+
+enum class Handler { Expr, Undef, Open, Db, Misc };
+
+struct Failure : std::runtime_error {
+    Failure(Handler h, std::string info, std::string model, std::vector<std::string> operands,
+            int line, int os_error);
+    Handler handler;
+    std::string info;
+    std::string model;
+    std::vector<std::string> operands;  // operands, the file name, or the identifier
+    int line;
+    int os_error;
+};
+
+// The program ends; `status` is its exit status. Thrown by the exit screen
+// and the error screen once their screen is drawn.
+struct ProgramExit {
+    int status = 0;
+};
+
+using Where = std::source_location;
+
+// A file could not be opened or created, or did not open as a valid table.
+[[noreturn]] void fail_open(std::string_view model, std::string_view file, int os_error,
+                            Where where = Where::current());
+// A read or write failed after a successful open.
+[[noreturn]] void fail_run(std::string_view model, int os_error, Where where = Where::current());
+// A subscript outside 1..size of an array.
+[[noreturn]] void fail_subscript(std::string_view model, long index,
+                                 Where where = Where::current());
+// A name that should exist does not (a multiple-choice answer naming no choice).
+[[noreturn]] void fail_undefined(std::string_view identifier, Where where = Where::current());
+
+// The five handlers. EXPR_ERROR returns 0 for a division by zero; every
+// other call ends in ERRFUNC and does not return.
+int EXPR_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
+               std::string_view model, std::string_view op1 = {}, std::string_view op2 = {},
+               std::string_view op3 = {});
+[[noreturn]] void UNDEF_ERROR(GameState& g, std::string_view name, int line,
+                              std::string_view info, std::string_view model,
+                              std::string_view identifier);
+[[noreturn]] void OPEN_ERROR(GameState& g, std::string_view name, int line,
+                             std::string_view info, std::string_view model,
+                             std::string_view file, int os_error);
+[[noreturn]] void DB_ERROR(GameState& g, std::string_view name, int line, std::string_view info);
+// With `model` left out only the right-aligned error code follows the info.
+[[noreturn]] void MISC_ERROR(GameState& g, std::string_view name, int line,
+                             std::string_view info, const std::string* model, int os_error);
+
+[[noreturn]] void ERRFUNC(GameState& g, std::string_view name, int line,
+                          std::string_view message, std::string_view log_line);
+int ERRLOG(GameState& g, std::string_view entry);
+
+// Hands a failure to its handler, as the procedure `name` reported it.
+[[noreturn]] void handle_failure(GameState& g, std::string_view name, const Failure& f);
+
+// Failures the game does not handle (out of memory, a failure inside a
+// handler, a printer that fails): one line on the top row, a key, the end.
+// Nothing is logged.
+[[noreturn]] void stop_program(GameState& g, std::string_view reason);
+
+}  // namespace qx
