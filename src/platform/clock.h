@@ -26,4 +26,11 @@ public:
     virtual std::int64_t monotonic_ms() = 0;
 };
 
+// The machine's clocks.
+class SystemClock : public Clock {
+public:
+    TimeOfDay now() override;
+    std::int64_t monotonic_ms() override;
+};
+
 }  // namespace qx::platform

@@ -23,16 +23,16 @@ struct DbfField {
 // errno of the failed call, or 0 for a file that opened but is malformed.
 class DbfOpenError : public std::runtime_error {
 public:
-    DbfOpenError(const std::string& what, int os_error)
-        : std::runtime_error(what), os_error(os_error) {}
+    DbfOpenError(const std::string& what, int error)
+        : std::runtime_error(what), os_error(error) {}
     int os_error;
 };
 
 // A read or write failed on a table that had opened.
 class DbfIoError : public std::runtime_error {
 public:
-    DbfIoError(const std::string& what, int os_error)
-        : std::runtime_error(what), os_error(os_error) {}
+    DbfIoError(const std::string& what, int error)
+        : std::runtime_error(what), os_error(error) {}
     int os_error;
 };
 

@@ -11,8 +11,8 @@ namespace qx::platform {
 
 class FileError : public std::runtime_error {
 public:
-    FileError(const std::string& what, int os_error)
-        : std::runtime_error(what), os_error(os_error) {}
+    FileError(const std::string& what, int error)
+        : std::runtime_error(what), os_error(error) {}
     int os_error;
 };
 

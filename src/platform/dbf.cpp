@@ -1,0 +1,236 @@
+#include "platform/dbf.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <utility>
+
+namespace qx::platform {
+namespace {
+
+std::uint32_t u32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t u16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+bool read_all(int fd, std::vector<char>& out) {
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        out.insert(out.end(), buf, buf + n);
+    }
+}
+
+bool write_protected_fd(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    // Root may write anything; the permission bits still say what the owner meant.
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
+DbfTable DbfTable::open(const std::string& path, const std::string& alias) {
+    DbfTable t;
+    t.path_ = path;
+    t.alias_ = alias;
+    t.fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (t.fd_ < 0) throw DbfOpenError(path + ": " + std::strerror(errno), errno);
+    if (write_protected_fd(t.fd_)) throw DbfOpenError(path + ": write-protected", EACCES);
+
+    std::vector<char> raw;
+    if (!read_all(t.fd_, raw)) throw DbfOpenError(path + ": " + std::strerror(errno), errno);
+    auto bad = [&](const char* why) { return DbfOpenError(path + ": not a dBASE III table (" + why + ")", 0); };
+    const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
+    if (raw.size() < 33) throw bad("too short");
+    if (b[0] != 0x03 && b[0] != 0x83) throw bad("version byte");
+    t.count_ = u32(b + 4);
+    t.header_length_ = u16(b + 8);
+    t.record_length_ = u16(b + 10);
+    if (t.header_length_ < 33 || t.header_length_ > raw.size()) throw bad("header length");
+
+    std::size_t pos = 32;
+    int offset = 0;
+    bool terminated = false;
+    while (pos < t.header_length_) {
+        if (b[pos] == 0x0D) {
+            terminated = true;
+            break;
+        }
+        if (pos + 32 > t.header_length_) break;
+        DbfField f;
+        const char* name = reinterpret_cast<const char*>(b + pos);
+        f.name.assign(name, strnlen(name, 11));
+        f.type = static_cast<char>(b[pos + 11]);
+        f.length = b[pos + 16];
+        f.decimals = b[pos + 17];
+        if (f.type == 'C') f.length |= b[pos + 17] << 8, f.decimals = 0;  // wide character fields
+        if (f.name.empty() || f.length == 0 || !std::strchr("CNLDM", f.type)) throw bad("field descriptor");
+        f.offset = offset;
+        offset += f.length;
+        t.fields_.push_back(f);
+        pos += 32;
+    }
+    if (!terminated || t.fields_.empty()) throw bad("field list");
+    if (static_cast<std::size_t>(offset) + 1 != t.record_length_) throw bad("record length");
+    if (t.header_length_ + t.count_ * t.record_length_ > raw.size()) throw bad("cut short");
+    t.data_.assign(raw.begin() + static_cast<std::ptrdiff_t>(t.header_length_),
+                   raw.begin() + static_cast<std::ptrdiff_t>(t.header_length_ + t.count_ * t.record_length_));
+    t.recno_ = 1;
+    return t;
+}
+
+void DbfTable::create(const std::string& path, const std::vector<DbfField>& fields,
+                      const std::vector<std::vector<std::string>>& records) {
+    if (fields.empty() || fields.size() > 128) throw std::invalid_argument("a table needs 1 to 128 fields");
+    std::size_t record_length = 1;
+    for (const auto& f : fields) {
+        if (f.name.empty() || f.name.size() > 10) throw std::invalid_argument("field name " + f.name);
+        if (f.length < 1 || f.length > 254) throw std::invalid_argument("field width of " + f.name);
+        record_length += static_cast<std::size_t>(f.length);
+    }
+    const std::size_t header_length = 32 + 32 * fields.size() + 1;
+
+    std::string out(header_length, '\0');
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    out[0] = 0x03;
+    out[1] = static_cast<char>(tm.tm_year);  // years since 1900
+    out[2] = static_cast<char>(tm.tm_mon + 1);
+    out[3] = static_cast<char>(tm.tm_mday);
+    const auto n = static_cast<std::uint32_t>(records.size());
+    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    out[8] = static_cast<char>(header_length & 0xFF);
+    out[9] = static_cast<char>(header_length >> 8);
+    out[10] = static_cast<char>(record_length & 0xFF);
+    out[11] = static_cast<char>(record_length >> 8);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        char* d = out.data() + 32 + 32 * i;
+        std::memcpy(d, fields[i].name.data(), fields[i].name.size());
+        d[11] = fields[i].type;
+        d[16] = static_cast<char>(fields[i].length);
+        d[17] = static_cast<char>(fields[i].decimals);
+    }
+    out[header_length - 1] = 0x0D;
+
+    for (const auto& rec : records) {
+        if (rec.size() != fields.size()) throw std::invalid_argument("record with the wrong number of values");
+        out += ' ';
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const auto width = static_cast<std::size_t>(fields[i].length);
+            const std::string& v = rec[i];
+            if (v.size() > width) throw std::invalid_argument("value too wide for " + fields[i].name);
+            if (fields[i].type == 'N') out += std::string(width - v.size(), ' ') + v;
+            else out += v + std::string(width - v.size(), ' ');
+        }
+    }
+    out += '\x1A';
+
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(out.data(), static_cast<std::streamsize>(out.size()));
+    f.close();
+    if (!f) throw DbfIoError(path + ": could not be written", errno);
+}
+
+DbfTable::DbfTable(DbfTable&& o) noexcept { *this = std::move(o); }
+
+DbfTable& DbfTable::operator=(DbfTable&& o) noexcept {
+    if (this != &o) {
+        close();
+        fd_ = std::exchange(o.fd_, -1);
+        path_ = std::move(o.path_);
+        alias_ = std::move(o.alias_);
+        fields_ = std::move(o.fields_);
+        header_length_ = o.header_length_;
+        record_length_ = o.record_length_;
+        count_ = o.count_;
+        recno_ = o.recno_;
+        data_ = std::move(o.data_);
+    }
+    return *this;
+}
+
+DbfTable::~DbfTable() { close(); }
+
+void DbfTable::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+const DbfField* DbfTable::field(std::string_view name) const {
+    for (const auto& f : fields_) {
+        if (f.name.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i)
+            same = std::toupper(static_cast<unsigned char>(f.name[i])) ==
+                   std::toupper(static_cast<unsigned char>(name[i]));
+        if (same) return &f;
+    }
+    return nullptr;
+}
+
+const DbfField& DbfTable::need(std::string_view name) const {
+    if (const DbfField* f = field(name)) return *f;
+    throw std::invalid_argument("the table has no field " + std::string(name));
+}
+
+void DbfTable::go_to(int recno) {
+    recno_ = recno < 1 ? 1 : std::min<std::size_t>(static_cast<std::size_t>(recno), count_ + 1);
+}
+
+std::size_t DbfTable::record_offset(std::size_t recno) const { return (recno - 1) * record_length_; }
+
+bool DbfTable::deleted() const { return !eof() && data_[record_offset(recno_)] == '*'; }
+
+std::string DbfTable::get(std::string_view name) const {
+    const DbfField& f = need(name);
+    if (eof()) return std::string(static_cast<std::size_t>(f.length), ' ');
+    const char* p = data_.data() + record_offset(recno_) + 1 + f.offset;
+    return std::string(p, static_cast<std::size_t>(f.length));
+}
+
+bool DbfTable::get_logical(std::string_view name) const {
+    const std::string v = get(name);
+    return !v.empty() && std::strchr("TtYy", v[0]) != nullptr && v[0] != '\0';
+}
+
+double DbfTable::get_number(std::string_view name) const {
+    const std::string v = get(name);
+    return std::strtod(v.c_str(), nullptr);
+}
+
+void DbfTable::put(std::string_view name, std::string_view bytes) {
+    const DbfField& f = need(name);
+    if (eof()) throw DbfIoError(path_ + ": no current record", 0);
+    const auto width = static_cast<std::size_t>(f.length);
+    std::string v(bytes.substr(0, width));
+    if (f.type == 'N') v.insert(0, width - v.size(), ' ');
+    else v.append(width - v.size(), ' ');
+    const std::size_t at = record_offset(recno_) + 1 + static_cast<std::size_t>(f.offset);
+    const auto file_at = static_cast<off_t>(header_length_ + at);
+    std::size_t done = 0;
+    while (done < v.size()) {
+        const ssize_t n = ::pwrite(fd_, v.data() + done, v.size() - done, file_at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw DbfIoError(path_ + ": " + std::strerror(errno), errno);
+        done += static_cast<std::size_t>(n);
+    }
+    std::memcpy(data_.data() + at, v.data(), v.size());
+}
+
+void DbfTable::put_logical(std::string_view name, bool value) { put(name, value ? "T" : "F"); }
+
+}  // namespace qx::platform
