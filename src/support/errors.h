@@ -72,6 +72,8 @@ int ERRLOG(GameState& g, std::string_view entry);
 // Failures the game does not handle (out of memory, a failure inside a
 // handler, a printer that fails): one line on the top row, a key, the end.
 // Nothing is logged.
-[[noreturn]] void stop_program(GameState& g, std::string_view reason);
+// `line` 0 leaves the line out.
+[[noreturn]] void stop_program(GameState& g, std::string_view proc, int line,
+                               std::string_view reason);
 
 }  // namespace qx

@@ -1,0 +1,205 @@
+#include "game/qrx1.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <new>
+
+#include "game/control.h"
+#include "game/exit.h"
+#include "game/menu.h"
+#include "game/screenkit.h"
+#include "game/settings.h"
+#include "game/signin.h"
+#include "support/box.h"
+#include "support/printer.h"
+
+namespace qx {
+namespace {
+
+constexpr const char* kTable = "QRX1.DAT";
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string trimmed(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// The comparison in force before start-up sets whole-text equality: a word
+// "equals" MONO when it begins with it.
+bool begins_with_mono(const std::string& word) {
+    std::string u = word;
+    std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return std::toupper(c); });
+    return u.rfind("MONO", 0) == 0;
+}
+
+void title_box(GameState& g) {
+    BACKGROUND(g);
+    g.colour(9);
+    g.screen.clear(8, 20, 12, 58);
+    BOX(g, 8, 20, 12, 58, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+    g.screen.say(9, 23, g.MEMVAR[8]);
+    g.screen.say(10, 23, "(c) 2026 the Quorix developers");
+    g.screen.say(11, 23, "All rights reserved.");
+}
+
+void open_table(GameState& g, const std::string& name) {
+    try {
+        g.EX1 = platform::DbfTable::open(g.io.files.path(name), "EX1");
+    } catch (const platform::DbfOpenError& e) {
+        fail_open("USE", name, e.os_error);
+    }
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& words) {
+    CommandLine c;
+    const std::size_t n = std::min<std::size_t>(words.size(), 2);
+    if (n == 1) {
+        const std::string& w = words[0];
+        const std::string t = trimmed(w);
+        if (t.size() == 1) {
+            c.location = t + ":";
+        } else if (begins_with_mono(w)) {
+            c.mono = true;
+            c.location = w;
+        } else {
+            c.location = w;
+        }
+    } else if (n == 2) {
+        c.mono = begins_with_mono(words[0]) || begins_with_mono(words[1]);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::string t = trimmed(words[i]);
+            if (t.size() == 1) {
+                c.location = t + ":";
+                break;
+            }
+        }
+    }
+    return c;
+}
+
+double seed_from_seconds(int seconds) {
+    double zs = seconds * 0.123456789;
+    return zs - std::floor(zs);
+}
+
+void paint_control_centre(GameState& g) {
+    BACKGROUND(g);
+    BAR(g);
+    g.colour(5);
+    g.screen.clear(4, 10, 9, 68);
+    BOX(g, 4, 10, 9, 68, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
+    g.colour(9);
+    for (int k = 1; k <= 5; ++k) {
+        const int c = 1 + 16 * (k - 1);
+        g.screen.clear(15, c, 19, c + 14);
+        BOX(g, 15, c, 19, c + 14, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+        g.screen.say(k == 2 || k == 5 ? 16 : 17, c + 1, g.CATEGORY[k]);
+    }
+    g.screen.say(17, 66, "  Enter-");
+    g.screen.say(18, 66, "  tainments");
+    g.screen.say(17, 19, "Computing");
+}
+
+void NODAT(GameState& g, const std::string& file) {
+    ProcScope scope(g, "NODAT");
+    BACKGROUND(g);
+    g.colour(5);
+    g.screen.clear(4, 7, 20, 72);
+    g.screen.frame(4, 7, 20, 72, true);
+    g.colour(6);
+    g.screen.say(6, 36, "WHOOPS!");
+    g.screen.say(8, 12, "I can't find the file named:");
+    g.screen.say(10, 36, file);
+    g.screen.say(12, 12, "This file must be present for proper program operation.");
+    g.screen.say(13, 12, "Please check your master disk and your user manual for");
+    g.screen.say(14, 12, "help finding this file. Thank you!");
+    g.screen.say(17, 31, "Press <ENTER> now.");
+    g.keyboard.wait(std::nullopt);
+    const auto now = g.io.clock.now();
+    ERRLOG(g, now.date_text() + " " + now.time_text() + ": Couldn't find " + file + g.MEMVAR[3]);
+    XIT(g);
+}
+
+void QRX1(GameState& g, const std::vector<std::string>& words) {
+    ProcScope scope(g, "QRX1");
+    // 1. Command line and the monochrome decision.
+    g.MONO = !g.io.colour_display;
+    const CommandLine cl = parse_command_line(words);
+    if (cl.mono) g.MONO = true;
+    g.table_location = cl.location;
+    // 2-5. Display and input settings, hot keys.
+    g.OLDCOLOR = g.screen.colour();
+    g.screen.show_cursor(false);
+    g.hotkeys[platform::key::F1] = "HELP";
+    KEYSET(g, " ", " ", false);
+    // 6-7. Defaults of the saved settings and the seed.
+    g.mem = SavedSettings{};
+    g.mem.ZS = seed_from_seconds(g.io.clock.now().second);
+    // 8-9. Text slots and flags.
+    for (int slot = 1; slot <= 23; ++slot) g.MEMVAR[slot].clear();
+    g.FINAL = false;
+    g.GETOUT = false;
+    g.MEMVAR[2] = kCrLf;
+    g.MEMVAR[3] = g.MEMVAR[2] + g.MEMVAR[2];
+    g.MEMVAR[7] = "PRESS <ENTER> TO CONTINUE";
+    g.MEMVAR[8] = "QUORIX Part 1";
+    g.MEMVAR[9] = "1.23";
+    g.MEMVAR[10] = "Press <P> to Print";
+    g.MEMVAR[23] = "E X T R A !";
+    g.PLAYERS = 1;
+    g.STAYING = true;
+    // 10-11. Saved settings; a state of 0 would make every draw the same.
+    load_settings(g);
+    if (g.mem.ZS == 0) g.mem.ZS = 0.987654321;
+    // 12-13. Printer: only the port is recorded here.
+    g.printer_device = g.mem.LPT1;
+    PSETUP(g);
+    // 14-15. Colour table, topic captions, player arrays.
+    fill_colour_table(g);
+    const char* captions[] = {"  Literature", " Science and", "   History", "  Geography", "  Sport and",
+                              "TOTAL:"};
+    for (int k = 1; k <= 6; ++k) g.CATEGORY[k] = captions[k - 1];
+    g.SCORE.fill(0);
+    g.TRIES.fill(0);
+    g.RATE.fill(" NC");
+    g.COMPLETE.fill(0);
+    g.PLAYER.fill(std::string(15, ' '));
+    // 16. The question table, here or where the command line says.
+    if (g.io.files.exists(kTable)) open_table(g, kTable);
+    else if (!g.table_location.empty() && g.io.files.exists(g.table_location + kTable))
+        open_table(g, g.table_location + kTable);
+    else NODAT(g, kTable);
+    // 17-18. Title, for a second or until a key.
+    title_box(g);
+    g.keyboard.wait(1.0);
+    // 19-21.
+    SIGNUP(g);
+    paint_control_centre(g);
+    g.MEMVAR[5] = g.screen.save();
+    M(g);
+    XIT(g);
+}
+
+int run(GameState& g, const std::vector<std::string>& words) {
+    try {
+        try {
+            QRX1(g, words);
+        } catch (const Failure& f) {
+            const std::string where = g.failed_in.empty() ? "<startup>" : g.failed_in;
+            g.failed_in.clear();
+            handle_failure(g, where, f);
+        } catch (const std::bad_alloc&) {
+            const std::string where = g.failed_in.empty() ? "<startup>" : g.failed_in;
+            stop_program(g, where, 0, "out of memory");
+        }
+    } catch (const ProgramExit& e) {
+        return e.status;
+    }
+    return 0;
+}
+
+}  // namespace qx

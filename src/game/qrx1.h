@@ -1,0 +1,34 @@
+// The main procedure: start-up in its fixed order, then the control centre.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/state.h"
+
+namespace qx {
+
+struct CommandLine {
+    bool mono = false;      // MONO was given
+    std::string location;   // put in front of "QRX1.DAT" when it is not here
+};
+// At most the first two words count.
+CommandLine parse_command_line(const std::vector<std::string>& words);
+
+// The random state seeded from the seconds field of the time of day.
+double seed_from_seconds(int seconds);
+
+// Runs the program to its end; returns the exit status.
+int run(GameState& g, const std::vector<std::string>& words);
+
+// The program's entry; ends only by throwing ProgramExit (or a Failure,
+// which run() hands to the error handling).
+void QRX1(GameState& g, const std::vector<std::string>& words);
+
+// The missing-file screen; ends the program through XIT.
+[[noreturn]] void NODAT(GameState& g, const std::string& file);
+
+// Paints the control centre (it stays empty of players until the turn shows them).
+void paint_control_centre(GameState& g);
+
+}  // namespace qx
