@@ -1,0 +1,53 @@
+# Set-up, build, play and test on Debian. `make run` and `make test` install
+# what is missing (as root) or print the exact install line.
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+DEBS := g++ cmake ninja-build libncurses-dev libgtest-dev tmux python3 python3-dbfread python3-dbf dbview
+CMAKE_FLAGS ?=
+ifeq ($(CI),true)
+CMAKE_FLAGS += -DQUORIX_WERROR=ON
+endif
+
+.PHONY: run test build deps sanitize format clean
+
+deps:
+	@missing=""; \
+	for p in $(DEBS); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Quorix needs these Debian packages. Install them with:"; \
+	    echo "  sudo apt-get install$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# The game plays in play/, where QRX1.MEM and ERROR.LOG are written; the
+# bundled table is copied there when it is new.
+run: build
+	@mkdir -p play
+	@if [ ! -f play/QRX1.DAT ] || [ $(BUILD)/QRX1.DAT -nt play/QRX1.DAT ]; then cp $(BUILD)/QRX1.DAT play/QRX1.DAT; fi
+	@cd play && ../$(BUILD)/quorix $(ARGS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-sanitize -j $(JOBS) --target quorix_tests
+	@cd build-sanitize && ctest --output-on-failure -j $(JOBS) -L unit
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD) build-sanitize
