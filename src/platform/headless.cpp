@@ -19,6 +19,7 @@ TimeOfDay VirtualClock::now() {
 }
 
 std::optional<int> ScriptedInput::next_key(std::optional<std::int64_t> deadline_ms) {
+    if (on_read) on_read();
     const std::int64_t now = clock_.monotonic_ms();
     if (!script_.empty()) {
         const Entry e = script_.front();

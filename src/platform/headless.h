@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,9 @@ public:
     // it is not there, and emptying the type-ahead buffer drops it once it has.
     void type_at(std::int64_t at_ms, int key) { script_.push_back({key, at_ms}); }
     std::size_t pending() const { return script_.size(); }
+    // Called each time the game reads the keyboard, before a key is handed
+    // out: a test looks at the screen as the player would see it there.
+    std::function<void()> on_read;
 
     std::optional<int> next_key(std::optional<std::int64_t> deadline_ms) override;
     void drain() override;

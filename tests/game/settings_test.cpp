@@ -1,0 +1,179 @@
+#include "game/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "helpers.h"
+#include "platform/headless.h"
+
+namespace qx {
+namespace {
+
+// One record as the file holds it.
+std::string record(std::string_view name, char type, std::uint8_t b16, std::uint8_t b17,
+                   std::string_view value) {
+    std::string r(32, '\0');
+    r.replace(0, name.size(), name);
+    r[11] = static_cast<char>(static_cast<unsigned char>(type) | 0x80);
+    r[16] = static_cast<char>(b16);
+    r[17] = static_cast<char>(b17);
+    return r + std::string(value);
+}
+
+std::string dbl(double v) {
+    std::string s(8, '\0');
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    for (int i = 0; i < 8; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    return s;
+}
+
+TEST(SettingsFile, DefaultsAre483BytesInTheFixedOrder) {
+    const std::string bytes = encode_settings(SavedSettings{});
+    ASSERT_EQ(bytes.size(), 483u);
+    EXPECT_EQ(bytes.substr(0, 11), std::string("_HIGHNAME1\0", 11));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[11]), 195);
+    EXPECT_EQ(bytes[16], 1);
+    // _LPT1 follows four names (33 each), four scores and _LIMIT (40 each).
+    const std::size_t lpt = 4 * 33 + 5 * 40;
+    EXPECT_EQ(bytes.substr(lpt, 37), record("_LPT1", 'C', 5, 0, std::string("LPT1\0", 5)));
+    EXPECT_EQ(static_cast<unsigned char>(bytes.back()), 26);
+}
+
+TEST(SettingsFile, RoundTripKeepsEveryValue) {
+    SavedSettings s;
+    s.HIGHNAME[1] = "FIFTEEN LETTERS";
+    s.HIGHNUM[1] = 42;
+    s.LIMIT = 15;
+    s.LPT1 = "COM2";
+    s.PTYPE = 1;
+    s.SOUND = false;
+    s.ZS = std::nextafter(0.7, 1.0);
+    s.others.push_back(MemVar{"_EXTRA", 'C', "kept", 0, false, 0, 0});
+    const std::string bytes = encode_settings(s);
+    EXPECT_EQ(bytes.substr(16, 2), std::string("\x10\x00", 2)) << "15 letters and the zero byte";
+
+    SavedSettings back;
+    decode_settings(bytes, back);
+    EXPECT_EQ(back.HIGHNAME[1], "FIFTEEN LETTERS");
+    EXPECT_EQ(back.HIGHNUM[1], 42);
+    EXPECT_EQ(back.LIMIT, 15);
+    EXPECT_EQ(back.LPT1, "COM2");
+    EXPECT_EQ(back.PTYPE, 1);
+    EXPECT_FALSE(back.SOUND);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(back.ZS), std::bit_cast<std::uint64_t>(s.ZS));
+    ASSERT_EQ(back.others.size(), 1u);
+    EXPECT_EQ(back.others[0].text, "kept");
+    EXPECT_EQ(encode_settings(back), bytes) << "the unknown variable is written back unchanged";
+}
+
+TEST(SettingsFile, ReadsAnyOrderAndNonZeroLogicalsAsTrue) {
+    SavedSettings s;
+    s.SOUND = false;
+    decode_settings(record("_ZS", 'N', 20, 9, dbl(0.25)) + record("_SOUND", 'L', 1, 0, "\x02") + "\x1A", s);
+    EXPECT_TRUE(s.SOUND);
+    EXPECT_EQ(s.ZS, 0.25);
+}
+
+TEST(SettingsFile, CutShortKeepsEveryWholeRecord) {
+    SavedSettings full;
+    full.HIGHNAME[1] = "ANNA";
+    full.HIGHNUM[2] = 7;
+    full.LPT1 = "LPT2";
+    full.SOUND = false;
+    full.ZS = 0.5;
+    const std::string bytes = encode_settings(full);
+    // Record ends, in file order: 4 names, 4 scores, _LIMIT, _LPT1, _PTYPE, _SOUND, _ZS.
+    std::vector<std::size_t> ends;
+    std::size_t at = 0;
+    for (std::size_t len : {37u, 33u, 33u, 33u, 40u, 40u, 40u, 40u, 40u, 37u, 40u, 33u, 40u}) ends.push_back(at += len);
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        SavedSettings s;
+        s.ZS = 0.125;
+        decode_settings(std::string_view(bytes).substr(0, cut), s);
+        auto whole = [&](int i) { return ends[static_cast<std::size_t>(i)] <= cut; };
+        EXPECT_EQ(s.HIGHNAME[1], whole(0) ? "ANNA" : "") << cut;
+        EXPECT_EQ(s.HIGHNUM[2], whole(5) ? 7 : 0) << cut;
+        EXPECT_EQ(s.LPT1, whole(9) ? "LPT2" : "LPT1") << cut;
+        EXPECT_EQ(s.SOUND, !whole(11)) << cut;
+        EXPECT_EQ(s.ZS, whole(12) ? 0.5 : 0.125) << cut;
+    }
+}
+
+TEST(SettingsFile, RecordsThatDoNotFitAreSkipped) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    SavedSettings s;
+    s.ZS = 0.125;
+    decode_settings(record("_LIMIT", 'C', 3, 0, std::string("20\0", 3)) +  // text for a number
+                        record("_SOUND", 'N', 10, 0, dbl(0)) +              // number for a logical
+                        record("_LPT1", 'L', 1, 0, "\x01") +
+                        record("_ZS", 'N', 20, 9, dbl(1.0)) + record("_ZS", 'N', 20, 9, dbl(-0.5)) +
+                        record("_ZS", 'N', 20, 9, dbl(nan)) + record("_ZS", 'N', 20, 9, dbl(inf)) +
+                        record("_PTYPE", 'N', 10, 0, dbl(nan)) +
+                        record("LIMIT", 'N', 10, 0, dbl(15)) +              // not a saved setting
+                        record("_bad-name", 'N', 10, 0, dbl(1)) +           // not kept
+                        record("_ODD", 'X', 0, 0, "") +                     // unknown type: no value
+                        record("_KEEP", 'N', 10, 0, dbl(3)) + "\x1A",
+                    s);
+    EXPECT_EQ(s.LIMIT, 30);
+    EXPECT_TRUE(s.SOUND);
+    EXPECT_EQ(s.LPT1, "LPT1");
+    EXPECT_EQ(s.ZS, 0.125);
+    EXPECT_EQ(s.PTYPE, 2);
+    ASSERT_EQ(s.others.size(), 1u);
+    EXPECT_EQ(s.others[0].name, "_KEEP");
+    EXPECT_EQ(s.others[0].number, 3);
+}
+
+class SettingsSave : public ::testing::Test {
+protected:
+    SettingsSave() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {}
+    std::vector<std::string> folder() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string dir;
+    platform::Headless io;
+    GameState g;
+};
+
+TEST_F(SettingsSave, ReplacesTheFileWhole) {
+    save_settings(g);
+    g.mem.LIMIT = 20;
+    save_settings(g);
+    EXPECT_EQ(folder(), std::vector<std::string>{"QRX1.MEM"});
+    SavedSettings back;
+    decode_settings(*io.files.read("QRX1.MEM"), back);
+    EXPECT_EQ(back.LIMIT, 20);
+}
+
+TEST_F(SettingsSave, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile) {
+    save_settings(g);
+    const std::string old = *io.files.read("QRX1.MEM");
+    std::filesystem::permissions(dir + "/QRX1.MEM", std::filesystem::perms::owner_read);
+    g.mem.LIMIT = 15;
+    try {
+        save_settings(g);
+        FAIL() << "a write-protected settings file must not be replaced";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.handler, Handler::Open);
+        EXPECT_EQ(f.operands.at(0), "QRX1.MEM");
+    }
+    EXPECT_EQ(*io.files.read("QRX1.MEM"), old);
+    EXPECT_EQ(folder(), std::vector<std::string>{"QRX1.MEM"});
+
+    // A rename that fails (the name is taken by a folder) also leaves nothing behind.
+    std::filesystem::remove(dir + "/QRX1.MEM");
+    std::filesystem::create_directories(dir + "/QRX1.MEM/inside");
+    EXPECT_THROW(save_settings(g), Failure);
+    EXPECT_EQ(folder(), std::vector<std::string>{"QRX1.MEM"});
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,78 @@
+#include "platform/keydecode.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/keyboard.h"
+
+namespace qx::platform {
+namespace {
+
+struct Bytes {
+    const char* name;
+    std::vector<std::pair<unsigned char, std::int64_t>> bytes;
+    std::vector<int> keys;
+};
+
+std::vector<std::pair<unsigned char, std::int64_t>> at(std::int64_t ms, std::string_view s) {
+    std::vector<std::pair<unsigned char, std::int64_t>> v;
+    for (unsigned char c : s) v.emplace_back(c, ms);
+    return v;
+}
+
+std::vector<std::pair<unsigned char, std::int64_t>> join(std::initializer_list<std::vector<std::pair<unsigned char, std::int64_t>>> parts) {
+    std::vector<std::pair<unsigned char, std::int64_t>> v;
+    for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+    return v;
+}
+
+class Decode : public ::testing::TestWithParam<Bytes> {};
+
+TEST_P(Decode, BytesBecomeGameKeys) {
+    EXPECT_EQ(decode_keys(GetParam().bytes, 1000), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Decode,
+    ::testing::Values(
+        Bytes{"LoneEsc", at(0, "\x1b"), {key::Esc}},
+        Bytes{"AltO", at(0, "\x1bo"), {key::AltO}},
+        Bytes{"AltUpperX", at(0, "\x1bX"), {key::AltX}},
+        Bytes{"EscThenLetterLater", join({at(0, "\x1b"), at(60, "o")}), {key::Esc, 'o'}},
+        Bytes{"F1Xterm", at(0, "\x1bOP"), {key::F1}},
+        Bytes{"F1Rxvt", at(0, "\x1b[11~"), {key::F1}},
+        Bytes{"F1Console", at(0, "\x1b[[A"), {key::F1}},
+        Bytes{"PgDn", at(0, "\x1b[6~"), {key::PgDn}},
+        Bytes{"Del", at(0, "\x1b[3~"), {key::Del}},
+        Bytes{"Arrows", at(0, "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOD"),
+              {key::Up, key::Down, key::Right, key::Left, key::Left}},
+        Bytes{"EnterAndBackspace", at(0, "\r\n\x7f\x08"), {key::Enter, key::Enter, key::Backspace, key::Backspace}},
+        Bytes{"ControlD", at(0, "\x04"), {4}},
+        Bytes{"OtherKeys", at(0, "\x1b[H\x1bOQ\x1b[15~"), {key::Other, key::Other, key::Other}},
+        Bytes{"AccentedLetterIsOneKey", at(0, "\xc3\xa9z"), {key::Other, 'z'}},
+        Bytes{"TwoEscapes", at(0, "\x1b\x1b"), {key::Esc, key::Esc}},
+        Bytes{"Text", at(0, "Ab 1"), {'A', 'b', ' ', '1'}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Decoder, LoneEscWaitsForItsDelayOnly) {
+    KeyDecoder d(25);
+    d.feed(0x1b, 100);
+    EXPECT_FALSE(d.has_key());
+    EXPECT_EQ(d.deadline(), 125);
+    d.tick(124);
+    EXPECT_FALSE(d.has_key());
+    d.tick(125);
+    ASSERT_TRUE(d.has_key());
+    EXPECT_EQ(d.pop(), key::Esc);
+    EXPECT_FALSE(d.deadline());
+}
+
+TEST(AltCodes, AsThePcNumbersThem) {
+    EXPECT_EQ(alt_code('o'), key::AltO);
+    EXPECT_EQ(alt_code('S'), key::AltS);
+    EXPECT_EQ(alt_code('h'), key::AltH);
+    EXPECT_EQ(alt_code('x'), key::AltX);
+    EXPECT_EQ(alt_code('1'), 0);
+}
+
+}  // namespace
+}  // namespace qx::platform

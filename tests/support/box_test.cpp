@@ -1,0 +1,131 @@
+#include "support/box.h"
+
+#include <gtest/gtest.h>
+
+#include "game/state.h"
+#include "platform/headless.h"
+
+namespace qx {
+namespace {
+
+const std::string kFrame = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";
+
+class BoxTest : public ::testing::Test {
+protected:
+    BoxTest() : io("/tmp/quorix-box-test"), g(io.platform()) {
+        // A screen of 'x' in attribute 0x1E shows what BOX touches.
+        for (int r = 0; r < 25; ++r)
+            for (int c = 0; c < 80; ++c) io.screen.cell(r, c) = platform::Cell{'x', 0x1E};
+    }
+    // The screen as characters, with '#' for cells whose attribute is `attr`.
+    char ch(int r, int c) const { return static_cast<char>(io.screen.cell(r, c).ch); }
+    int attr(int r, int c) const { return io.screen.cell(r, c).attr; }
+    int count_attr(int a) const {
+        int n = 0;
+        for (int r = 0; r < 25; ++r)
+            for (int c = 0; c < 80; ++c) n += attr(r, c) == a;
+        return n;
+    }
+
+    platform::Headless io;
+    GameState g;
+};
+
+TEST_F(BoxTest, GameCallDrawsFrameAndShadowKeepingCharacters) {
+    BOX(g, 2, 10, 5, 20, kFrame, 112, 1, 8);
+    EXPECT_EQ(static_cast<unsigned char>(ch(2, 10)), 218);
+    EXPECT_EQ(static_cast<unsigned char>(ch(2, 15)), 196);
+    EXPECT_EQ(static_cast<unsigned char>(ch(5, 20)), 217);
+    EXPECT_EQ(static_cast<unsigned char>(ch(3, 20)), 179);
+    EXPECT_EQ(attr(2, 10), 112);
+    EXPECT_EQ(ch(3, 15), 'x') << "an eight-character frame leaves the interior";
+    EXPECT_EQ(attr(3, 15), 0x1E);
+    for (int r = 3; r <= 6; ++r) {
+        EXPECT_EQ(attr(r, 9), 8) << r;
+        EXPECT_EQ(ch(r, 9), 'x');
+    }
+    for (int c = 10; c <= 19; ++c) EXPECT_EQ(attr(6, c), 8) << c;
+    EXPECT_EQ(attr(6, 20), 0x1E) << "the strip stops one short of the right column";
+    EXPECT_EQ(attr(2, 9), 0x1E);
+    EXPECT_EQ(count_attr(8), 4 + 10);
+}
+
+struct Shape {
+    int top, left, bottom, right;
+    std::vector<std::string> rows;  // the drawn area, row by row, frame as ASCII
+};
+
+std::string ascii(unsigned char c) {
+    switch (c) {
+        case 218: return "[";
+        case 191: return "]";
+        case 192: return "{";
+        case 217: return "}";
+        case 196: return "-";
+        case 179: return "|";
+        default: return std::string(1, static_cast<char>(c));
+    }
+}
+
+class BoxShapes : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(BoxShapes, DegenerateBoxes) {
+    platform::Headless io("/tmp/quorix-box-test");
+    GameState g(io.platform());
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) io.screen.cell(r, c) = platform::Cell{'x', 7};
+    const Shape& s = GetParam();
+    BOX(g, s.top, s.left, s.bottom, s.right, BoxArgs{kFrame, 7, 5, 8, std::nullopt});
+    const int t = std::min(s.top, s.bottom), l = std::min(s.left, s.right);
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+        std::string got;
+        for (std::size_t j = 0; j < s.rows[i].size(); ++j)
+            got += ascii(io.screen.cell(t + static_cast<int>(i), l + static_cast<int>(j)).ch);
+        EXPECT_EQ(got, s.rows[i]) << "row " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoxShapes,
+    ::testing::Values(Shape{3, 3, 3, 6, {"[--]", "xxxx"}},          // top = bottom
+                      Shape{3, 3, 6, 3, {"[x", "|x", "|x", "{x"}},  // left = right
+                      Shape{3, 3, 3, 3, {"[x", "xx"}},              // one cell
+                      Shape{3, 3, 4, 6, {"[--]", "{--}", "xxxx"}},  // bottom = top + 1
+                      Shape{3, 3, 5, 4, {"[]", "||", "{}"}},        // right = left + 1
+                      Shape{5, 6, 3, 3, {"[--]", "|xx|", "{--}"}}   // corners given reversed
+                      ));
+
+TEST_F(BoxTest, ClipsToTheScreenAndDrawsNoShadowThere) {
+    BOX(g, -3, -3, 30, 90, kFrame, 7, 1, 8);
+    EXPECT_EQ(static_cast<unsigned char>(ch(0, 0)), 218);
+    EXPECT_EQ(static_cast<unsigned char>(ch(24, 79)), 217);
+    EXPECT_EQ(static_cast<unsigned char>(ch(12, 79)), 179);
+    EXPECT_EQ(count_attr(8), 0);
+}
+
+TEST_F(BoxTest, FillFrameAndEmptyFrame) {
+    BOX(g, 2, 2, 5, 8, BoxArgs{kFrame + "*", 112, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(ch(3, 4), '*');
+    EXPECT_EQ(attr(3, 4), 112);
+    // An empty frame keeps the last frame characters and blanks the interior.
+    BOX(g, 10, 2, 13, 8, BoxArgs{std::string(), -1, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(static_cast<unsigned char>(ch(10, 2)), 218);
+    EXPECT_EQ(ch(11, 4), ' ');
+    EXPECT_EQ(attr(11, 4), 7) << "a negative attribute is the default 7";
+}
+
+TEST_F(BoxTest, ShadowSwitchAndPositions) {
+    EXPECT_TRUE(SETSHADOW(g, false));
+    BOX(g, 2, 10, 5, 20, BoxArgs{kFrame, 112, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(count_attr(8), 0) << "switch off and no shadow arguments";
+    BOX(g, 2, 10, 5, 20, kFrame, 112, 1, 8);
+    EXPECT_EQ(count_attr(8), 14) << "shadow arguments draw it all the same";
+    EXPECT_FALSE(SETSHADOW(g, true)) << "and leave the switch off";
+    for (int position : {5, 0, 12}) {
+        BOX(g, 10, 10, 12, 20, kFrame, 112, position, 9);
+        EXPECT_EQ(count_attr(9), 0) << position;
+    }
+}
+
+}  // namespace
+}  // namespace qx

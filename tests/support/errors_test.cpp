@@ -1,0 +1,112 @@
+#include "support/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/qrx1.h"
+#include "game/state.h"
+#include "helpers.h"
+#include "platform/headless.h"
+
+namespace qx {
+namespace {
+
+constexpr const char* kHeader = "QUORIX\r\nThis is a log of error messages & other information\r\n\r";
+
+class Errors : public ::testing::Test {
+protected:
+    Errors() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {}
+    std::string file(const std::string& name) { return io.files.read(name).value_or("<missing>"); }
+    // Hands a failure to the error handling as the guard of the main procedure does.
+    int fail_in(const char* procedure, const std::function<void()>& body) {
+        try {
+            try {
+                ProcScope scope(g, procedure);
+                body();
+            } catch (const Failure& f) {
+                handle_failure(g, g.failed_in, f);
+            }
+        } catch (const ProgramExit& e) {
+            return e.status;
+        }
+        return -1;
+    }
+    std::string dir;
+    platform::Headless io;
+    GameState g;
+};
+
+TEST_F(Errors, WriteProtectedTableIsAnOpenErrorAtStartUp) {
+    testing::write_small_table(dir + "/QRX1.DAT");
+    std::filesystem::permissions(dir + "/QRX1.DAT", std::filesystem::perms::owner_read);
+    EXPECT_EQ(run(g, {}), 1);
+    EXPECT_EQ(io.row(5).substr(2, 22), "Terminated at QRX1, li");
+    EXPECT_EQ(io.row(6).substr(2, 42), "Open error: open error, USE QRX1.DAT (13) ");
+    EXPECT_EQ(io.row(12).substr(2, 30), "See the documentation for supp");
+    EXPECT_EQ(io.screen.cursor_row(), 14);
+    EXPECT_TRUE(io.screen.cursor_visible());
+    const std::string log = file("ERROR.LOG");
+    ASSERT_EQ(log.rfind(kHeader, 0), 0u) << log;
+    const std::string entry = log.substr(std::string(kHeader).size());
+    EXPECT_EQ(entry.substr(0, 41), "12/20/26 12:00:00: OP err Proc: QRX1, lin");
+    EXPECT_NE(entry.find(": open error, USE QRX1.DAT (13)\r\n\r\n"), std::string::npos) << entry;
+    EXPECT_FALSE(io.files.exists("QRX1.MEM")) << "an error ends the program without saving";
+}
+
+TEST_F(Errors, FileThatIsNotATableIsAnOpenError) {
+    std::ofstream(dir + "/QRX1.DAT") << "not a table at all, but long enough to have a header";
+    EXPECT_EQ(run(g, {}), 1);
+    EXPECT_EQ(io.row(6).substr(2, 41), "Open error: open error, USE QRX1.DAT (0) ");
+}
+
+TEST_F(Errors, SubscriptOutOfRangeNamesTheProcedureAndLine) {
+    int line = 0;
+    EXPECT_EQ(fail_in("FIXUP", [&] { line = __LINE__; (void)g.MEMVAR[24]; }), 1);
+    const std::string n = std::to_string(line);
+    EXPECT_EQ(io.row(5).substr(2, 27 + n.size()), "Terminated at FIXUP, line " + n + " ");
+    EXPECT_EQ(io.row(6).substr(2, 52), "Expression error: subscript range, MEMVAR[_1] 24    ");
+    const std::string log = file("ERROR.LOG");
+    EXPECT_NE(log.find("Proc: FIXUP, line " + n + ": subscript range, MEMVAR[_1] 24  \r\n\r\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(Errors, ErrorScreenWorksBeforeTheColourTableIsFilled) {
+    g.MONO = true;
+    fail_in("QRX1", [] { fail_run("USE", 5); });
+    EXPECT_EQ(io.screen.cell(5, 2).attr, 0x0F) << "entry 6 of the monochrome column, W+/N";
+    EXPECT_NE(file("ERROR.LOG").find("MI err Proc: QRX1, line "), std::string::npos);
+}
+
+TEST_F(Errors, MiscDetailRightAlignsTheSystemCode) {
+    const std::string model = "REPLACE TAG";
+    EXPECT_EQ(fail_in("ANALYZE", [&] { MISC_ERROR(g, "ANALYZE", 9, "RUN error", &model, 2); }), 1);
+    EXPECT_EQ(io.row(6).substr(2, 47), "Misc. error: RUN error, REPLACE TAG          2 ");
+    fail_in("ANALYZE", [&] { MISC_ERROR(g, "ANALYZE", 9, "RUN error", nullptr, 2); });
+    EXPECT_EQ(io.row(6).substr(2, 35), "Misc. error: RUN error,          2 ");
+}
+
+TEST_F(Errors, DivisionByZeroYieldsZeroWithoutScreenOrLog) {
+    const std::string before = io.screen.save();
+    EXPECT_EQ(EXPR_ERROR(g, "ANALYZE", 3, "zero divide", "_1 / _2", "4", "0"), 0);
+    EXPECT_EQ(io.screen.save(), before);
+    EXPECT_FALSE(io.files.exists("ERROR.LOG"));
+}
+
+TEST_F(Errors, LogEntriesFollowEachOtherOnConsecutiveLines) {
+    ERRLOG(g, "first\r\n\r\n");
+    EXPECT_EQ(file("ERROR.LOG"), std::string(kHeader) + "first\r\n\r\n");
+    ERRLOG(g, "second\r\n\r\n");
+    EXPECT_EQ(file("ERROR.LOG"), std::string(kHeader) + "first\r\nsecond\r\n\r\n");
+}
+
+TEST_F(Errors, LogShorterThanTwoBytesIsWrittenFromItsStart) {
+    std::ofstream(dir + "/ERROR.LOG") << "x";
+    ERRLOG(g, "entry\r\n\r\n");
+    EXPECT_EQ(file("ERROR.LOG"), "entry\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace qx
