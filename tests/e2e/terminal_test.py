@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""End-to-end tests: the real binary in tmux at 80 x 25.
+
+Usage: terminal_test.py PATH/TO/quorix
+Golden screens live in golden/; QUORIX_REGOLD=1 writes them anew.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BINARY = None
+HERE = os.path.dirname(os.path.abspath(__file__))
+GOLDEN = os.path.join(HERE, "golden")
+REGOLD = os.environ.get("QUORIX_REGOLD") == "1"
+
+
+def read(path, mode="r"):
+    with open(path, mode) as f:
+        return f.read()
+
+
+def small_table(path):
+    """A one-record dBASE III table, enough for the game to start."""
+    fields = [(b"CATEGORY", b"C", 5), (b"TAG", b"L", 1)]
+    header_len = 32 + 32 * len(fields) + 1
+    record_len = 1 + sum(f[2] for f in fields)
+    out = struct.pack("<BBBBIHH20x", 3, 126, 12, 20, 1, header_len, record_len)
+    for name, kind, width in fields:
+        out += struct.pack("<11sc4xBB14x", name, kind, width, 0)
+    out += b"\r" + b" 01001F" + b"\x1a"
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+class Tmux:
+    def __init__(self, folder, args=(), size=(80, 25), env=None):
+        self.server = "quorix-e2e-%d-%d" % (os.getpid(), id(self))
+        self.folder = folder
+        self.rc = os.path.join(folder, "rc")
+        command = "cd %s && %s %s; echo $? > %s; exec sleep 86400" % (
+            folder, BINARY, " ".join(args), self.rc)
+        extra = []
+        for k, v in (env or {}).items():
+            extra += ["-e", "%s=%s" % (k, v)]
+        self.run("new-session", "-d", "-x", str(size[0]), "-y", str(size[1]),
+                 "-e", "TERM=tmux-256color", "-e", "LANG=C.UTF-8", *extra, command)
+
+    def run(self, *args):
+        return subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", *args],
+                              check=True, capture_output=True, text=True).stdout
+
+    def screen(self):
+        return self.run("capture-pane", "-p").split("\n")[:25]
+
+    def wait_for(self, text, timeout=10.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            lines = self.screen()
+            if any(text in line for line in lines):
+                return lines
+            time.sleep(0.005)
+        raise AssertionError("%r never appeared; the screen was:\n%s" % (text, "\n".join(self.screen())))
+
+    def wait_exit(self, timeout=10.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if os.path.exists(self.rc) and read(self.rc).strip():
+                return int(read(self.rc))
+            time.sleep(0.005)
+        raise AssertionError("the game did not end")
+
+    def cursor(self):
+        x, y, alt = self.run("display", "-p", "#{cursor_x} #{cursor_y} #{alternate_on}").split()
+        return int(x), int(y), alt == "1"
+
+    def keys(self, *keys):
+        self.run("send-keys", *keys)
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.server, "kill-server"], capture_output=True)
+
+
+class EndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="quorix-e2e-")
+        self.sessions = []
+
+    def tearDown(self):
+        for s in self.sessions:
+            s.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start(self, **kw):
+        s = Tmux(self.folder, **kw)
+        self.sessions.append(s)
+        return s
+
+    def golden(self, name, lines):
+        path = os.path.join(GOLDEN, name + ".txt")
+        text = "\n".join(lines) + "\n"
+        if REGOLD or not os.path.exists(path):
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+        self.assertEqual(text, read(path), "screen differs from golden/%s.txt" % name)
+
+    def test_title_then_exit_screen_left_on_the_terminal(self):
+        small_table(os.path.join(self.folder, "QRX1.DAT"))
+        t = self.start()
+        lines = t.wait_for("QUORIX Part 1")
+        self.assertEqual(lines[9][20:38], "│  QUORIX Part 1  ")
+        self.assertEqual(lines[8][20], "┌")
+        self.assertEqual(lines[12][58], "┘")
+        self.assertEqual(lines[13][19:21], "░░", "the shadow keeps the characters")
+        self.assertEqual(t.wait_exit(), 0)
+        x, y, alternate = t.cursor()
+        self.assertEqual((x, y, alternate), (0, 23, False))
+        self.golden("exit", t.screen())
+        self.assertEqual(os.path.getsize(os.path.join(self.folder, "QRX1.MEM")), 483)
+
+    def test_size_notice_then_the_screen_comes_back(self):
+        t = self.start(size=(80, 24))
+        lines = t.wait_for("needs a terminal of 80 x 25")
+        self.assertIn("This one is 80 x 24", "\n".join(lines))
+        t.run("resize-window", "-x", "80", "-y", "25")
+        self.golden("whoops", t.wait_for("WHOOPS!"))
+        t.keys("Enter")
+        self.assertEqual(t.wait_exit(), 0)
+        log = read(os.path.join(self.folder, "ERROR.LOG"), "rb")
+        self.assertIn(b": Couldn't find QRX1.DAT\r\n\r\n", log)
+
+    def test_interrupt_restores_the_terminal_and_writes_nothing(self):
+        t = self.start()
+        t.wait_for("WHOOPS!")
+        t.keys("C-c")
+        self.assertEqual(t.wait_exit(), 130)
+        self.assertFalse(t.cursor()[2], "back on the normal screen")
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "ERROR.LOG")))
+
+    def test_monochrome_without_colours(self):
+        small_table(os.path.join(self.folder, "QRX1.DAT"))
+        t = self.start(env={"NO_COLOR": "1"})
+        t.wait_for("QUORIX Part 1")
+        coloured = t.run("capture-pane", "-p", "-e")
+        self.assertNotRegex(coloured, r"\x1b\[[0-9;]*3[0-7]m", "no foreground colours")
+        self.assertEqual(t.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
