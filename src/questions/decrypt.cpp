@@ -1,0 +1,20 @@
+#include "questions/decrypt.h"
+
+#include "build_config.h"
+
+namespace qx {
+
+std::string DECRYPT(std::string_view text) {
+    return DECRYPT(text, build::kTableKey);
+}
+
+std::string DECRYPT(std::string_view text, std::string_view key) {
+    key = key.substr(0, key.find('\0'));
+    std::string out(text);
+    if (key.empty()) return out;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char>(out[i] ^ key[i % key.size()]);
+    return out;
+}
+
+}  // namespace qx

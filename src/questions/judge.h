@@ -1,0 +1,48 @@
+// Judging a typed answer: both sides are brought into one normal form and
+// compared as whole texts. Every acceptable variant of an answer is stored in
+// the record; the only equivalences known here are the yes/no words.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "questions/question.h"
+
+namespace qx {
+
+// Equal once trailing blanks are disregarded on both sides; a leading blank
+// counts, and a text never equals one it only begins.
+bool texts_equal(std::string_view a, std::string_view b);
+
+// Drops full stops and commas, then makes each pair of adjacent blanks one
+// in a single left-to-right pass (three blanks become two).
+std::string NOPUNC(std::string_view text);
+
+// a-z turned into A-Z, then NOPUNC.
+std::string normal_form(std::string_view text);
+
+// The expected answer and up to three alternatives, each in normal form; an
+// empty alternative accepts nothing.
+struct AcceptedForms {
+    std::string expected;
+    std::array<std::string, 3> alternative;
+};
+
+// The text of choice "1", "2" or "3" as `digit` names it. Any other text
+// names a choice the record does not have: an undefined-identifier failure
+// for "CWORD" followed by that text.
+const std::string& choice_named(const Question& q, std::string_view digit);
+
+// The forms a record accepts. A multiple-choice record whose answer names no
+// choice cannot be judged and fails as choice_named does.
+AcceptedForms accepted_forms(const Question& q);
+
+// The typed answer, stripped and normalised, with Y/YES/TRUE made T and
+// N/NO/FALSE made F whatever the kind of question.
+std::string normalise_typed(std::string_view typed);
+
+// True when the normalised typed answer equals one of the forms.
+bool is_right(const AcceptedForms& forms, std::string_view typed_normalised);
+
+}  // namespace qx

@@ -1,0 +1,40 @@
+// One question as the question turn holds it: the record's TYPE and its five
+// texts, descrambled and stripped of blanks at both ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+struct Question {
+    int type = 0;
+    std::string question;
+    std::string aword;   // ANSWER
+    std::string cword1;  // CHOICE1
+    std::string cword2;  // CHOICE2
+    std::string cword3;  // CHOICE3
+};
+
+// The kinds of question by TYPE.
+namespace qtype {
+inline constexpr int TrueFalse = 1;
+inline constexpr int MultipleChoice = 2;
+inline constexpr int Scrambled = 3;
+inline constexpr int FillIn = 4;    // answer on a line of its own
+inline constexpr int Complete = 5;  // answer completes the question's sentence
+inline constexpr int Pair = 6;      // two equal answers
+}  // namespace qtype
+
+// The line ends the question window understands (text slots 2 and 3).
+inline constexpr std::string_view kLineBreak = "\r\n";
+inline constexpr std::string_view kBlankLine = "\r\n\r\n";
+
+// The question window: 7 lines of 58 columns.
+inline constexpr int kWindowWidth = 58;
+inline constexpr int kWindowLines = 7;
+
+// Blanks (only the blank, code 32) removed from both ends.
+std::string strip_blanks(std::string_view text);
+
+}  // namespace qx

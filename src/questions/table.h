@@ -1,0 +1,41 @@
+// The question table QRX1.DAT: question keys, the random draw of a question
+// not yet asked in this game, and the per-game marks in its TAG field.
+#pragma once
+
+#include <string>
+
+#include "questions/question.h"
+
+namespace qx {
+
+class GameState;
+namespace platform {
+class DbfTable;
+}
+
+inline constexpr int kTopics = 5;
+inline constexpr int kQuestionsPerTopic = 100;
+
+// "TTNNN": topic and question number with leading zeros (3, 7 -> "03007").
+std::string question_key(int topic, int number);
+
+// The record's key with trailing blanks dropped, as the draw compares it.
+std::string record_key(const platform::DbfTable& table);
+
+// Draws a question of `topic` that has not been asked in this game: numbers
+// come from RNUM(100) until one names an untagged record, which is tagged in
+// the file at once and left as the current record of g.EX1.
+//
+// A topic whose every drawable record (the first record of each key 001-100)
+// is tagged has its marks cleared and is drawn again, so an undersized table
+// repeats questions rather than hanging. A topic with no drawable record at
+// all is a run-time failure.
+void draw_question(GameState& g, int topic);
+
+// Sets TAG false on every record, first to last.
+void clear_all_marks(GameState& g);
+
+// The current record's texts, descrambled and stripped, and its TYPE.
+Question load_question(const platform::DbfTable& table);
+
+}  // namespace qx

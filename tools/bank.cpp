@@ -1,0 +1,494 @@
+#include "tools/bank.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "platform/cp437.h"
+#include "platform/wrap.h"
+#include "questions/decrypt.h"
+#include "questions/forms.h"
+#include "questions/judge.h"
+#include "questions/table.h"
+#include "tools/table_file.h"
+
+namespace qx::tools {
+
+namespace {
+
+std::string Question::*slot_member(Slot slot) {
+    switch (slot) {
+        case kQuestion:
+            return &Question::question;
+        case kAnswer:
+            return &Question::aword;
+        case kChoice1:
+            return &Question::cword1;
+        case kChoice2:
+            return &Question::cword2;
+        default:
+            return &Question::cword3;
+    }
+}
+
+std::string& member(Question& q, Slot slot) {
+    return q.*slot_member(slot);
+}
+const std::string& member(const Question& q, Slot slot) {
+    return q.*slot_member(slot);
+}
+
+std::string code_point_name(char32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+    std::string shown;
+    platform::append_utf8(shown, cp);
+    return "`" + shown + "` (" + buf + ")";
+}
+
+std::string replacement_hint(char32_t cp) {
+    switch (cp) {
+        case 0x2018:
+        case 0x2019:
+        case 0x201A:
+        case 0x2032:
+            return "; write ' instead";
+        case 0x201C:
+        case 0x201D:
+        case 0x201E:
+        case 0x2033:
+            return "; write \" instead";
+        case 0x2010:
+        case 0x2011:
+        case 0x2012:
+        case 0x2013:
+        case 0x2014:
+        case 0x2212:
+            return "; write - instead";
+        case 0x2026:
+            return "; write ... instead";
+        case 0xFFFD:
+            return " (the file is not valid UTF-8 here)";
+        default:
+            return "";
+    }
+}
+
+// The text shown to a reader of the tool's report: the CP437 bytes in UTF-8.
+std::string shown(std::string_view cp437) {
+    return "`" + platform::cp437_to_utf8(cp437) + "`";
+}
+
+std::string without_trailing_blanks(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+bool is_yes_no_word(std::string_view n) {
+    for (const char* w : {"Y", "YES", "TRUE", "N", "NO", "FALSE"})
+        if (texts_equal(n, w)) return true;
+    return false;
+}
+
+class RecordChecker {
+  public:
+    RecordChecker(const BankRecord& b, std::vector<Problem>& out)
+        : b_(b), r_(*b.source), q_(b.question), out_(out) {}
+
+    void run() {
+        switch (q_.type) {
+            case qtype::TrueFalse:
+                if (q_.aword != "T" && q_.aword != "F")
+                    problem(kAnswer, "true-false-answer",
+                            "a true-false answer is T or F, not " + shown(q_.aword));
+                break;
+            case qtype::MultipleChoice:
+                check_choices();
+                break;
+            case qtype::Scrambled:
+                check_letters();
+                break;
+            default:
+                break;
+        }
+        check_accepted_forms();
+        if (q_.type != qtype::MultipleChoice || choice_ok_) check_fit();
+    }
+
+  private:
+    int line_of(Slot s) const { return r_.slots[s].line ? r_.slots[s].line : r_.line; }
+
+    void problem(Slot s, const char* rule, const std::string& msg) {
+        out_.push_back({r_.file, line_of(s), rule, msg});
+    }
+
+    void check_choices() {
+        int count = q_.cword3.empty() ? 2 : 3;
+        choice_ok_ = q_.aword == "1" || q_.aword == "2" || (q_.aword == "3" && count == 3);
+        if (!choice_ok_)
+            problem(kAnswer, "choice-answer",
+                    "answer " + shown(q_.aword) + " names none of the " + std::to_string(count) +
+                        " choices");
+        for (int i = 0; i < count; ++i)
+            for (int j = i + 1; j < count; ++j) {
+                Slot a = static_cast<Slot>(kChoice1 + i), b = static_cast<Slot>(kChoice1 + j);
+                if (normal_form(member(q_, a)) == normal_form(member(q_, b)))
+                    problem(b, "duplicate-choice",
+                            "choices " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                                " read the same");
+            }
+    }
+
+    void check_letters() {
+        auto letters_of = [](std::string s) {
+            std::string out;
+            for (char c : s)
+                if (c != ' ') out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            return out;
+        };
+        std::string answer = letters_of(q_.aword), letters = letters_of(q_.cword1);
+        std::string sorted_answer = answer, sorted_letters = letters;
+        std::sort(sorted_answer.begin(), sorted_answer.end());
+        std::sort(sorted_letters.begin(), sorted_letters.end());
+        if (sorted_answer != sorted_letters)
+            problem(kChoice1, "scrambled-letters",
+                    shown(q_.cword1) + " is not a reordering of the letters of " + shown(q_.aword));
+        else if (answer == letters)
+            problem(kChoice1, "scrambled-letters",
+                    shown(q_.cword1) + " is the answer itself, not scrambled");
+    }
+
+    // Every text a player may type to be right, with the slot it came from.
+    std::vector<Slot> accepted_slots() const {
+        switch (q_.type) {
+            case qtype::TrueFalse:
+                return {};
+            case qtype::MultipleChoice:
+                if (!choice_ok_) return {};
+                return {static_cast<Slot>(kChoice1 + (q_.aword[0] - '1'))};
+            case qtype::Scrambled:
+                return {kAnswer, kChoice2};
+            default:
+                return {kAnswer, kChoice1, kChoice2, kChoice3};
+        }
+    }
+
+    void check_accepted_forms() {
+        for (Slot s : accepted_slots()) {
+            const std::string& text = member(q_, s);
+            if (text.empty() && s != kAnswer) continue;
+            std::string n = normal_form(text);
+            std::string visible = without_trailing_blanks(n);
+            std::string what = "accepted answer " + shown(text);
+            if (n != text) what += " (typed as " + shown(n) + ")";
+            if (visible.empty()) {
+                problem(s, "empty-answer", what + " is empty");
+                continue;
+            }
+            auto bad = std::find_if(n.begin(), n.end(), [](char c) {
+                auto u = static_cast<unsigned char>(c);
+                return u < 32 || u > 122;
+            });
+            if (bad != n.end())
+                problem(s, "typeable",
+                        what + " holds " + shown(std::string(1, *bad)) + ", which cannot be typed");
+            if (n[0] == ' ') problem(s, "leading-blank", what + " starts with a blank");
+            if (n.find("  ") != std::string::npos)
+                problem(s, "doubled-blank", what + " holds two blanks in a row");
+            if (static_cast<int>(visible.size()) > kInputWidth)
+                problem(s, "too-long",
+                        what + " is " + std::to_string(visible.size()) +
+                            " characters; the input line shows " + std::to_string(kInputWidth));
+            if (is_yes_no_word(n))
+                problem(s, "yes-no", what + " is read as T or F and can never match");
+            else if (s == kAnswer && (texts_equal(n, "T") || texts_equal(n, "F")))
+                problem(s, "true-false-letter",
+                        what + " would be shown as " + (texts_equal(n, "T") ? "TRUE" : "FALSE") +
+                            " after a wrong answer");
+        }
+    }
+
+    void check_fit() {
+        auto lines = [](const std::string& text) {
+            return static_cast<int>(platform::wrap_lines(text, kWindowWidth).size());
+        };
+        int asked = lines(question_form(q_));
+        if (asked > kWindowLines)
+            problem(kQuestion, "fit-question",
+                    "the question takes " + std::to_string(asked) + " lines; the window has " +
+                        std::to_string(kWindowLines));
+        int answered = lines(answer_form(q_));
+        if (answered > kAnswerFormLines)
+            problem(kQuestion, "fit-answer",
+                    "after a right answer the window needs " + std::to_string(answered) +
+                        " lines; " + std::to_string(kAnswerFormLines) + " are free");
+        std::string correct = correct_answer_line(q_);
+        if (static_cast<int>(correct.size()) > kCorrectLineWidth)
+            problem(q_.type == qtype::TrueFalse ? kChoice1 : kAnswer, "fit-correct",
+                    "the correct-answer line " + shown(correct) + " is " +
+                        std::to_string(correct.size()) + " characters; the box holds " +
+                        std::to_string(kCorrectLineWidth));
+        if (q_.type == qtype::MultipleChoice)
+            for (int i = 0; i < 3; ++i) {
+                Slot s = static_cast<Slot>(kChoice1 + i);
+                int width = 3 + static_cast<int>(member(q_, s).size());
+                if (!member(q_, s).empty() && width > kWindowWidth)
+                    problem(s, "fit-choice",
+                            "choice " + std::to_string(i + 1) + " takes " + std::to_string(width) +
+                                " columns with its number; the window has " +
+                                std::to_string(kWindowWidth));
+            }
+    }
+
+    const BankRecord& b_;
+    const SourceRecord& r_;
+    const Question& q_;
+    std::vector<Problem>& out_;
+    bool choice_ok_ = false;
+};
+
+// Topic and number of a five-digit key.
+std::optional<std::pair<int, int>> split_key(const std::string& key) {
+    if (key.size() != 5 || key.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::pair{std::stoi(key.substr(0, 2)), std::stoi(key.substr(2))};
+}
+
+// The topic a file's name claims ("03-history.txt" -> 3), or 0.
+int topic_of_file(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.size() < 3 || name[2] != '-' || name.find_first_not_of("0123456789") != 2) return 0;
+    return std::stoi(name.substr(0, 2));
+}
+
+std::string topic_name(int topic) {
+    return "topic " + question_key(topic, 0).substr(0, 2);
+}
+
+// "038-040, 077" for the numbers missing from 1..100.
+std::string missing_numbers(const std::array<bool, kQuestionsPerTopic + 1>& present) {
+    std::string out;
+    for (int n = 1; n <= kQuestionsPerTopic; ++n) {
+        if (present[n]) continue;
+        int end = n;
+        while (end < kQuestionsPerTopic && !present[end + 1]) ++end;
+        if (!out.empty()) out += ", ";
+        out += question_key(0, n).substr(2);
+        if (end > n) out += "-" + question_key(0, end).substr(2);
+        n = end;
+    }
+    return out;
+}
+
+void check_keys(const std::vector<BankRecord>& records, Scope scope, std::vector<Problem>& out) {
+    std::map<std::string, const SourceRecord*> first;
+    std::array<std::array<bool, kQuestionsPerTopic + 1>, kTopics + 1> present{};
+    std::array<std::array<int, 7>, kTopics + 1> kinds{};
+    for (const BankRecord& b : records) {
+        const SourceRecord& r = *b.source;
+        auto split = split_key(r.key);
+        if (!split) continue;  // not five digits: the parser said so
+        auto [topic, number] = *split;
+        if (topic < 1 || topic > kTopics || number < 1 || number > kQuestionsPerTopic) {
+            out.push_back({r.file, r.line, "key-range",
+                           "key " + r.key + " is outside 01001-05100 and is never drawn"});
+            continue;
+        }
+        int file_topic = topic_of_file(r.file);
+        if (file_topic != 0 && file_topic != topic)
+            out.push_back({r.file, r.line, "key-topic",
+                           "key " + r.key + " belongs to " + topic_name(topic) +
+                               ", not to this file's " + topic_name(file_topic)});
+        auto [it, fresh] = first.emplace(r.key, &r);
+        if (!fresh) {
+            out.push_back({r.file, r.line, "duplicate-key",
+                           "key " + r.key + " is already used at " + it->second->file + ":" +
+                               std::to_string(it->second->line) + "; this record is never drawn"});
+            continue;
+        }
+        present[topic][number] = true;
+        if (r.type >= 1 && r.type <= 6) ++kinds[topic][r.type];
+    }
+    if (scope == Scope::Records) return;
+
+    for (int topic = 1; topic <= kTopics; ++topic) {
+        int drawable =
+            static_cast<int>(std::count(present[topic].begin(), present[topic].end(), true));
+        if (drawable < 40)
+            out.push_back(
+                {topic_name(topic), 0, "topic-size",
+                 std::to_string(drawable) + " drawable questions; four players draw up to 40"});
+        else if (scope == Scope::Bank && drawable < kQuestionsPerTopic)
+            out.push_back({topic_name(topic), 0, "topic-size",
+                           std::to_string(drawable) + " of its 100 questions; missing " +
+                               missing_numbers(present[topic])});
+        if (scope != Scope::Bank) continue;
+        const auto& k = kinds[topic];
+        struct Need {
+            const char* what;
+            int have;
+            int least;
+        };
+        const Need needs[] = {
+            {"true-false", k[1], 15},
+            {"multiple-choice", k[2], 30},
+            {"scrambled", k[3], 10},
+            {"fill-in, complete and pair together", k[4] + k[5] + k[6], 30},
+            {"fill-in", k[4], 1},
+            {"complete", k[5], 1},
+            {"pair", k[6], 1},
+        };
+        for (const Need& n : needs)
+            if (n.have < n.least)
+                out.push_back({topic_name(topic), 0, "kind-mix",
+                               std::string(n.what) + ": " + std::to_string(n.have) +
+                                   " records, needs at least " + std::to_string(n.least)});
+    }
+}
+
+std::string padded(const std::string& text, int width) {
+    return text + std::string(static_cast<std::size_t>(width) - text.size(), ' ');
+}
+
+}  // namespace
+
+const std::vector<platform::DbfField>& table_fields() {
+    // Character fields of 254 would do for all, but narrower ones keep the
+    // file small; the checker holds every text to its field's width.
+    static const std::vector<platform::DbfField> fields = {
+        {"CATEGORY", 'C', 5, 0, 0},  {"QUESTION", 'C', 254, 0, 0}, {"ANSWER", 'C', 64, 0, 0},
+        {"CHOICE1", 'C', 160, 0, 0}, {"CHOICE2", 'C', 160, 0, 0},  {"CHOICE3", 'C', 160, 0, 0},
+        {"TYPE", 'N', 1, 0, 0},      {"TAG", 'L', 1, 0, 0},
+    };
+    return fields;
+}
+
+const platform::DbfField& slot_field(Slot slot) {
+    return table_fields()[1 + slot];
+}
+
+std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
+                                std::vector<Problem>& problems) {
+    std::vector<BankRecord> out;
+    out.reserve(records.size());
+    for (const SourceRecord& r : records) {
+        BankRecord b;
+        b.source = &r;
+        b.question.type = r.type;
+        b.usable = r.complete;
+        for (int i = 0; i < kSlots; ++i) {
+            auto slot = static_cast<Slot>(i);
+            const SourceText& t = r.slots[slot];
+            if (t.line == 0) continue;
+            platform::Cp437Conversion c = platform::utf8_to_cp437(t.text);
+            if (c.missing) {
+                problems.push_back({r.file, t.line, "cp437",
+                                    code_point_name(*c.missing) + " is not in code page 437" +
+                                        replacement_hint(*c.missing)});
+                b.usable = false;
+                continue;
+            }
+            if (std::any_of(c.bytes.begin(), c.bytes.end(),
+                            [](char ch) { return static_cast<unsigned char>(ch) < 32; })) {
+                problems.push_back({r.file, t.line, "control-char",
+                                    "the text holds a tab or another control character"});
+                b.usable = false;
+            }
+            const platform::DbfField& f = slot_field(slot);
+            if (static_cast<int>(c.bytes.size()) > f.length) {
+                problems.push_back({r.file, t.line, "field-width",
+                                    "the text is " + std::to_string(c.bytes.size()) +
+                                        " characters; " + f.name + " holds " +
+                                        std::to_string(f.length)});
+                b.usable = false;
+                continue;
+            }
+            member(b.question, slot) = c.bytes;
+        }
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+std::vector<Problem> check_records(const std::vector<BankRecord>& records, Scope scope) {
+    std::vector<Problem> out;
+    check_keys(records, scope, out);
+    for (const BankRecord& b : records)
+        if (b.usable) RecordChecker(b, out).run();
+    return out;
+}
+
+void write_table(const std::string& path, const std::vector<BankRecord>& records,
+                 std::string_view key) {
+    const auto& fields = table_fields();
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(records.size());
+    for (const BankRecord& b : records) {
+        std::vector<std::string> row;
+        row.push_back(b.source->key);
+        for (int i = 0; i < kSlots; ++i) {
+            auto slot = static_cast<Slot>(i);
+            row.push_back(DECRYPT(padded(member(b.question, slot), slot_field(slot).length), key));
+        }
+        row.push_back(std::to_string(b.question.type));
+        row.push_back("F");
+        rows.push_back(std::move(row));
+    }
+    platform::DbfTable::create(path, fields, rows);
+}
+
+std::vector<Problem> check_table(const std::string& path, const std::vector<BankRecord>& records,
+                                 std::string_view key) {
+    std::vector<Problem> out;
+    auto problem = [&](const std::string& file, int line, const std::string& msg) {
+        out.push_back({file, line, "roundtrip", msg});
+    };
+    std::optional<platform::DbfTable> opened;
+    try {
+        opened = open_for_reading(path);
+    } catch (const std::exception& e) {
+        problem(path, 0, e.what());
+        return out;
+    }
+    platform::DbfTable& t = *opened;
+
+    const auto& want = table_fields();
+    const auto& have = t.fields();
+    bool same_layout = have.size() == want.size();
+    for (std::size_t i = 0; same_layout && i < want.size(); ++i)
+        same_layout = have[i].name == want[i].name && have[i].type == want[i].type &&
+                      have[i].length == want[i].length && have[i].decimals == want[i].decimals;
+    if (!same_layout) {
+        problem(path, 0, "the field list is not the question table's");
+        return out;
+    }
+    if (t.record_count() != static_cast<int>(records.size()))
+        problem(path, 0,
+                std::to_string(t.record_count()) + " records for " +
+                    std::to_string(records.size()) + " in the source");
+
+    int n = std::min(t.record_count(), static_cast<int>(records.size()));
+    for (int i = 0; i < n; ++i) {
+        const BankRecord& b = records[static_cast<std::size_t>(i)];
+        const SourceRecord& r = *b.source;
+        t.go_to(i + 1);
+        std::string where = "record " + std::to_string(i + 1) + " ";
+        if (t.get("CATEGORY") != r.key) problem(r.file, r.line, where + "has another key");
+        if (t.get("TYPE") != std::to_string(b.question.type))
+            problem(r.file, r.line, where + "has another TYPE");
+        if (t.get("TAG") != "F") problem(r.file, r.line, where + "is already tagged");
+        if (t.deleted()) problem(r.file, r.line, where + "is marked deleted");
+        for (int s = 0; s < kSlots; ++s) {
+            auto slot = static_cast<Slot>(s);
+            const platform::DbfField& f = slot_field(slot);
+            if (DECRYPT(t.get(f.name), key) != padded(member(b.question, slot), f.length))
+                problem(r.file, r.slots[slot].line ? r.slots[slot].line : r.line,
+                        where + f.name + " does not descramble to the source text");
+        }
+    }
+    return out;
+}
+
+}  // namespace qx::tools

@@ -1,0 +1,56 @@
+// The question bank between its source and the table file: the table's
+// layout, the conversion to the screen's code page, the rules a bank must
+// keep and the comparison of a built table with its source.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbf.h"
+#include "questions/question.h"
+#include "tools/source.h"
+
+namespace qx::tools {
+
+// The fields of QRX1.DAT in order, and the field each source slot is stored in.
+const std::vector<platform::DbfField>& table_fields();
+const platform::DbfField& slot_field(Slot slot);
+
+// The number of columns the input line shows of a typed answer.
+inline constexpr int kInputWidth = 48;
+// The wrong-answer box spans columns 13-67: 53 inside its frame.
+inline constexpr int kCorrectLineWidth = 53;
+// "CONGRATULATIONS!" covers the window's last line.
+inline constexpr int kAnswerFormLines = kWindowLines - 1;
+
+// A record with its texts in CP437, as the game will see them. `usable` is
+// false when a text could not be converted or does not fit its field.
+struct BankRecord {
+    const SourceRecord* source = nullptr;
+    Question question;
+    bool usable = false;
+};
+
+std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
+                                std::vector<Problem>& problems);
+
+// What a set of files must be. Records: each record on its own and the keys.
+// Game: also what a game needs of a table, 40 drawable questions a topic.
+// Bank: also the bundled bank's own rules, 100 questions a topic and the mix
+// of kinds.
+enum class Scope { Records, Game, Bank };
+
+std::vector<Problem> check_records(const std::vector<BankRecord>& records, Scope scope);
+
+// Writes the table: one record per source record, in order, texts scrambled
+// with `key` over the whole field width.
+void write_table(const std::string& path, const std::vector<BankRecord>& records,
+                 std::string_view key);
+
+// Compares a built table with the records it was built from: layout, count,
+// plain fields and every scrambled field descrambled with `key`.
+std::vector<Problem> check_table(const std::string& path, const std::vector<BankRecord>& records,
+                                 std::string_view key);
+
+}  // namespace qx::tools

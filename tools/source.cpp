@@ -1,0 +1,201 @@
+#include "tools/source.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace qx::tools {
+
+namespace {
+
+// One field a kind takes: how often, and the slots its lines fill in order.
+struct FieldRule {
+    const char* name;
+    int min;
+    int max;
+    Slot first;
+};
+
+struct KindRule {
+    const char* kind;
+    std::vector<FieldRule> fields;
+};
+
+const std::vector<KindRule>& kind_rules() {
+    static const std::vector<KindRule> rules = {
+        {"true-false",
+         {{"question", 1, 1, kQuestion}, {"answer", 1, 1, kAnswer}, {"explain", 0, 2, kChoice1}}},
+        {"multiple-choice",
+         {{"question", 1, 1, kQuestion}, {"choice", 2, 3, kChoice1}, {"answer", 1, 1, kAnswer}}},
+        {"scrambled",
+         {{"question", 1, 1, kQuestion},
+          {"answer", 1, 1, kAnswer},
+          {"letters", 1, 1, kChoice1},
+          {"also", 0, 1, kChoice2}}},
+        {"fill-in",
+         {{"question", 1, 1, kQuestion}, {"answer", 1, 1, kAnswer}, {"also", 0, 3, kChoice1}}},
+        {"complete",
+         {{"question", 1, 1, kQuestion}, {"answer", 1, 1, kAnswer}, {"also", 0, 3, kChoice1}}},
+        {"pair",
+         {{"question", 1, 1, kQuestion},
+          {"answer", 1, 1, kAnswer},
+          {"second", 1, 1, kChoice1},
+          {"also", 0, 2, kChoice2}}},
+    };
+    return rules;
+}
+
+std::string trim(const std::string& s) {
+    const char* blanks = " \t";
+    std::size_t first = s.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+struct RawField {
+    std::string name;
+    SourceText value;
+};
+
+// Sorts a record's field lines into its slots by the rules of its kind.
+void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResult& out) {
+    auto problem = [&](int line, const char* rule, const std::string& msg) {
+        out.problems.push_back({r.file, line, rule, msg});
+    };
+    r.type = type_of_kind(r.kind);
+    if (r.type == 0) {
+        problem(r.line, "kind", "unknown kind `" + r.kind + "`");
+        return;
+    }
+    const KindRule& kr = kind_rules()[static_cast<std::size_t>(r.type - 1)];
+    bool ok = true;
+    for (const RawField& f : raw) {
+        bool known = false;
+        for (const FieldRule& fr : kr.fields) known = known || f.name == fr.name;
+        if (!known) {
+            problem(f.value.line, "field", "a " + r.kind + " record takes no `" + f.name + ":`");
+            ok = false;
+        }
+    }
+    for (const FieldRule& fr : kr.fields) {
+        int n = 0;
+        for (const RawField& f : raw) {
+            if (f.name != fr.name) continue;
+            if (n < fr.max) r.slots[static_cast<std::size_t>(fr.first + n)] = f.value;
+            if (++n == fr.max + 1)
+                problem(f.value.line, "field",
+                        "a " + r.kind + " record takes at most " + std::to_string(fr.max) + " `" +
+                            fr.name + ":`");
+        }
+        if (n > fr.max) ok = false;
+        if (n < fr.min) {
+            problem(r.line, "field",
+                    fr.min == 1 ? "missing `" + std::string(fr.name) + ":`"
+                                : "a " + r.kind + " record needs at least " +
+                                      std::to_string(fr.min) + " `" + fr.name + ":`");
+            ok = false;
+        }
+    }
+    r.complete = ok;
+}
+
+}  // namespace
+
+std::string format_problem(const Problem& p) {
+    std::string s = p.file;
+    if (p.line > 0) s += ":" + std::to_string(p.line);
+    return s + ": " + p.message + " [" + p.rule + "]";
+}
+
+int type_of_kind(const std::string& kind) {
+    const auto& rules = kind_rules();
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        if (kind == rules[i].kind) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+const char* kind_of_type(int type) {
+    if (type < 1 || type > static_cast<int>(kind_rules().size())) return "?";
+    return kind_rules()[static_cast<std::size_t>(type - 1)].kind;
+}
+
+void parse_source(const std::string& file, const std::string& contents, ParseResult& out) {
+    std::istringstream in(contents);
+    std::string line;
+    int number = 0;
+    SourceRecord current;
+    std::vector<RawField> raw;
+    bool open = false;
+    auto finish = [&] {
+        if (!open) return;
+        assign_fields(current, raw, out);
+        out.records.push_back(current);
+        raw.clear();
+        open = false;
+    };
+    auto problem = [&](const char* rule, const std::string& msg) {
+        out.problems.push_back({file, number, rule, msg});
+    };
+
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        std::string t = trim(line);
+        if (t.empty() || t[0] == '#') continue;
+
+        if (t[0] == '[') {
+            finish();
+            std::size_t close = t.find(']');
+            std::string kind = close == std::string::npos ? "" : trim(t.substr(close + 1));
+            if (close == std::string::npos || kind.empty() ||
+                kind.find_first_of(" \t") != std::string::npos) {
+                problem("syntax", "a record starts with `[KEY] kind`");
+                continue;
+            }
+            current = SourceRecord{};
+            current.file = file;
+            current.line = number;
+            current.key = t.substr(1, close - 1);
+            current.kind = kind;
+            open = true;
+            bool digits = current.key.size() == 5;
+            for (char c : current.key) digits = digits && c >= '0' && c <= '9';
+            if (!digits) problem("key-range", "key `" + current.key + "` is not five digits");
+            continue;
+        }
+
+        std::size_t colon = t.find(':');
+        std::string name = colon == std::string::npos ? "" : t.substr(0, colon);
+        bool word = !name.empty();
+        for (char c : name) word = word && c >= 'a' && c <= 'z';
+        if (!word) {
+            problem("syntax", "expected `field: text`");
+            continue;
+        }
+        if (!open) {
+            problem("syntax", "`" + name + ":` before the first `[KEY] kind` line");
+            continue;
+        }
+        SourceText value{trim(t.substr(colon + 1)), number};
+        if (value.text.empty()) problem("empty-text", "`" + name + ":` has no text");
+        raw.push_back({name, value});
+    }
+    finish();
+}
+
+ParseResult parse_files(const std::vector<std::string>& paths) {
+    ParseResult out;
+    for (const std::string& path : paths) {
+        std::ifstream f(path, std::ios::binary);
+        if (!f) {
+            out.problems.push_back({path, 0, "file", "cannot be read"});
+            continue;
+        }
+        std::ostringstream buf;
+        buf << f.rdbuf();
+        parse_source(path, buf.str(), out);
+    }
+    return out;
+}
+
+}  // namespace qx::tools
