@@ -114,6 +114,7 @@ class RecordChecker {
                 break;
         }
         check_accepted_forms();
+        check_number_words();
         if (q_.type != qtype::MultipleChoice || choice_ok_) check_fit();
     }
 
@@ -207,6 +208,30 @@ class RecordChecker {
                 problem(s, "true-false-letter",
                         what + " would be shown as " + (texts_equal(n, "T") ? "TRUE" : "FALSE") +
                             " after a wrong answer");
+        }
+    }
+
+    // A number a player may type as digits or as a word needs both forms.
+    // Small numbers only: nobody spells out a year.
+    void check_number_words() {
+        if (q_.type < qtype::FillIn) return;
+        static const char* const words[] = {
+            "ZERO",     "ONE",     "TWO",     "THREE",     "FOUR",     "FIVE",     "SIX",
+            "SEVEN",    "EIGHT",   "NINE",    "TEN",       "ELEVEN",   "TWELVE",   "THIRTEEN",
+            "FOURTEEN", "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN", "TWENTY"};
+        std::vector<std::string> forms;
+        for (Slot s : accepted_slots())
+            if (!member(q_, s).empty())
+                forms.push_back(without_trailing_blanks(normal_form(member(q_, s))));
+        auto has = [&](const std::string& f) {
+            return std::find(forms.begin(), forms.end(), f) != forms.end();
+        };
+        for (int n = 0; n <= 20; ++n) {
+            std::string digits = std::to_string(n), word = words[n];
+            if (has(digits) && !has(word))
+                problem(kAnswer, "number-words", "`" + digits + "` is accepted but not " + word);
+            else if (has(word) && !has(digits))
+                problem(kAnswer, "number-words", word + " is accepted but not `" + digits + "`");
         }
     }
 
