@@ -95,7 +95,7 @@ bool is_yes_no_word(std::string_view n) {
 class RecordChecker {
   public:
     RecordChecker(const BankRecord& b, std::vector<Problem>& out)
-        : b_(b), r_(*b.source), q_(b.question), out_(out) {}
+        : r_(*b.source), q_(b.question), out_(out) {}
 
     void run() {
         switch (q_.type) {
@@ -267,7 +267,6 @@ class RecordChecker {
             }
     }
 
-    const BankRecord& b_;
     const SourceRecord& r_;
     const Question& q_;
     std::vector<Problem>& out_;

@@ -11,7 +11,7 @@ namespace qx::tools {
 platform::DbfTable open_for_reading(const std::string& path) {
     // DbfTable opens for writing and refuses a write-protected file, as the
     // game must. A private copy gives the tools the same reader for any file
-    // and keeps them from touching the original; the copy is unlinked as
+    // and keeps them from touching the file they read; the copy is unlinked as
     // soon as it is open.
     namespace fs = std::filesystem;
     std::error_code ec;

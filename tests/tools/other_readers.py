@@ -49,7 +49,7 @@ def header(path):
     return count
 
 
-def dbf_spec(name, kind, width, decimals):
+def dbf_field_text(name, kind, width, decimals):
     """A field as python3-dbf describes it: "NAME C(5)", "NAME N(1,0)", "NAME L"."""
     if kind == "C":
         return f"{name} C({width})"
@@ -67,7 +67,7 @@ def read_with_dbf(path):
         table.open(dbf.READ_ONLY)
         try:
             expect("dbf field list", [s.upper() for s in table.structure()],
-                   [dbf_spec(*f) for f in FIELDS])
+                   [dbf_field_text(*f) for f in FIELDS])
             keys = [record.category for record in table]
             expect("dbf keys", all(re.fullmatch(r"\d{5}", k) for k in keys), True)
             return len(table), len(keys)
