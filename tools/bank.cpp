@@ -12,7 +12,7 @@
 #include "questions/forms.h"
 #include "questions/judge.h"
 #include "questions/table.h"
-#include "tools/table_file.h"
+#include "platform/dbf.h"
 
 namespace qx::tools {
 
@@ -471,7 +471,7 @@ std::vector<Problem> check_table(const std::string& path, const std::vector<Bank
     };
     std::optional<platform::DbfTable> opened;
     try {
-        opened = open_for_reading(path);
+        opened = platform::DbfTable::open(path, "EX1", platform::DbfTable::Access::ReadOnly);
     } catch (const std::exception& e) {
         problem(path, 0, e.what());
         return out;

@@ -12,7 +12,7 @@
 #include "questions/decrypt.h"
 #include "questions/question.h"
 #include "tools/source.h"
-#include "tools/table_file.h"
+#include "platform/dbf.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        qx::platform::DbfTable t = qx::tools::open_for_reading(path);
+        qx::platform::DbfTable t =
+            qx::platform::DbfTable::open(path, "EX1", qx::platform::DbfTable::Access::ReadOnly);
         std::printf("# %s: %d records\n", path.c_str(), t.record_count());
         for (t.go_top(); !t.eof(); t.skip()) {
             std::string kind;

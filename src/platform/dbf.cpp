@@ -42,13 +42,15 @@ bool write_protected_fd(int fd) {
 
 }  // namespace
 
-DbfTable DbfTable::open(const std::string& path, const std::string& alias) {
+DbfTable DbfTable::open(const std::string& path, const std::string& alias, Access access) {
     DbfTable t;
     t.path_ = path;
     t.alias_ = alias;
-    t.fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    t.read_only_ = access == Access::ReadOnly;
+    t.fd_ = ::open(path.c_str(), (t.read_only_ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (t.fd_ < 0) throw DbfOpenError(path + ": " + std::strerror(errno), errno);
-    if (write_protected_fd(t.fd_)) throw DbfOpenError(path + ": write-protected", EACCES);
+    if (!t.read_only_ && write_protected_fd(t.fd_))
+        throw DbfOpenError(path + ": write-protected", EACCES);
 
     std::vector<char> raw;
     if (!read_all(t.fd_, raw)) throw DbfOpenError(path + ": " + std::strerror(errno), errno);
@@ -151,6 +153,7 @@ DbfTable& DbfTable::operator=(DbfTable&& o) noexcept {
     if (this != &o) {
         close();
         fd_ = std::exchange(o.fd_, -1);
+        read_only_ = o.read_only_;
         path_ = std::move(o.path_);
         alias_ = std::move(o.alias_);
         fields_ = std::move(o.fields_);
@@ -215,6 +218,7 @@ double DbfTable::get_number(std::string_view name) const {
 void DbfTable::put(std::string_view name, std::string_view bytes) {
     const DbfField& f = need(name);
     if (eof()) throw DbfIoError(path_ + ": no current record", 0);
+    if (read_only_) throw DbfIoError(path_ + ": opened read-only", EBADF);
     const auto width = static_cast<std::size_t>(f.length);
     std::string v(bytes.substr(0, width));
     if (f.type == 'N') v.insert(0, width - v.size(), ' ');

@@ -38,9 +38,14 @@ public:
 
 class DbfTable {
 public:
-    // Opens for reading and writing; a file that is write-protected or not a
-    // valid table throws DbfOpenError.
-    static DbfTable open(const std::string& path, const std::string& alias);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens for reading and writing (the game writes the marks of asked
+    // questions back), so that a write-protected file fails here and not in
+    // the middle of a game; the tools open read-only. A file that cannot be
+    // opened or is not a valid table throws DbfOpenError.
+    static DbfTable open(const std::string& path, const std::string& alias,
+                         Access access = Access::ReadWrite);
 
     // Writes a new table; each record holds one value per field, in field order.
     static void create(const std::string& path, const std::vector<DbfField>& fields,
@@ -73,7 +78,8 @@ public:
     double get_number(std::string_view field) const;
 
     // Writes the field of the current record back to the file at once,
-    // padded with blanks (or cut) to the field's width.
+    // padded with blanks (or cut) to the field's width. Throws DbfIoError,
+    // always so on a table opened read-only.
     void put(std::string_view field, std::string_view bytes);
     void put_logical(std::string_view field, bool value);
 
@@ -85,6 +91,7 @@ private:
     std::size_t record_offset(std::size_t recno) const;
 
     int fd_ = -1;
+    bool read_only_ = false;
     std::string path_;
     std::string alias_;
     std::vector<DbfField> fields_;

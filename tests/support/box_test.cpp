@@ -51,6 +51,7 @@ TEST_F(BoxTest, GameCallDrawsFrameAndShadowKeepingCharacters) {
 }
 
 struct Shape {
+    const char* name;
     int top, left, bottom, right;
     std::vector<std::string> rows;  // the drawn area, row by row, frame as ASCII
 };
@@ -87,13 +88,13 @@ TEST_P(BoxShapes, DegenerateBoxes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoxShapes,
-    ::testing::Values(Shape{3, 3, 3, 6, {"[--]", "xxxx"}},          // top = bottom
-                      Shape{3, 3, 6, 3, {"[x", "|x", "|x", "{x"}},  // left = right
-                      Shape{3, 3, 3, 3, {"[x", "xx"}},              // one cell
-                      Shape{3, 3, 4, 6, {"[--]", "{--}", "xxxx"}},  // bottom = top + 1
-                      Shape{3, 3, 5, 4, {"[]", "||", "{}"}},        // right = left + 1
-                      Shape{5, 6, 3, 3, {"[--]", "|xx|", "{--}"}}   // corners given reversed
-                      ));
+    ::testing::Values(Shape{"OneRow", 3, 3, 3, 6, {"[--]", "xxxx"}},
+                      Shape{"OneColumn", 3, 3, 6, 3, {"[x", "|x", "|x", "{x"}},
+                      Shape{"OneCell", 3, 3, 3, 3, {"[x", "xx"}},
+                      Shape{"TwoRows", 3, 3, 4, 6, {"[--]", "{--}", "xxxx"}},
+                      Shape{"TwoColumns", 3, 3, 5, 4, {"[]", "||", "{}"}},
+                      Shape{"CornersReversed", 5, 6, 3, 3, {"[--]", "|xx|", "{--}"}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BoxTest, ClipsToTheScreenAndDrawsNoShadowThere) {
     BOX(g, -3, -3, 30, 90, kFrame, 7, 1, 8);
