@@ -63,9 +63,10 @@ public:
     // Single- or double-line frame on the rectangle's edge, standard colour.
     void frame(int top, int left, int bottom, int right, bool double_line);
 
-    // Read-only text window: the text wrapped to the rectangle's width, as
-    // many lines as fit, in the standard colour; the rest of the rectangle is
-    // blanked.
+    // Read-only text window: the text wrapped at right - left columns (the
+    // rectangle's last column stays free, as in the game's viewers: the
+    // question window over columns 12-70 wraps at 58), as many lines as fit,
+    // in the standard colour; the rest of the rectangle is blanked.
     void text_window(int top, int left, int bottom, int right, std::string_view text);
 
     // The whole screen as a value: 4000 bytes, character then attribute.

@@ -45,10 +45,14 @@ TEST(ScreenModel, TextsNeverWrapAndSavedScreensComeBack) {
 TEST(ScreenModel, TextWindowWrapsAndBlanksTheRest) {
     Screen s;
     for (int c = 0; c < 80; ++c) s.cell(3, c).ch = 'x';
-    s.text_window(1, 10, 3, 19, "one two three four\r\nfive");
-    EXPECT_EQ(s.row_text(1).substr(10, 10), "one two   ");
-    EXPECT_EQ(s.row_text(2).substr(10, 10), "three four");
-    EXPECT_EQ(s.row_text(3).substr(9, 12), "xfive      x");
+    s.text_window(1, 10, 3, 20, "one two three four\r\nfive");
+    EXPECT_EQ(s.row_text(1).substr(10, 11), "one two    ");
+    EXPECT_EQ(s.row_text(2).substr(10, 11), "three four ");
+    EXPECT_EQ(s.row_text(3).substr(9, 13), "xfive       x");
+    // The question window: columns 12-70, lines of at most 58.
+    s.text_window(4, 12, 10, 70, std::string(58, 'a') + " b");
+    EXPECT_EQ(s.row_text(4).substr(12, 59), std::string(58, 'a') + " ");
+    EXPECT_EQ(s.row_text(5)[12], 'b');
 }
 
 }  // namespace

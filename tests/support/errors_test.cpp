@@ -110,3 +110,18 @@ TEST_F(Errors, LogShorterThanTwoBytesIsWrittenFromItsStart) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST_F(Errors, UnhandledFailureStopsWithOneLineOnTheTopRow) {
+    io.type({'x'});
+    EXPECT_THROW(stop_program(g, "QRX1", 0, "out of memory"), ProgramExit);
+    EXPECT_EQ(io.row(0).substr(0, 22), "proc QRX1, out of memo");
+    EXPECT_EQ(io.row(0).substr(61, 12), "  Continue? ");
+    EXPECT_EQ(io.input.pending(), 0u) << "it waited for the key";
+    EXPECT_FALSE(io.files.exists("ERROR.LOG"));
+}
+
+}  // namespace
+}  // namespace qx
