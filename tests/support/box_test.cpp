@@ -56,6 +56,8 @@ struct Shape {
     std::vector<std::string> rows;  // the drawn area, row by row, frame as ASCII
 };
 
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+
 std::string ascii(unsigned char c) {
     switch (c) {
         case 218: return "[";
