@@ -9,7 +9,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DQUORIX_WERROR=ON
 endif
 
-.PHONY: run test build deps sanitize format clean
+.PHONY: run test build deps sanitize bench format clean
 
 deps:
 	@missing=""; \
@@ -45,6 +45,11 @@ sanitize: deps
 	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-sanitize -j $(JOBS) --target quorix_tests
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS) -L unit
+
+# Benchmarks of the question draw on the bundled table (needs libbenchmark-dev).
+bench: build
+	@cmake --build $(BUILD) --target quorix_bench
+	@$(BUILD)/quorix_bench $(BUILD)/QRX1.DAT
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
