@@ -25,10 +25,12 @@ inline std::string scratch_folder() {
 // A question table with one record, enough to start the game.
 inline void write_small_table(const std::string& path) {
     using platform::DbfField;
-    platform::DbfTable::create(path,
-                               {DbfField{"CATEGORY", 'C', 5}, DbfField{"QUESTION", 'C', 20},
-                                DbfField{"TYPE", 'N', 1}, DbfField{"TAG", 'L', 1}},
-                               {{"01001", "scrambled text", "4", "F"}});
+    platform::DbfTable::create(
+        path,
+        {DbfField{"CATEGORY", 'C', 5}, DbfField{"QUESTION", 'C', 20}, DbfField{"ANSWER", 'C', 5},
+         DbfField{"CHOICE1", 'C', 5}, DbfField{"CHOICE2", 'C', 5}, DbfField{"CHOICE3", 'C', 5},
+         DbfField{"TYPE", 'N', 1}, DbfField{"TAG", 'L', 1}},
+        {{"01001", "scrambled text", "", "", "", "", "4", "F"}});
 }
 
 }  // namespace qx::testing

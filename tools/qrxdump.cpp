@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "questions/decrypt.h"
 #include "questions/question.h"
+#include "questions/table.h"
 #include "tools/source.h"
 #include "platform/dbf.h"
 
@@ -63,8 +64,7 @@ int main(int argc, char** argv) {
         for (t.go_top(); !t.eof(); t.skip()) {
             std::string kind;
             if (t.field("TYPE"))
-                kind = std::string(", ") +
-                       qx::tools::kind_of_type(static_cast<int>(t.get_number("TYPE")));
+                kind = std::string(", ") + qx::tools::kind_of_type(qx::record_type(t));
             std::printf("\n# record %d%s%s\n", t.recno(), kind.c_str(),
                         t.deleted() ? ", deleted" : "");
             for (const auto& f : t.fields()) {

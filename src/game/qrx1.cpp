@@ -11,6 +11,7 @@
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "game/signin.h"
+#include "questions/table.h"
 #include "support/box.h"
 #include "support/printer.h"
 
@@ -49,6 +50,11 @@ void open_table(GameState& g, const std::string& name) {
         g.EX1 = platform::DbfTable::open(g.io.files.path(name), "EX1");
     } catch (const platform::DbfOpenError& e) {
         fail_open("USE", name, e.os_error);
+    }
+    // A table without the question fields would fail in the middle of a game.
+    if (!has_question_fields(*g.EX1)) {
+        g.EX1.reset();
+        fail_open("USE", name, 0);
     }
 }
 

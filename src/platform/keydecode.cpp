@@ -129,8 +129,11 @@ void KeyDecoder::feed(unsigned char byte, std::int64_t ms) {
 
 void KeyDecoder::tick(std::int64_t ms) {
     if (pending_.empty() || ms - since_ < esc_delay_) return;
-    keys_.push_back(pending_.size() == 1 && static_cast<unsigned char>(pending_[0]) == kEsc ? key::Esc
-                                                                                          : key::Other);
+    const bool escape = static_cast<unsigned char>(pending_[0]) == kEsc;
+    if (escape && pending_.size() == 1) keys_.push_back(key::Esc);
+    // Esc and a capital O that nothing followed: Alt-O with Shift or Caps Lock.
+    else if (escape && pending_ == "\x1bO") keys_.push_back(key::AltO);
+    else keys_.push_back(key::Other);
     pending_.clear();
 }
 

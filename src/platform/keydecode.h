@@ -25,6 +25,11 @@ public:
     std::optional<std::int64_t> deadline() const;
 
     bool has_key() const { return !keys_.empty(); }
+    // Forgets every key and any half-received sequence.
+    void reset() {
+        keys_.clear();
+        pending_.clear();
+    }
     int pop();
 
 private:

@@ -99,7 +99,7 @@ private:
     void repaint_all() { shown_valid_ = false; }
     attr_t attributes(std::uint8_t pc_attr, short& pair) const;
     std::string sgr(std::uint8_t pc_attr) const;
-    void read_input(int timeout_ms);
+    bool read_input(int timeout_ms);
     void check_signals();
 
     KeyDecoder decoder_;
@@ -142,6 +142,14 @@ Terminal::Impl::Impl() : decoder_([] {
     initscr();
     active_ = true;
     cbreak();  // Ctrl-C stays an interrupt
+    // Ctrl-S and Ctrl-Q are keys of the game (19 is Left), not flow control
+    // that would freeze the screen.
+    termios flow{};
+    if (::tcgetattr(STDIN_FILENO, &flow) == 0) {
+        flow.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &flow);
+        def_prog_mode();
+    }
     noecho();
     nonl();
     keypad(stdscr, FALSE);  // keys are decoded from the raw bytes
@@ -276,14 +284,19 @@ void Terminal::Impl::check_signals() {
     if (const int sig = g_signal.load()) throw TerminalSignal(sig);
 }
 
-void Terminal::Impl::read_input(int timeout_ms) {
+// True when bytes came from the terminal.
+bool Terminal::Impl::read_input(int timeout_ms) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
     const int n = ::poll(fds, g_wake[0] >= 0 ? 2 : 1, timeout_ms);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     if (g_wake[0] >= 0 && (fds[1].revents & POLLIN)) {
         char buf[64];
         while (::read(g_wake[0], buf, sizeof buf) > 0) {
         }
+    }
+    if (fds[0].revents & POLLNVAL) {
+        g_signal = SIGHUP;  // no terminal to read from at all
+        return false;
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         unsigned char buf[256];
@@ -291,11 +304,13 @@ void Terminal::Impl::read_input(int timeout_ms) {
         if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
             // The terminal went away: nobody is left to play.
             g_signal = SIGHUP;
-            return;
+            return false;
         }
         const std::int64_t now = clock.monotonic_ms();
         for (ssize_t i = 0; i < got; ++i) decoder_.feed(buf[i], now);
+        return got > 0;
     }
+    return false;
 }
 
 std::optional<int> Terminal::Impl::next_key(std::optional<std::int64_t> deadline_ms) {
@@ -322,12 +337,15 @@ std::optional<int> Terminal::Impl::next_key(std::optional<std::int64_t> deadline
 }
 
 void Terminal::Impl::drain() {
-    read_input(0);
-    while (decoder_.has_key()) decoder_.pop();
+    while (read_input(0)) {
+    }
+    decoder_.reset();
 }
 
 void Terminal::Impl::finish(bool keep_screen) {
     if (!active_) return;
+    // A terminal smaller than the screen would scroll it: give it back plain.
+    if (LINES < kRows || COLS < kColumns) keep_screen = false;
     if (keep_screen) present();
     endwin();
     active_ = false;

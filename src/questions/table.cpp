@@ -122,10 +122,25 @@ void clear_all_marks(GameState& g) {
     for (t.go_top(); !t.eof(); t.skip()) put_tag(t, false);
 }
 
+bool has_question_fields(const platform::DbfTable& table) {
+    auto is = [&](const char* name, char type, int min_width = 1) {
+        const platform::DbfField* f = table.field(name);
+        return f && f->type == type && f->length >= min_width;
+    };
+    return is("CATEGORY", 'C', 5) && is("QUESTION", 'C') && is("ANSWER", 'C') &&
+           is("CHOICE1", 'C') && is("CHOICE2", 'C') && is("CHOICE3", 'C') && is("TYPE", 'N') &&
+           is("TAG", 'L');
+}
+
+int record_type(const platform::DbfTable& table) {
+    const double v = table.get_number("TYPE");
+    return std::isfinite(v) && v >= 0 && v <= 99 ? static_cast<int>(v) : 0;
+}
+
 Question load_question(const platform::DbfTable& table) {
     auto text = [&](const char* field) { return strip_blanks(DECRYPT(table.get(field))); };
     Question q;
-    q.type = static_cast<int>(table.get_number("TYPE"));
+    q.type = record_type(table);
     q.question = text("QUESTION");
     q.aword = text("ANSWER");
     q.cword1 = text("CHOICE1");

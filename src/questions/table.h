@@ -35,6 +35,15 @@ void draw_question(GameState& g, int topic);
 // Sets TAG false on every record, first to last.
 void clear_all_marks(GameState& g);
 
+// True when the table has the fields the game reads and writes: CATEGORY
+// (character, at least 5 wide), QUESTION, ANSWER, CHOICE1-CHOICE3
+// (character), TYPE (numeric) and TAG (logical).
+bool has_question_fields(const platform::DbfTable& table);
+
+// The current record's TYPE; 0 (a kind the game does not know) when the field
+// holds no whole number from 0 to 99, which a damaged table may.
+int record_type(const platform::DbfTable& table);
+
 // The current record's texts, descrambled and stripped, and its TYPE.
 Question load_question(const platform::DbfTable& table);
 

@@ -26,13 +26,17 @@ def read(path, mode="r"):
 
 def small_table(path):
     """A one-record dBASE III table, enough for the game to start."""
-    fields = [(b"CATEGORY", b"C", 5), (b"TAG", b"L", 1)]
+    fields = [(b"CATEGORY", b"C", 5), (b"QUESTION", b"C", 10), (b"ANSWER", b"C", 5),
+              (b"CHOICE1", b"C", 5), (b"CHOICE2", b"C", 5), (b"CHOICE3", b"C", 5),
+              (b"TYPE", b"N", 1), (b"TAG", b"L", 1)]
     header_len = 32 + 32 * len(fields) + 1
     record_len = 1 + sum(f[2] for f in fields)
     out = struct.pack("<BBBBIHH20x", 3, 126, 12, 20, 1, header_len, record_len)
     for name, kind, width in fields:
         out += struct.pack("<11sc4xBB14x", name, kind, width, 0)
-    out += b"\r" + b" 01001F" + b"\x1a"
+    record = b" " + b"01001" + b" " * 30 + b"4" + b"F"
+    assert len(record) == record_len
+    out += b"\r" + record + b"\x1a"
     with open(path, "wb") as f:
         f.write(out)
 
@@ -142,12 +146,20 @@ class EndToEnd(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
         self.assertFalse(os.path.exists(os.path.join(self.folder, "ERROR.LOG")))
 
+    def test_control_bytes_are_keys_not_flow_control(self):
+        t = self.start()
+        t.wait_for("WHOOPS!")
+        t.keys("C-s")  # would be XOFF, freezing the terminal, with flow control on
+        self.assertEqual(t.wait_exit(), 0)
+
     def test_monochrome_without_colours(self):
         small_table(os.path.join(self.folder, "QRX1.DAT"))
         t = self.start(env={"NO_COLOR": "1"})
         t.wait_for("QUORIX Part 1")
-        coloured = t.run("capture-pane", "-p", "-e")
-        self.assertNotRegex(coloured, r"\x1b\[[0-9;]*3[0-7]m", "no foreground colours")
+        plain = t.run("capture-pane", "-p", "-e")
+        self.assertNotRegex(plain, r"\x1b\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]",
+                            "no colour codes (39 and 49 are the defaults)")
+        self.assertRegex(plain, r"\x1b\[([0-9;]*;)?7[;m]", "the title box in reverse video")
         self.assertEqual(t.wait_exit(), 0)
 
 

@@ -37,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         Bytes{"LoneEsc", at(0, "\x1b"), {key::Esc}},
         Bytes{"AltO", at(0, "\x1bo"), {key::AltO}},
         Bytes{"AltUpperX", at(0, "\x1bX"), {key::AltX}},
+        Bytes{"AltUpperO", at(0, "\x1bO"), {key::AltO}},
         Bytes{"EscThenLetterLater", join({at(0, "\x1b"), at(60, "o")}), {key::Esc, 'o'}},
         Bytes{"F1Xterm", at(0, "\x1bOP"), {key::F1}},
         Bytes{"F1Rxvt", at(0, "\x1b[11~"), {key::F1}},

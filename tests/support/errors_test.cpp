@@ -61,6 +61,15 @@ TEST_F(Errors, FileThatIsNotATableIsAnOpenError) {
     EXPECT_EQ(io.row(6).substr(2, 41), "Open error: open error, USE QRX1.DAT (0) ");
 }
 
+TEST_F(Errors, TableWithoutTheQuestionFieldsIsAnOpenError) {
+    platform::DbfTable::create(dir + "/QRX1.DAT",
+                               {platform::DbfField{"CATEGORY", 'C', 5}, platform::DbfField{"TYPE", 'N', 1}},
+                               {{"01001", "1"}});
+    EXPECT_EQ(run(g, {}), 1);
+    EXPECT_EQ(io.row(6).substr(2, 41), "Open error: open error, USE QRX1.DAT (0) ");
+    EXPECT_FALSE(g.EX1);
+}
+
 TEST_F(Errors, SubscriptOutOfRangeNamesTheProcedureAndLine) {
     int line = 0;
     EXPECT_EQ(fail_in("FIXUP", [&] { line = __LINE__; (void)g.MEMVAR[24]; }), 1);
