@@ -15,7 +15,8 @@ std::string g_table;  // the bundled QRX1.DAT, copied so the marks stay here
 struct Fixture {
     Fixture() : io(std::filesystem::temp_directory_path() / "quorix-bench"), g(io.platform()) {
         const auto copy = std::filesystem::temp_directory_path() / "quorix-bench" / "QRX1.DAT";
-        std::filesystem::copy_file(g_table, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(g_table, copy,
+                                   std::filesystem::copy_options::overwrite_existing);
         g.EX1 = qx::platform::DbfTable::open(copy.string(), "EX1");
         g.mem.ZS = 0.987654321;
     }

@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/dbf.h"
 #include "platform/wrap.h"
 #include "questions/decrypt.h"
 #include "questions/forms.h"
 #include "questions/judge.h"
 #include "questions/table.h"
-#include "platform/dbf.h"
 
 namespace qx::tools {
 

@@ -9,11 +9,11 @@
 
 #include "build_config.h"
 #include "platform/cp437.h"
+#include "platform/dbf.h"
 #include "questions/decrypt.h"
 #include "questions/question.h"
 #include "questions/table.h"
 #include "tools/source.h"
-#include "platform/dbf.h"
 
 namespace {
 

@@ -45,9 +45,11 @@ void XIT(GameState& g) {
     CNTR(g, "Thank you for using this software!", 6);
     g.colour(5);
     const int support_rows[] = {8, 9, 11, 13};
-    for (std::size_t i = 0; i < kSupport.size(); ++i) CNTR(g, padded(kSupport[i], 54), support_rows[i]);
+    for (std::size_t i = 0; i < kSupport.size(); ++i)
+        CNTR(g, padded(kSupport[i], 54), support_rows[i]);
     g.colour(7);
-    for (std::size_t i = 0; i < kContact.size(); ++i) CNTR(g, padded(kContact[i], 23), 15 + static_cast<int>(i));
+    for (std::size_t i = 0; i < kContact.size(); ++i)
+        CNTR(g, padded(kContact[i], 23), 15 + static_cast<int>(i));
 
     save_settings(g);
 

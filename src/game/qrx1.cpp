@@ -166,8 +166,8 @@ void QRX1(GameState& g, const std::vector<std::string>& words) {
     PSETUP(g);
     // 14-15. Colour table, topic captions, player arrays.
     fill_colour_table(g);
-    const char* captions[] = {"  Literature", " Science and", "   History", "  Geography", "  Sport and",
-                              "TOTAL:"};
+    const char* captions[] = {"  Literature", " Science and", "   History",
+                              "  Geography",  "  Sport and",  "TOTAL:"};
     for (int k = 1; k <= 6; ++k) g.CATEGORY[k] = captions[k - 1];
     g.SCORE.fill(0);
     g.TRIES.fill(0);
@@ -175,10 +175,12 @@ void QRX1(GameState& g, const std::vector<std::string>& words) {
     g.COMPLETE.fill(0);
     g.PLAYER.fill(std::string(15, ' '));
     // 16. The question table, here or where the command line says.
-    if (g.io.files.exists(kTable)) open_table(g, kTable);
+    if (g.io.files.exists(kTable))
+        open_table(g, kTable);
     else if (!g.table_location.empty() && g.io.files.exists(g.table_location + kTable))
         open_table(g, g.table_location + kTable);
-    else NODAT(g, kTable);
+    else
+        NODAT(g, kTable);
     // 17-18. Title, for a second or until a key.
     title_box(g);
     g.keyboard.wait(1.0);

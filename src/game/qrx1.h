@@ -9,8 +9,8 @@
 namespace qx {
 
 struct CommandLine {
-    bool mono = false;      // MONO was given
-    std::string location;   // put in front of "QRX1.DAT" when it is not here
+    bool mono = false;     // MONO was given
+    std::string location;  // put in front of "QRX1.DAT" when it is not here
 };
 // At most the first two words count.
 CommandLine parse_command_line(const std::vector<std::string>& words);

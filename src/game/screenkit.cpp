@@ -42,8 +42,10 @@ void fill_colour_table(GameState& g) {
     for (int n = 1; n <= 15; ++n) {
         ColourEntry& e = g.COLOR[n];
         e.text = colour_table_value(g.MONO, n);
-        if (n == 13 || n == 14) e.attr = std::stoi(e.text);
-        else if (n != 10 && n != 12) e.setting = platform::parse_colour(e.text);
+        if (n == 13 || n == 14)
+            e.attr = std::stoi(e.text);
+        else if (n != 10 && n != 12)
+            e.setting = platform::parse_colour(e.text);
     }
 }
 
@@ -71,9 +73,13 @@ void BAR(GameState& g) {
     g.screen.say(0, 37, "X");
 }
 
-int MDL(std::string_view text) { return 40 - static_cast<int>(text.size()) / 2; }
+int MDL(std::string_view text) {
+    return 40 - static_cast<int>(text.size()) / 2;
+}
 
-void CNTR(GameState& g, std::string_view text, int row) { g.screen.say(row, MDL(text), text); }
+void CNTR(GameState& g, std::string_view text, int row) {
+    g.screen.say(row, MDL(text), text);
+}
 
 void CNTR(GameState& g, std::string_view text, int row, int left, int right) {
     g.screen.say(row, left + (right - left) / 2 - static_cast<int>(text.size()) / 2, text);
@@ -92,9 +98,14 @@ void SQUARE(GameState& g, std::string_view text, const SquareArg& a, const Squar
                 second = arg->text;
                 two_lines = true;
                 break;
-            case Kind::Row: top = arg->row; break;
-            case Kind::Flag: flag = arg->flag; break;
-            case Kind::None: break;
+            case Kind::Row:
+                top = arg->row;
+                break;
+            case Kind::Flag:
+                flag = arg->flag;
+                break;
+            case Kind::None:
+                break;
         }
     }
     if (flag) g.colour(9);

@@ -30,11 +30,11 @@ void CNTR(GameState& g, std::string_view text, int row, int left, int right);
 struct SquareArg {
     enum class Kind { None, Text, Row, Flag };
     SquareArg() = default;
-    SquareArg(const char* t) : kind(Kind::Text), text(t) {}                    // NOLINT
-    SquareArg(std::string_view t) : kind(Kind::Text), text(t) {}              // NOLINT
-    SquareArg(const std::string& t) : kind(Kind::Text), text(t) {}            // NOLINT
-    SquareArg(int r) : kind(Kind::Row), row(r) {}                              // NOLINT
-    SquareArg(bool f) : kind(Kind::Flag), flag(f) {}                           // NOLINT
+    SquareArg(const char* t) : kind(Kind::Text), text(t) {}         // NOLINT
+    SquareArg(std::string_view t) : kind(Kind::Text), text(t) {}    // NOLINT
+    SquareArg(const std::string& t) : kind(Kind::Text), text(t) {}  // NOLINT
+    SquareArg(int r) : kind(Kind::Row), row(r) {}                   // NOLINT
+    SquareArg(bool f) : kind(Kind::Flag), flag(f) {}                // NOLINT
     Kind kind = Kind::None;
     std::string text;
     int row = 0;

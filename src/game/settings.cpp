@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::uint8_t kEnd = 26;
 
-void put_header(std::string& out, std::string_view name, char type, std::uint8_t b16, std::uint8_t b17) {
+void put_header(std::string& out, std::string_view name, char type, std::uint8_t b16,
+                std::uint8_t b17) {
     char h[32] = {};
     std::memcpy(h, name.data(), std::min<std::size_t>(name.size(), 10));
     h[11] = static_cast<char>(static_cast<unsigned char>(type) | 0x80);
@@ -20,7 +21,8 @@ void put_header(std::string& out, std::string_view name, char type, std::uint8_t
 
 void put_text(std::string& out, std::string_view name, std::string_view text) {
     const std::size_t len = std::min<std::size_t>(text.size(), 0xFFFE) + 1;
-    put_header(out, name, 'C', static_cast<std::uint8_t>(len & 0xFF), static_cast<std::uint8_t>(len >> 8));
+    put_header(out, name, 'C', static_cast<std::uint8_t>(len & 0xFF),
+               static_cast<std::uint8_t>(len >> 8));
     out.append(text.substr(0, len - 1));
     out += '\0';
 }
@@ -30,8 +32,8 @@ void put_double(std::string& out, double v) {
     for (int i = 0; i < 8; ++i) out += static_cast<char>((bits >> (8 * i)) & 0xFF);
 }
 
-void put_number(std::string& out, std::string_view name, double v, std::uint8_t width, std::uint8_t decimals,
-                char type = 'N') {
+void put_number(std::string& out, std::string_view name, double v, std::uint8_t width,
+                std::uint8_t decimals, char type = 'N') {
     put_header(out, name, type, width, decimals);
     put_double(out, v);
 }
@@ -93,7 +95,8 @@ void apply(SavedSettings& s, const MemVar& v) {
 std::string encode_settings(const SavedSettings& s) {
     std::string out;
     for (int i = 1; i <= 4; ++i) put_text(out, "_HIGHNAME" + std::to_string(i), s.HIGHNAME[i]);
-    for (int i = 1; i <= 4; ++i) put_number(out, "_HIGHNUM" + std::to_string(i), s.HIGHNUM[i], 10, 0);
+    for (int i = 1; i <= 4; ++i)
+        put_number(out, "_HIGHNUM" + std::to_string(i), s.HIGHNUM[i], 10, 0);
     put_number(out, "_LIMIT", s.LIMIT, 10, 0);
     put_text(out, "_LPT1", s.LPT1);
     put_number(out, "_PTYPE", s.PTYPE, 10, 0);
@@ -101,11 +104,18 @@ std::string encode_settings(const SavedSettings& s) {
     put_number(out, "_ZS", s.ZS, 20, 9);
     for (const MemVar& v : s.others) {
         switch (v.type) {
-            case 'C': put_text(out, v.name, v.text); break;
+            case 'C':
+                put_text(out, v.name, v.text);
+                break;
             case 'N':
-            case 'D': put_number(out, v.name, v.number, v.width, v.decimals, v.type); break;
-            case 'L': put_logical(out, v.name, v.logical); break;
-            default: break;
+            case 'D':
+                put_number(out, v.name, v.number, v.width, v.decimals, v.type);
+                break;
+            case 'L':
+                put_logical(out, v.name, v.logical);
+                break;
+            default:
+                break;
         }
     }
     out += static_cast<char>(kEnd);
@@ -118,29 +128,43 @@ void decode_settings(std::string_view bytes, SavedSettings& s) {
     while (bytes.size() - pos >= 32) {
         const unsigned char* h = p + pos;
         MemVar v;
-        v.name.assign(reinterpret_cast<const char*>(h), strnlen(reinterpret_cast<const char*>(h), 11));
+        v.name.assign(reinterpret_cast<const char*>(h),
+                      strnlen(reinterpret_cast<const char*>(h), 11));
         v.type = static_cast<char>(h[11] & 0x7F);
         pos += 32;
         std::size_t need = 0;
         switch (v.type) {
-            case 'C': need = h[16] | (static_cast<std::size_t>(h[17]) << 8); break;
+            case 'C':
+                need = h[16] | (static_cast<std::size_t>(h[17]) << 8);
+                break;
             case 'N':
-            case 'D': need = 8; break;
-            case 'L': need = 1; break;
-            default: v.type = 0; break;  // no value, and no value bytes
+            case 'D':
+                need = 8;
+                break;
+            case 'L':
+                need = 1;
+                break;
+            default:
+                v.type = 0;
+                break;  // no value, and no value bytes
         }
         if (bytes.size() - pos < need) break;  // cut short: the rest is lost
         const unsigned char* value = p + pos;
         switch (v.type) {
-            case 'C': v.text.assign(reinterpret_cast<const char*>(value), need == 0 ? 0 : need - 1); break;
+            case 'C':
+                v.text.assign(reinterpret_cast<const char*>(value), need == 0 ? 0 : need - 1);
+                break;
             case 'N':
             case 'D':
                 v.number = get_double(value);
                 v.width = h[16];
                 v.decimals = h[17];
                 break;
-            case 'L': v.logical = value[0] != 0; break;
-            default: break;
+            case 'L':
+                v.logical = value[0] != 0;
+                break;
+            default:
+                break;
         }
         pos += need;
         if (!v.name.empty() && v.name[0] == '_') apply(s, v);

@@ -3,6 +3,8 @@
 namespace qx {
 
 // The sign-in screens are not built yet: the game goes straight on.
-void SIGNUP(GameState& g) { ProcScope scope(g, "SIGNUP"); }
+void SIGNUP(GameState& g) {
+    ProcScope scope(g, "SIGNUP");
+}
 
 }  // namespace qx

@@ -7,7 +7,9 @@ namespace qx {
 GameState::GameState(platform::Platform platform_io)
     : io(platform_io), screen(platform_io.screen), keyboard(platform_io.keyboard) {}
 
-void GameState::colour(int n) { screen.set_colour(COLOR[n].setting); }
+void GameState::colour(int n) {
+    screen.set_colour(COLOR[n].setting);
+}
 
 std::string_view GameState::procedure() const {
     return procedures.empty() ? std::string_view("<startup>") : std::string_view(procedures.back());

@@ -31,7 +31,7 @@ struct Subscript {
 // A fixed-size array indexed from 1, as the game's tables are numbered.
 template <class T, std::size_t N>
 class Array1 {
-public:
+  public:
     explicit Array1(const char* name, const T& fill = T{}) : name_(name) { cells_.fill(fill); }
 
     T& operator[](Subscript s) { return cells_[check(s)]; }
@@ -45,7 +45,7 @@ public:
     auto begin() const { return cells_.begin(); }
     auto end() const { return cells_.end(); }
 
-private:
+  private:
     std::size_t check(const Subscript& s) const {
         if (s.value < 1 || s.value > size())
             fail_subscript(std::string(name_) + "[_1]", s.value, s.where);
@@ -84,16 +84,16 @@ struct SavedSettings {
 // One entry of the colour table: a colour setting, the frame or fill
 // characters, or an attribute byte.
 struct ColourEntry {
-    std::string text;                  // notation, or characters (entries 10, 12)
-    platform::ColourSetting setting;   // parsed notation
-    int attr = 0;                      // entries 13 and 14
+    std::string text;                 // notation, or characters (entries 10, 12)
+    platform::ColourSetting setting;  // parsed notation
+    int attr = 0;                     // entries 13 and 14
 };
 
 // A procedure that a hot key can start: (caller, line, variable).
 using HotProc = void (*)(GameState&, std::string_view, int, std::string_view);
 
 class GameState {
-public:
+  public:
     explicit GameState(platform::Platform io);
 
     platform::Platform io;
@@ -152,13 +152,13 @@ public:
 
 // Marks a procedure as running, so failures can name it.
 class ProcScope {
-public:
+  public:
     ProcScope(GameState& g, const char* name);
     ~ProcScope();
     ProcScope(const ProcScope&) = delete;
     ProcScope& operator=(const ProcScope&) = delete;
 
-private:
+  private:
     GameState& g_;
     const char* name_;
     int uncaught_;

@@ -25,8 +25,13 @@ TimeOfDay SystemClock::now() {
     std::tm tm{};
     const std::time_t secs = tv.tv_sec;
     localtime_r(&secs, &tm);
-    return TimeOfDay{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                     tm.tm_min,         tm.tm_sec,     static_cast<int>(tv.tv_usec / 10000)};
+    return TimeOfDay{tm.tm_year + 1900,
+                     tm.tm_mon + 1,
+                     tm.tm_mday,
+                     tm.tm_hour,
+                     tm.tm_min,
+                     tm.tm_sec,
+                     static_cast<int>(tv.tv_usec / 10000)};
 }
 
 std::int64_t SystemClock::monotonic_ms() {

@@ -20,7 +20,7 @@ struct TimeOfDay {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual TimeOfDay now() = 0;
     virtual std::int64_t monotonic_ms() = 0;
@@ -28,7 +28,7 @@ public:
 
 // The machine's clocks.
 class SystemClock : public Clock {
-public:
+  public:
     TimeOfDay now() override;
     std::int64_t monotonic_ms() override;
 };

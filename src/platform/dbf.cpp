@@ -18,7 +18,9 @@ namespace {
 std::uint32_t u32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t u16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t u16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 bool read_all(int fd, std::vector<char>& out) {
     char buf[65536];
@@ -54,7 +56,9 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
 
     std::vector<char> raw;
     if (!read_all(t.fd_, raw)) throw DbfOpenError(path + ": " + std::strerror(errno), errno);
-    auto bad = [&](const char* why) { return DbfOpenError(path + ": not a dBASE III table (" + why + ")", 0); };
+    auto bad = [&](const char* why) {
+        return DbfOpenError(path + ": not a dBASE III table (" + why + ")", 0);
+    };
     const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
     if (raw.size() < 33) throw bad("too short");
     if (b[0] != 0x03 && b[0] != 0x83) throw bad("version byte");
@@ -79,7 +83,8 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
         f.length = b[pos + 16];
         f.decimals = b[pos + 17];
         if (f.type == 'C') f.length |= b[pos + 17] << 8, f.decimals = 0;  // wide character fields
-        if (f.name.empty() || f.length == 0 || !std::strchr("CNLDM", f.type)) throw bad("field descriptor");
+        if (f.name.empty() || f.length == 0 || !std::strchr("CNLDM", f.type))
+            throw bad("field descriptor");
         f.offset = offset;
         offset += f.length;
         t.fields_.push_back(f);
@@ -88,18 +93,21 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
     if (!terminated || t.fields_.empty()) throw bad("field list");
     if (static_cast<std::size_t>(offset) + 1 != t.record_length_) throw bad("record length");
     if (t.header_length_ + t.count_ * t.record_length_ > raw.size()) throw bad("cut short");
-    t.data_.assign(raw.begin() + static_cast<std::ptrdiff_t>(t.header_length_),
-                   raw.begin() + static_cast<std::ptrdiff_t>(t.header_length_ + t.count_ * t.record_length_));
+    t.data_.assign(
+        raw.begin() + static_cast<std::ptrdiff_t>(t.header_length_),
+        raw.begin() + static_cast<std::ptrdiff_t>(t.header_length_ + t.count_ * t.record_length_));
     t.recno_ = 1;
     return t;
 }
 
 void DbfTable::create(const std::string& path, const std::vector<DbfField>& fields,
                       const std::vector<std::vector<std::string>>& records) {
-    if (fields.empty() || fields.size() > 128) throw std::invalid_argument("a table needs 1 to 128 fields");
+    if (fields.empty() || fields.size() > 128)
+        throw std::invalid_argument("a table needs 1 to 128 fields");
     std::size_t record_length = 1;
     for (const auto& f : fields) {
-        if (f.name.empty() || f.name.size() > 10) throw std::invalid_argument("field name " + f.name);
+        if (f.name.empty() || f.name.size() > 10)
+            throw std::invalid_argument("field name " + f.name);
         if (f.length < 1 || f.length > 254) throw std::invalid_argument("field width of " + f.name);
         record_length += static_cast<std::size_t>(f.length);
     }
@@ -129,14 +137,18 @@ void DbfTable::create(const std::string& path, const std::vector<DbfField>& fiel
     out[header_length - 1] = 0x0D;
 
     for (const auto& rec : records) {
-        if (rec.size() != fields.size()) throw std::invalid_argument("record with the wrong number of values");
+        if (rec.size() != fields.size())
+            throw std::invalid_argument("record with the wrong number of values");
         out += ' ';
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const auto width = static_cast<std::size_t>(fields[i].length);
             const std::string& v = rec[i];
-            if (v.size() > width) throw std::invalid_argument("value too wide for " + fields[i].name);
-            if (fields[i].type == 'N') out += std::string(width - v.size(), ' ') + v;
-            else out += v + std::string(width - v.size(), ' ');
+            if (v.size() > width)
+                throw std::invalid_argument("value too wide for " + fields[i].name);
+            if (fields[i].type == 'N')
+                out += std::string(width - v.size(), ' ') + v;
+            else
+                out += v + std::string(width - v.size(), ' ');
         }
     }
     out += '\x1A';
@@ -147,7 +159,9 @@ void DbfTable::create(const std::string& path, const std::vector<DbfField>& fiel
     if (!f) throw DbfIoError(path + ": could not be written", errno);
 }
 
-DbfTable::DbfTable(DbfTable&& o) noexcept { *this = std::move(o); }
+DbfTable::DbfTable(DbfTable&& o) noexcept {
+    *this = std::move(o);
+}
 
 DbfTable& DbfTable::operator=(DbfTable&& o) noexcept {
     if (this != &o) {
@@ -166,7 +180,9 @@ DbfTable& DbfTable::operator=(DbfTable&& o) noexcept {
     return *this;
 }
 
-DbfTable::~DbfTable() { close(); }
+DbfTable::~DbfTable() {
+    close();
+}
 
 void DbfTable::close() {
     if (fd_ >= 0) ::close(fd_);
@@ -194,9 +210,13 @@ void DbfTable::go_to(int recno) {
     recno_ = recno < 1 ? 1 : std::min<std::size_t>(static_cast<std::size_t>(recno), count_ + 1);
 }
 
-std::size_t DbfTable::record_offset(std::size_t recno) const { return (recno - 1) * record_length_; }
+std::size_t DbfTable::record_offset(std::size_t recno) const {
+    return (recno - 1) * record_length_;
+}
 
-bool DbfTable::deleted() const { return !eof() && data_[record_offset(recno_)] == '*'; }
+bool DbfTable::deleted() const {
+    return !eof() && data_[record_offset(recno_)] == '*';
+}
 
 std::string DbfTable::get(std::string_view name) const {
     const DbfField& f = need(name);
@@ -221,13 +241,16 @@ void DbfTable::put(std::string_view name, std::string_view bytes) {
     if (read_only_) throw DbfIoError(path_ + ": opened read-only", EBADF);
     const auto width = static_cast<std::size_t>(f.length);
     std::string v(bytes.substr(0, width));
-    if (f.type == 'N') v.insert(0, width - v.size(), ' ');
-    else v.append(width - v.size(), ' ');
+    if (f.type == 'N')
+        v.insert(0, width - v.size(), ' ');
+    else
+        v.append(width - v.size(), ' ');
     const std::size_t at = record_offset(recno_) + 1 + static_cast<std::size_t>(f.offset);
     const auto file_at = static_cast<off_t>(header_length_ + at);
     std::size_t done = 0;
     while (done < v.size()) {
-        const ssize_t n = ::pwrite(fd_, v.data() + done, v.size() - done, file_at + static_cast<off_t>(done));
+        const ssize_t n =
+            ::pwrite(fd_, v.data() + done, v.size() - done, file_at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw DbfIoError(path_ + ": " + std::strerror(errno), errno);
         done += static_cast<std::size_t>(n);
@@ -235,6 +258,8 @@ void DbfTable::put(std::string_view name, std::string_view bytes) {
     std::memcpy(data_.data() + at, v.data(), v.size());
 }
 
-void DbfTable::put_logical(std::string_view name, bool value) { put(name, value ? "T" : "F"); }
+void DbfTable::put_logical(std::string_view name, bool value) {
+    put(name, value ? "T" : "F");
+}
 
 }  // namespace qx::platform

@@ -22,22 +22,20 @@ struct DbfField {
 // The file could not be opened, or is not a valid table. `os_error` is the
 // errno of the failed call, or 0 for a file that opened but is malformed.
 class DbfOpenError : public std::runtime_error {
-public:
-    DbfOpenError(const std::string& what, int error)
-        : std::runtime_error(what), os_error(error) {}
+  public:
+    DbfOpenError(const std::string& what, int error) : std::runtime_error(what), os_error(error) {}
     int os_error;
 };
 
 // A read or write failed on a table that had opened.
 class DbfIoError : public std::runtime_error {
-public:
-    DbfIoError(const std::string& what, int error)
-        : std::runtime_error(what), os_error(error) {}
+  public:
+    DbfIoError(const std::string& what, int error) : std::runtime_error(what), os_error(error) {}
     int os_error;
 };
 
 class DbfTable {
-public:
+  public:
     enum class Access { ReadWrite, ReadOnly };
 
     // Opens for reading and writing (the game writes the marks of asked
@@ -65,7 +63,9 @@ public:
 
     // Record navigation in file order; records marked deleted are visited too.
     void go_top() { recno_ = 1; }
-    void skip() { if (recno_ <= count_) ++recno_; }
+    void skip() {
+        if (recno_ <= count_) ++recno_;
+    }
     void go_to(int recno);
     bool eof() const { return recno_ > count_; }
     int recno() const { return static_cast<int>(recno_); }
@@ -85,7 +85,7 @@ public:
 
     void close();
 
-private:
+  private:
     DbfTable() = default;
     const DbfField& need(std::string_view name) const;
     std::size_t record_offset(std::size_t recno) const;

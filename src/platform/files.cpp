@@ -29,7 +29,8 @@ std::string folder_of(const std::string& path) {
 }  // namespace
 
 std::string Files::path(std::string_view name) const {
-    if (base_.empty() || base_ == "." || (!name.empty() && name[0] == '/')) return std::string(name);
+    if (base_.empty() || base_ == "." || (!name.empty() && name[0] == '/'))
+        return std::string(name);
     return base_ + "/" + std::string(name);
 }
 
@@ -76,7 +77,8 @@ void Files::replace(std::string_view name, std::string_view bytes) {
         throw FileError(target + ": write-protected", EACCES);
     }
     // mkstemp creates the file exclusively under a name nobody else holds.
-    std::string tmp = folder_of(target) + "." + std::string(name.substr(name.rfind('/') + 1)) + ".XXXXXX";
+    std::string tmp =
+        folder_of(target) + "." + std::string(name.substr(name.rfind('/') + 1)) + ".XXXXXX";
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
         last_error_ = errno;
@@ -85,8 +87,15 @@ void Files::replace(std::string_view name, std::string_view bytes) {
     bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
     int err = ok ? 0 : errno;
     struct stat st {};
-    if (ok && ::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    else if (ok) ::fchmod(fd, 0644 & ~[] { const mode_t m = ::umask(0); ::umask(m); return m; }());
+    if (ok && ::stat(target.c_str(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+    else if (ok)
+        ::fchmod(
+            fd, 0644 & ~[] {
+                const mode_t m = ::umask(0);
+                ::umask(m);
+                return m;
+            }());
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;
     if (!ok) {

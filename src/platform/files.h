@@ -10,14 +10,13 @@
 namespace qx::platform {
 
 class FileError : public std::runtime_error {
-public:
-    FileError(const std::string& what, int error)
-        : std::runtime_error(what), os_error(error) {}
+  public:
+    FileError(const std::string& what, int error) : std::runtime_error(what), os_error(error) {}
     int os_error;
 };
 
 class Files {
-public:
+  public:
     explicit Files(std::string base = ".") : base_(std::move(base)) {}
 
     std::string path(std::string_view name) const;
@@ -45,7 +44,7 @@ public:
     // errno of the last failed call, 0 when none failed.
     int last_error() const { return last_error_; }
 
-private:
+  private:
     std::string base_;
     int last_error_ = 0;
 };

@@ -35,14 +35,17 @@ std::optional<int> ScriptedInput::next_key(std::optional<std::int64_t> deadline_
     } else if (!deadline_ms) {
         throw ScriptExhausted();
     }
-    if (*deadline_ms > now) clock_.advance_to(*deadline_ms);
-    else clock_.advance(kPollStepMs);
+    if (*deadline_ms > now)
+        clock_.advance_to(*deadline_ms);
+    else
+        clock_.advance(kPollStepMs);
     return std::nullopt;
 }
 
 void ScriptedInput::drain() {
     const std::int64_t now = clock_.monotonic_ms();
-    while (!script_.empty() && script_.front().at >= 0 && script_.front().at <= now) script_.pop_front();
+    while (!script_.empty() && script_.front().at >= 0 && script_.front().at <= now)
+        script_.pop_front();
 }
 
 Headless::Headless(std::string folder, bool colour_display)

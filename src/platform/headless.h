@@ -15,15 +15,17 @@
 namespace qx::platform {
 
 class VirtualClock : public Clock {
-public:
+  public:
     explicit VirtualClock(TimeOfDay start = {2026, 12, 20, 12, 0, 0, 0}) : start_(start) {}
     TimeOfDay now() override;
     std::int64_t monotonic_ms() override { return ms_; }
     void advance(std::int64_t ms) { ms_ += ms; }
-    void advance_to(std::int64_t ms) { if (ms > ms_) ms_ = ms; }
+    void advance_to(std::int64_t ms) {
+        if (ms > ms_) ms_ = ms;
+    }
     void set_start(TimeOfDay start) { start_ = start; }
 
-private:
+  private:
     TimeOfDay start_;
     std::int64_t ms_ = 0;
 };
@@ -31,12 +33,13 @@ private:
 // The game waited for a key without a time limit and the script had none
 // left: the test fails here instead of hanging.
 class ScriptExhausted : public std::runtime_error {
-public:
-    ScriptExhausted() : std::runtime_error("the key script ran out while the game waited for a key") {}
+  public:
+    ScriptExhausted()
+        : std::runtime_error("the key script ran out while the game waited for a key") {}
 };
 
 class ScriptedInput : public InputSource {
-public:
+  public:
     explicit ScriptedInput(VirtualClock& clock) : clock_(clock) {}
 
     // A key that is typed the moment the game next reads the keyboard.
@@ -55,7 +58,7 @@ public:
     // How far a read without waiting moves the virtual clock.
     static constexpr std::int64_t kPollStepMs = 10;
 
-private:
+  private:
     struct Entry {
         int key;
         std::int64_t at;  // -1: whenever asked
@@ -65,14 +68,18 @@ private:
 };
 
 class Headless {
-public:
+  public:
     // Files live in `folder` (created if needed).
     explicit Headless(std::string folder, bool colour = true);
 
     Platform platform() { return Platform{screen, keyboard, clock, files, colour}; }
 
-    void type(std::initializer_list<int> keys) { for (int k : keys) input.type(k); }
-    void type(std::string_view text) { for (unsigned char c : text) input.type(c); }
+    void type(std::initializer_list<int> keys) {
+        for (int k : keys) input.type(k);
+    }
+    void type(std::string_view text) {
+        for (unsigned char c : text) input.type(c);
+    }
 
     std::string row(int r) const { return screen.row_text(r); }
     // The text at a position, `length` characters long.

@@ -42,8 +42,12 @@ int Keyboard::wait(std::optional<double> seconds) {
     return take(clock_.monotonic_ms() + ms);
 }
 
-int Keyboard::wait_until(std::int64_t deadline_ms) { return take(deadline_ms); }
+int Keyboard::wait_until(std::int64_t deadline_ms) {
+    return take(deadline_ms);
+}
 
-int Keyboard::inkey() { return take(clock_.monotonic_ms()); }
+int Keyboard::inkey() {
+    return take(clock_.monotonic_ms());
+}
 
 }  // namespace qx::platform

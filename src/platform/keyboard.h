@@ -36,7 +36,7 @@ int alt_code(char letter);
 
 // Where keys come from: the terminal, or a test's script.
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     // The next key typed, waiting at most until the monotonic deadline (no
     // deadline: as long as it takes). nullopt when the deadline passed.
@@ -46,7 +46,7 @@ public:
 };
 
 class Keyboard {
-public:
+  public:
     Keyboard(InputSource& source, Clock& clock) : source_(source), clock_(clock) {}
 
     // Empties the type-ahead buffer, keys typed ahead included.
@@ -66,7 +66,7 @@ public:
     int last_key() const { return last_; }
     std::size_t queued() const { return queued_.size(); }
 
-private:
+  private:
     int take(std::optional<std::int64_t> deadline_ms);
 
     InputSource& source_;

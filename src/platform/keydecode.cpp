@@ -14,22 +14,33 @@ constexpr unsigned char kEsc = 0x1B;
 int escape_key(const std::string& seq) {
     if (seq.size() == 3 && seq[1] == 'O') {
         switch (seq[2]) {
-            case 'P': return key::F1;
-            case 'A': return key::Up;
-            case 'B': return key::Down;
-            case 'C': return key::Right;
-            case 'D': return key::Left;
-            default: return key::Other;
+            case 'P':
+                return key::F1;
+            case 'A':
+                return key::Up;
+            case 'B':
+                return key::Down;
+            case 'C':
+                return key::Right;
+            case 'D':
+                return key::Left;
+            default:
+                return key::Other;
         }
     }
-    if (seq.size() == 4 && seq[1] == '[' && seq[2] == '[') return seq[3] == 'A' ? key::F1 : key::Other;
+    if (seq.size() == 4 && seq[1] == '[' && seq[2] == '[')
+        return seq[3] == 'A' ? key::F1 : key::Other;
     if (seq.size() >= 3 && seq[1] == '[') {
         const char final = seq.back();
         switch (final) {
-            case 'A': return key::Up;
-            case 'B': return key::Down;
-            case 'C': return key::Right;
-            case 'D': return key::Left;
+            case 'A':
+                return key::Up;
+            case 'B':
+                return key::Down;
+            case 'C':
+                return key::Right;
+            case 'D':
+                return key::Left;
             case '~': {
                 const int param = std::atoi(seq.c_str() + 2);
                 if (param == 6) return key::PgDn;
@@ -37,7 +48,8 @@ int escape_key(const std::string& seq) {
                 if (param == 11) return key::F1;
                 return key::Other;
             }
-            default: return key::Other;
+            default:
+                return key::Other;
         }
     }
     return key::Other;
@@ -132,8 +144,10 @@ void KeyDecoder::tick(std::int64_t ms) {
     const bool escape = static_cast<unsigned char>(pending_[0]) == kEsc;
     if (escape && pending_.size() == 1) keys_.push_back(key::Esc);
     // Esc and a capital O that nothing followed: Alt-O with Shift or Caps Lock.
-    else if (escape && pending_ == "\x1bO") keys_.push_back(key::AltO);
-    else keys_.push_back(key::Other);
+    else if (escape && pending_ == "\x1bO")
+        keys_.push_back(key::AltO);
+    else
+        keys_.push_back(key::Other);
     pending_.clear();
 }
 

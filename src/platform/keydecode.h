@@ -14,7 +14,7 @@
 namespace qx::platform {
 
 class KeyDecoder {
-public:
+  public:
     // An Esc not followed by another byte within this many ms is a lone Esc.
     explicit KeyDecoder(int esc_delay_ms = 25) : esc_delay_(esc_delay_ms) {}
 
@@ -32,7 +32,7 @@ public:
     }
     int pop();
 
-private:
+  private:
     void start(unsigned char byte, std::int64_t ms);
     void finish_escape();
 

@@ -13,13 +13,30 @@ int colour_letters(std::string_view s, bool& bright, bool& blink) {
     int c = 0;
     for (char ch : s) {
         switch (ch) {
-            case 'B': case 'b': c |= 1; break;
-            case 'G': case 'g': c |= 2; break;
-            case 'R': case 'r': c |= 4; break;
-            case 'W': case 'w': c |= 7; break;
-            case '+': bright = true; break;
-            case '*': blink = true; break;
-            default: break;  // N and blanks add nothing
+            case 'B':
+            case 'b':
+                c |= 1;
+                break;
+            case 'G':
+            case 'g':
+                c |= 2;
+                break;
+            case 'R':
+            case 'r':
+                c |= 4;
+                break;
+            case 'W':
+            case 'w':
+                c |= 7;
+                break;
+            case '+':
+                bright = true;
+                break;
+            case '*':
+                blink = true;
+                break;
+            default:
+                break;  // N and blanks add nothing
         }
     }
     return c;
@@ -32,7 +49,9 @@ std::uint8_t parse_colour_pair(std::string_view pair) {
     const std::size_t slash = pair.find('/');
     const int fg = colour_letters(pair.substr(0, slash), bright, blink);
     bool bg_bright = false;
-    const int bg = slash == std::string_view::npos ? 0 : colour_letters(pair.substr(slash + 1), bg_bright, blink);
+    const int bg = slash == std::string_view::npos
+                       ? 0
+                       : colour_letters(pair.substr(slash + 1), bg_bright, blink);
     if (bg_bright) bright = true;
     return static_cast<std::uint8_t>((blink ? 0x80 : 0) | (bg << 4) | fg | (bright ? 8 : 0));
 }
@@ -45,8 +64,8 @@ ColourSetting parse_colour(std::string_view notation) {
     for (std::uint8_t* role : roles) {
         if (start > notation.size()) break;
         const std::size_t comma = notation.find(',', start);
-        const std::string_view pair =
-            notation.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        const std::string_view pair = notation.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         if (pair.find_first_not_of(' ') != std::string_view::npos) *role = parse_colour_pair(pair);
         if (comma == std::string_view::npos) break;
         start = comma + 1;
@@ -59,7 +78,8 @@ Screen::Screen() {
 }
 
 Cell& Screen::cell(int row, int col) {
-    if (row < 0 || row >= kRows || col < 0 || col >= kColumns) throw std::out_of_range("screen cell");
+    if (row < 0 || row >= kRows || col < 0 || col >= kColumns)
+        throw std::out_of_range("screen cell");
     return cells_[static_cast<std::size_t>(row * kColumns + col)];
 }
 
@@ -67,7 +87,9 @@ const Cell& Screen::cell(int row, int col) const {
     return const_cast<Screen*>(this)->cell(row, col);
 }
 
-void Screen::say(int row, int col, std::string_view text) { say_attr(row, col, text, colour_.standard); }
+void Screen::say(int row, int col, std::string_view text) {
+    say_attr(row, col, text, colour_.standard);
+}
 
 void Screen::say_attr(int row, int col, std::string_view text, std::uint8_t attr) {
     if (row < 0 || row >= kRows) return;
@@ -151,7 +173,8 @@ std::string Screen::save() const {
 void Screen::restore(std::string_view saved) {
     if (saved.size() != cells_.size() * 2) return;
     for (std::size_t i = 0; i < cells_.size(); ++i)
-        cells_[i] = Cell{static_cast<std::uint8_t>(saved[2 * i]), static_cast<std::uint8_t>(saved[2 * i + 1])};
+        cells_[i] = Cell{static_cast<std::uint8_t>(saved[2 * i]),
+                         static_cast<std::uint8_t>(saved[2 * i + 1])};
     ++version_;
 }
 

@@ -40,7 +40,7 @@ ColourSetting parse_colour(std::string_view notation);
 std::uint8_t parse_colour_pair(std::string_view pair);
 
 class Screen {
-public:
+  public:
     Screen();
 
     // Colour setting in force for everything drawn from now on.
@@ -74,7 +74,10 @@ public:
     // Puts back a value made by save(); anything else leaves the screen alone.
     void restore(std::string_view saved);
 
-    void show_cursor(bool visible) { cursor_visible_ = visible; ++version_; }
+    void show_cursor(bool visible) {
+        cursor_visible_ = visible;
+        ++version_;
+    }
     bool cursor_visible() const { return cursor_visible_; }
     void move_cursor(int row, int col);
     int cursor_row() const { return cursor_row_; }
@@ -92,7 +95,7 @@ public:
     // Grows with every change, so a backend can tell whether to present.
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     std::array<Cell, kRows * kColumns> cells_{};
     ColourSetting colour_{};
     int cursor_row_ = 0;

@@ -23,7 +23,7 @@ namespace qx::platform {
 namespace {
 
 // PC colour numbers to curses ones: the PC counts blue as 1, curses red.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -53,7 +53,8 @@ extern "C" void on_winch(int) {
 
 extern "C" void on_crash(int sig) {
     // Only async-signal-safe calls: give the terminal back, then die as the signal says.
-    [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, kResetString, sizeof kResetString - 1);
+    [[maybe_unused]] const ssize_t n =
+        ::write(STDOUT_FILENO, kResetString, sizeof kResetString - 1);
     if (g_have_termios) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
     ::signal(sig, SIG_DFL);
     ::raise(sig);
@@ -80,7 +81,7 @@ void write_out(const std::string& s) {
 }  // namespace
 
 class Terminal::Impl : public InputSource {
-public:
+  public:
     Impl();
     ~Impl() override;
 
@@ -94,7 +95,7 @@ public:
     Files files;
     bool colour = true;
 
-private:
+  private:
     void present();
     void repaint_all() { shown_valid_ = false; }
     attr_t attributes(std::uint8_t pc_attr, short& pair) const;
@@ -113,11 +114,12 @@ private:
     std::uint64_t shown_version_ = ~std::uint64_t{0};
 };
 
-Terminal::Impl::Impl() : decoder_([] {
-      const char* d = std::getenv("ESCDELAY");
-      const int v = d ? std::atoi(d) : 0;
-      return v > 0 ? v : 25;
-  }()) {
+Terminal::Impl::Impl()
+    : decoder_([] {
+          const char* d = std::getenv("ESCDELAY");
+          const int v = d ? std::atoi(d) : 0;
+          return v > 0 ? v : 25;
+      }()) {
     // ncursesw drops every non-ASCII glyph in the C locale.
     std::setlocale(LC_ALL, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
@@ -165,14 +167,16 @@ Terminal::Impl::Impl() : decoder_([] {
             for (int fg = 0; fg < 16; ++fg)
                 for (int bg = 0; bg < 8; ++bg)
                     init_pair(static_cast<short>(1 + fg * 8 + bg),
-                              static_cast<short>(kCursesColour[fg & 7] + (fg & 8)), kCursesColour[bg]);
+                              static_cast<short>(kCursesColour[fg & 7] + (fg & 8)),
+                              kCursesColour[bg]);
         } else {
             assume_default_colors(COLOR_WHITE, COLOR_BLACK);
             for (int fg = 0; fg < 8; ++fg)
                 for (int bg = 0; bg < 8; ++bg) {
                     const int pair = fg * 8 + bg;
                     if (pair == 56 || pair == 0) continue;
-                    if (pair < COLOR_PAIRS) init_pair(static_cast<short>(pair), kCursesColour[fg], kCursesColour[bg]);
+                    if (pair < COLOR_PAIRS)
+                        init_pair(static_cast<short>(pair), kCursesColour[fg], kCursesColour[bg]);
                 }
             if (56 < COLOR_PAIRS) init_pair(56, COLOR_BLACK, COLOR_BLACK);  // (7,0) lives in pair 0
         }
@@ -214,7 +218,8 @@ std::string Terminal::Impl::sgr(std::uint8_t a) const {
         s += ";" + std::to_string(40 + kAnsiColour[bg]);
     } else if (colours_8_) {
         if (fg & 8) s += ";1";
-        s += ";" + std::to_string(30 + kAnsiColour[fg & 7]) + ";" + std::to_string(40 + kAnsiColour[bg]);
+        s += ";" + std::to_string(30 + kAnsiColour[fg & 7]) + ";" +
+             std::to_string(40 + kAnsiColour[bg]);
     } else {
         if (bg != 0) s += ";7";
         if (fg & 8) s += ";1";
@@ -237,7 +242,8 @@ void Terminal::Impl::present() {
             erase();
             attrset(A_NORMAL);
             const std::string a = "Quorix needs a terminal of 80 x 25.";
-            const std::string b = "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ":";
+            const std::string b =
+                "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ":";
             const std::string c = "please make it larger.";
             mvaddnstr(0, 0, a.c_str(), COLS);
             if (LINES > 1) mvaddnstr(1, 0, b.c_str(), COLS);
@@ -264,7 +270,8 @@ void Terminal::Impl::present() {
             was = cell;
             short pair = 0;
             const attr_t attrs = attributes(cell.attr, pair);
-            wchar_t wch[2] = {static_cast<wchar_t>(cell.ch == 0 ? U' ' : cp437_to_unicode(cell.ch)), 0};
+            wchar_t wch[2] = {static_cast<wchar_t>(cell.ch == 0 ? U' ' : cp437_to_unicode(cell.ch)),
+                              0};
             cchar_t cc;
             setcchar(&cc, wch, attrs, pair, nullptr);
             mvadd_wch(r, c, &cc);
@@ -383,6 +390,8 @@ Platform Terminal::platform() {
     return Platform{impl_->screen, impl_->keyboard, impl_->clock, impl_->files, impl_->colour};
 }
 
-void Terminal::finish(bool keep_screen) { impl_->finish(keep_screen); }
+void Terminal::finish(bool keep_screen) {
+    impl_->finish(keep_screen);
+}
 
 }  // namespace qx::platform

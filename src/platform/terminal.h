@@ -13,13 +13,13 @@ namespace qx::platform {
 
 // SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived: the program is to end at once.
 class TerminalSignal : public std::runtime_error {
-public:
+  public:
     explicit TerminalSignal(int sig) : std::runtime_error("signal"), signal(sig) {}
     int signal;
 };
 
 class Terminal {
-public:
+  public:
     Terminal();
     ~Terminal();
     Terminal(const Terminal&) = delete;
@@ -32,7 +32,7 @@ public:
     // left it, so that it stays visible after the program ends.
     void finish(bool keep_screen);
 
-private:
+  private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -34,8 +34,10 @@ std::vector<std::string> wrap_lines(std::string_view text, int width) {
             i += 2;
             continue;
         }
-        if (c == '\t') current.append(4 - current.size() % 4, ' ');
-        else current += c;
+        if (c == '\t')
+            current.append(4 - current.size() % 4, ' ');
+        else
+            current += c;
         ++i;
     }
     if (!current.empty()) emit(std::move(current));

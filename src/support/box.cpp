@@ -95,25 +95,30 @@ void BOX(GameState& g, int top, int left, int bottom, int right, const BoxArgs& 
         fill = ' ';
     } else {
         const std::string& f = *args.frame;
-        for (std::size_t i = 0; i < f.size() && i < 8; ++i) s.frame[i] = static_cast<std::uint8_t>(f[i]);
+        for (std::size_t i = 0; i < f.size() && i < 8; ++i)
+            s.frame[i] = static_cast<std::uint8_t>(f[i]);
         if (f.size() >= 9) fill = static_cast<std::uint8_t>(f[8]);
     }
-    const std::uint8_t attr = (!args.attr || *args.attr < 0) ? s.default_attr
-                                                            : static_cast<std::uint8_t>(*args.attr & 0xFF);
+    const std::uint8_t attr = (!args.attr || *args.attr < 0)
+                                  ? s.default_attr
+                                  : static_cast<std::uint8_t>(*args.attr & 0xFF);
     const bool shadow_given = args.shadow_position.has_value();
     if (shadow_given) {
         s.shadow_position = static_cast<std::int16_t>(*args.shadow_position);
         s.shadow_attr = static_cast<std::uint16_t>(args.shadow_attr.value_or(s.shadow_attr));
     }
     if (args.shadow_chars && args.shadow_chars->size() >= 3)
-        for (std::size_t i = 0; i < 3; ++i) s.shadow_chars[i] = static_cast<std::uint8_t>((*args.shadow_chars)[i]);
+        for (std::size_t i = 0; i < 3; ++i)
+            s.shadow_chars[i] = static_cast<std::uint8_t>((*args.shadow_chars)[i]);
 
     int T = std::clamp(top, 0, s.last_row), B = std::clamp(bottom, 0, s.last_row);
     int L = std::clamp(left, 0, s.last_col), R = std::clamp(right, 0, s.last_col);
     if (T > B) std::swap(T, B);
     if (L > R) std::swap(L, R);
 
-    auto put = [&](int r, int c, std::uint8_t ch) { g.screen.cell(r, c) = platform::Cell{ch, attr}; };
+    auto put = [&](int r, int c, std::uint8_t ch) {
+        g.screen.cell(r, c) = platform::Cell{ch, attr};
+    };
     put(T, L, s.frame[0]);
     if (R > L) {
         for (int c = L + 1; c < R; ++c) put(T, c, s.frame[1]);

@@ -20,7 +20,8 @@ std::string upper(std::string_view s) {
 
 std::string right_aligned(int value, int width) {
     std::string s = std::to_string(value);
-    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+    if (static_cast<int>(s.size()) < width)
+        s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
     return s;
 }
 
@@ -48,8 +49,8 @@ void fail_open(std::string_view model, std::string_view file, int os_error, Wher
 }
 
 void fail_run(std::string_view model, int os_error, Where where) {
-    throw Failure(Handler::Misc, "RUN error", std::string(model), {}, static_cast<int>(where.line()),
-                  os_error);
+    throw Failure(Handler::Misc, "RUN error", std::string(model), {},
+                  static_cast<int>(where.line()), os_error);
 }
 
 void fail_subscript(std::string_view model, long index, Where where) {
@@ -95,7 +96,8 @@ void DB_ERROR(GameState& g, std::string_view name, int line, std::string_view in
 void MISC_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
                 const std::string* model, int os_error) {
     const std::string code = right_aligned(os_error, 10);
-    const std::string detail = model ? cat({info, ", ", *model, " ", code}) : cat({info, ", ", code});
+    const std::string detail =
+        model ? cat({info, ", ", *model, " ", code}) : cat({info, ", ", code});
     ERRFUNC(g, name, line, "Misc. error: " + detail,
             cat({"MI err Proc: ", name, ", line ", std::to_string(line), ": ", detail}));
 }
@@ -127,9 +129,9 @@ int ERRLOG(GameState& g, std::string_view entry) {
     auto& files = g.io.files;
     try {
         if (!files.exists(kLog)) {
-            const std::string header = cat({product_name(g), kCrLf,
-                                            "This is a log of error messages & other information",
-                                            kCrLf, kCrLf});
+            const std::string header =
+                cat({product_name(g), kCrLf, "This is a log of error messages & other information",
+                     kCrLf, kCrLf});
             if (!files.write_whole(kLog, header)) return 0;
         }
         files.write_from_end(kLog, 2, entry);

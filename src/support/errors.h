@@ -51,19 +51,17 @@ using Where = std::source_location;
 int EXPR_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
                std::string_view model, std::string_view op1 = {}, std::string_view op2 = {},
                std::string_view op3 = {});
-[[noreturn]] void UNDEF_ERROR(GameState& g, std::string_view name, int line,
-                              std::string_view info, std::string_view model,
-                              std::string_view identifier);
-[[noreturn]] void OPEN_ERROR(GameState& g, std::string_view name, int line,
-                             std::string_view info, std::string_view model,
-                             std::string_view file, int os_error);
+[[noreturn]] void UNDEF_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
+                              std::string_view model, std::string_view identifier);
+[[noreturn]] void OPEN_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
+                             std::string_view model, std::string_view file, int os_error);
 [[noreturn]] void DB_ERROR(GameState& g, std::string_view name, int line, std::string_view info);
 // With `model` left out only the right-aligned error code follows the info.
-[[noreturn]] void MISC_ERROR(GameState& g, std::string_view name, int line,
-                             std::string_view info, const std::string* model, int os_error);
+[[noreturn]] void MISC_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
+                             const std::string* model, int os_error);
 
-[[noreturn]] void ERRFUNC(GameState& g, std::string_view name, int line,
-                          std::string_view message, std::string_view log_line);
+[[noreturn]] void ERRFUNC(GameState& g, std::string_view name, int line, std::string_view message,
+                          std::string_view log_line);
 int ERRLOG(GameState& g, std::string_view entry);
 
 // Hands a failure to its handler, as the procedure `name` reported it.

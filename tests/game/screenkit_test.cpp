@@ -11,7 +11,7 @@ namespace qx {
 namespace {
 
 class ScreenKit : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     ScreenKit() : io(testing::scratch_folder()), g(io.platform()) {
         g.MONO = GetParam();
         fill_colour_table(g);
@@ -45,7 +45,7 @@ TEST_P(ScreenKit, BarWithHotLetters) {
 INSTANTIATE_TEST_SUITE_P(ColourAndMono, ScreenKit, ::testing::Values(false, true));
 
 class Kit : public ::testing::Test {
-protected:
+  protected:
     Kit() : io(testing::scratch_folder()), g(io.platform()) { fill_colour_table(g); }
     platform::Headless io;
     GameState g;
@@ -124,7 +124,8 @@ TEST(Keyset, OpenAndClosedBindings) {
     using namespace platform;
     g.hotkeys[key::F1] = "HELP";
     KEYSET(g, "X1", "SCORE", true);
-    EXPECT_EQ(g.hotkeys.count(key::AltO) + g.hotkeys.count(key::AltS) + g.hotkeys.count(key::AltX), 0u);
+    EXPECT_EQ(g.hotkeys.count(key::AltO) + g.hotkeys.count(key::AltS) + g.hotkeys.count(key::AltX),
+              0u);
     EXPECT_EQ(g.hotkeys[key::Left], "X1");
     EXPECT_EQ(g.hotkeys[key::Right], "SCORE");
     KEYSET(g, " ", " ", false);

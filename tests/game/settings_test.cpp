@@ -27,7 +27,8 @@ std::string record(std::string_view name, char type, std::uint8_t b16, std::uint
 std::string dbl(double v) {
     std::string s(8, '\0');
     const auto bits = std::bit_cast<std::uint64_t>(v);
-    for (int i = 0; i < 8; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 8; ++i)
+        s[static_cast<std::size_t>(i)] = static_cast<char>((bits >> (8 * i)) & 0xFF);
     return s;
 }
 
@@ -73,7 +74,8 @@ TEST(SettingsFile, RoundTripKeepsEveryValue) {
 TEST(SettingsFile, ReadsAnyOrderAndNonZeroLogicalsAsTrue) {
     SavedSettings s;
     s.SOUND = false;
-    decode_settings(record("_ZS", 'N', 20, 9, dbl(0.25)) + record("_SOUND", 'L', 1, 0, "\x02") + "\x1A", s);
+    decode_settings(
+        record("_ZS", 'N', 20, 9, dbl(0.25)) + record("_SOUND", 'L', 1, 0, "\x02") + "\x1A", s);
     EXPECT_TRUE(s.SOUND);
     EXPECT_EQ(s.ZS, 0.25);
 }
@@ -89,7 +91,8 @@ TEST(SettingsFile, CutShortKeepsEveryWholeRecord) {
     // Record ends, in file order: 4 names, 4 scores, _LIMIT, _LPT1, _PTYPE, _SOUND, _ZS.
     std::vector<std::size_t> ends;
     std::size_t at = 0;
-    for (std::size_t len : {37u, 33u, 33u, 33u, 40u, 40u, 40u, 40u, 40u, 37u, 40u, 33u, 40u}) ends.push_back(at += len);
+    for (std::size_t len : {37u, 33u, 33u, 33u, 40u, 40u, 40u, 40u, 40u, 37u, 40u, 33u, 40u})
+        ends.push_back(at += len);
     for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
         SavedSettings s;
         s.ZS = 0.125;
@@ -109,14 +112,14 @@ TEST(SettingsFile, RecordsThatDoNotFitAreSkipped) {
     SavedSettings s;
     s.ZS = 0.125;
     decode_settings(record("_LIMIT", 'C', 3, 0, std::string("20\0", 3)) +  // text for a number
-                        record("_SOUND", 'N', 10, 0, dbl(0)) +              // number for a logical
-                        record("_LPT1", 'L', 1, 0, "\x01") +
-                        record("_ZS", 'N', 20, 9, dbl(1.0)) + record("_ZS", 'N', 20, 9, dbl(-0.5)) +
-                        record("_ZS", 'N', 20, 9, dbl(nan)) + record("_ZS", 'N', 20, 9, dbl(inf)) +
+                        record("_SOUND", 'N', 10, 0, dbl(0)) +             // number for a logical
+                        record("_LPT1", 'L', 1, 0, "\x01") + record("_ZS", 'N', 20, 9, dbl(1.0)) +
+                        record("_ZS", 'N', 20, 9, dbl(-0.5)) + record("_ZS", 'N', 20, 9, dbl(nan)) +
+                        record("_ZS", 'N', 20, 9, dbl(inf)) +
                         record("_PTYPE", 'N', 10, 0, dbl(nan)) +
-                        record("LIMIT", 'N', 10, 0, dbl(15)) +              // not a saved setting
-                        record("_bad-name", 'N', 10, 0, dbl(1)) +           // not kept
-                        record("_ODD", 'X', 0, 0, "") +                     // unknown type: no value
+                        record("LIMIT", 'N', 10, 0, dbl(15)) +     // not a saved setting
+                        record("_bad-name", 'N', 10, 0, dbl(1)) +  // not kept
+                        record("_ODD", 'X', 0, 0, "") +            // unknown type: no value
                         record("_KEEP", 'N', 10, 0, dbl(3)) + "\x1A",
                     s);
     EXPECT_EQ(s.LIMIT, 30);
@@ -130,11 +133,12 @@ TEST(SettingsFile, RecordsThatDoNotFitAreSkipped) {
 }
 
 class SettingsSave : public ::testing::Test {
-protected:
+  protected:
     SettingsSave() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {}
     std::vector<std::string> folder() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }

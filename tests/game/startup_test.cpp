@@ -39,8 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A whole run on the headless backend, with the screen kept at every read
 // of the keyboard.
 class Run : public ::testing::Test {
-protected:
-    explicit Run(bool colour = true) : dir(testing::scratch_folder()), io(dir, colour), g(io.platform()) {
+  protected:
+    explicit Run(bool colour = true)
+        : dir(testing::scratch_folder()), io(dir, colour), g(io.platform()) {
         io.input.on_read = [this] { screens.push_back(io.screen.save()); };
     }
     int start(std::vector<std::string> words = {}) { return run(g, words); }
@@ -52,7 +53,8 @@ protected:
         return s;
     }
     std::uint8_t attr_at(std::size_t n, int r, int c) const {
-        return static_cast<std::uint8_t>(screens.at(n)[static_cast<std::size_t>(2 * (r * 80 + c) + 1)]);
+        return static_cast<std::uint8_t>(
+            screens.at(n)[static_cast<std::size_t>(2 * (r * 80 + c) + 1)]);
     }
     SavedSettings saved() {
         SavedSettings s;
@@ -143,7 +145,9 @@ TEST_F(Run, SavedSettingsApplyBeforeTheTitle) {
     std::string slot11, slot14;
     io.input.on_read = [&] { slot11 = g.MEMVAR[11], slot14 = g.MEMVAR[14]; };
     start();
-    EXPECT_EQ(slot11, "\x1B" "E");
+    EXPECT_EQ(slot11,
+              "\x1B"
+              "E");
     EXPECT_EQ(slot14, "\x1B&l6D\x1B(s0p10H");
     EXPECT_FALSE(saved().SOUND);
     EXPECT_EQ(saved().ZS, 0.5);
@@ -168,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Seeds,
                                            Seed{9, 0.111111101}));
 
 class MonoRun : public Run {
-protected:
+  protected:
     MonoRun() : Run(false) {}
 };
 

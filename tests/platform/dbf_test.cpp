@@ -19,10 +19,11 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 class Dbf : public ::testing::Test {
-protected:
+  protected:
     Dbf() : path(testing::scratch_folder() + "/T.DAT") {
-        DbfTable::create(path, {DbfField{"KEY", 'C', 5}, DbfField{"TEXT", 'C', 4}, DbfField{"TAG", 'L', 1}},
-                         {{"01001", std::string("a\0b", 3), "F"}, {"01002", "", "T"}});
+        DbfTable::create(
+            path, {DbfField{"KEY", 'C', 5}, DbfField{"TEXT", 'C', 4}, DbfField{"TAG", 'L', 1}},
+            {{"01001", std::string("a\0b", 3), "F"}, {"01002", "", "T"}});
     }
     std::string path;
 };

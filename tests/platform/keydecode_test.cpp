@@ -19,7 +19,8 @@ std::vector<std::pair<unsigned char, std::int64_t>> at(std::int64_t ms, std::str
     return v;
 }
 
-std::vector<std::pair<unsigned char, std::int64_t>> join(std::initializer_list<std::vector<std::pair<unsigned char, std::int64_t>>> parts) {
+std::vector<std::pair<unsigned char, std::int64_t>> join(
+    std::initializer_list<std::vector<std::pair<unsigned char, std::int64_t>>> parts) {
     std::vector<std::pair<unsigned char, std::int64_t>> v;
     for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
     return v;
@@ -34,19 +35,19 @@ TEST_P(Decode, BytesBecomeGameKeys) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Decode,
     ::testing::Values(
-        Bytes{"LoneEsc", at(0, "\x1b"), {key::Esc}},
-        Bytes{"AltO", at(0, "\x1bo"), {key::AltO}},
+        Bytes{"LoneEsc", at(0, "\x1b"), {key::Esc}}, Bytes{"AltO", at(0, "\x1bo"), {key::AltO}},
         Bytes{"AltUpperX", at(0, "\x1bX"), {key::AltX}},
         Bytes{"AltUpperO", at(0, "\x1bO"), {key::AltO}},
         Bytes{"EscThenLetterLater", join({at(0, "\x1b"), at(60, "o")}), {key::Esc, 'o'}},
-        Bytes{"F1Xterm", at(0, "\x1bOP"), {key::F1}},
-        Bytes{"F1Rxvt", at(0, "\x1b[11~"), {key::F1}},
+        Bytes{"F1Xterm", at(0, "\x1bOP"), {key::F1}}, Bytes{"F1Rxvt", at(0, "\x1b[11~"), {key::F1}},
         Bytes{"F1Console", at(0, "\x1b[[A"), {key::F1}},
-        Bytes{"PgDn", at(0, "\x1b[6~"), {key::PgDn}},
-        Bytes{"Del", at(0, "\x1b[3~"), {key::Del}},
-        Bytes{"Arrows", at(0, "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOD"),
+        Bytes{"PgDn", at(0, "\x1b[6~"), {key::PgDn}}, Bytes{"Del", at(0, "\x1b[3~"), {key::Del}},
+        Bytes{"Arrows",
+              at(0, "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOD"),
               {key::Up, key::Down, key::Right, key::Left, key::Left}},
-        Bytes{"EnterAndBackspace", at(0, "\r\n\x7f\x08"), {key::Enter, key::Enter, key::Backspace, key::Backspace}},
+        Bytes{"EnterAndBackspace",
+              at(0, "\r\n\x7f\x08"),
+              {key::Enter, key::Enter, key::Backspace, key::Backspace}},
         Bytes{"ControlD", at(0, "\x04"), {4}},
         Bytes{"OtherKeys", at(0, "\x1b[H\x1bOQ\x1b[15~"), {key::Other, key::Other, key::Other}},
         Bytes{"AccentedLetterIsOneKey", at(0, "\xc3\xa9z"), {key::Other, 'z'}},

@@ -10,9 +10,9 @@ TEST(ColourNotation, PairsBecomeAttributes) {
         const char* pair;
         int attr;
     };
-    for (const Case c : {Case{"W/N", 0x07}, Case{"N/W", 0x70}, Case{"GR+/BR", 0x5E}, Case{"W+/B", 0x1F},
-                         Case{"B*/W", 0xF1}, Case{"W+*/N", 0x8F}, Case{"N+/W", 0x78},
-                         Case{"RB/BG", 0x35}, Case{"R/W", 0x74}})
+    for (const Case c : {Case{"W/N", 0x07}, Case{"N/W", 0x70}, Case{"GR+/BR", 0x5E},
+                         Case{"W+/B", 0x1F}, Case{"B*/W", 0xF1}, Case{"W+*/N", 0x8F},
+                         Case{"N+/W", 0x78}, Case{"RB/BG", 0x35}, Case{"R/W", 0x74}})
         EXPECT_EQ(parse_colour_pair(c.pair), c.attr) << c.pair;
 }
 

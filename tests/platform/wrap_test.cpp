@@ -19,22 +19,19 @@ TEST_P(WrapTest, BreaksAsThePrinterAndTheWindowsDo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrapTest,
-    ::testing::Values(
-        WrapCase{"", 10, {}},
-        WrapCase{"short", 10, {"short"}},
-        WrapCase{"exactly10!", 10, {"exactly10!"}},
-        // the blank just past a full line is dropped, not carried over
-        WrapCase{"exactly10! next", 10, {"exactly10!", "next"}},
-        WrapCase{"one two three four", 10, {"one two", "three four"}},
-        WrapCase{"abcdefghijklmno", 10, {"abcdefghij", "klmno"}},
-        WrapCase{"a\r\nb", 10, {"a", "b"}},
-        WrapCase{"a\r\n\r\nb", 10, {"a", "", "b"}},
-        // a final line end starts no further line
-        WrapCase{"a\r\n", 10, {"a"}},
-        WrapCase{"\tx", 10, {"    x"}},
-        WrapCase{"ab\tx", 10, {"ab  x"}},
-        // a blank that is only one of two between words: the second stays
-        WrapCase{"abcdefghij  k", 10, {"abcdefghij", " k"}}));
+    ::testing::Values(WrapCase{"", 10, {}}, WrapCase{"short", 10, {"short"}},
+                      WrapCase{"exactly10!", 10, {"exactly10!"}},
+                      // the blank just past a full line is dropped, not carried over
+                      WrapCase{"exactly10! next", 10, {"exactly10!", "next"}},
+                      WrapCase{"one two three four", 10, {"one two", "three four"}},
+                      WrapCase{"abcdefghijklmno", 10, {"abcdefghij", "klmno"}},
+                      WrapCase{"a\r\nb", 10, {"a", "b"}},
+                      WrapCase{"a\r\n\r\nb", 10, {"a", "", "b"}},
+                      // a final line end starts no further line
+                      WrapCase{"a\r\n", 10, {"a"}}, WrapCase{"\tx", 10, {"    x"}},
+                      WrapCase{"ab\tx", 10, {"ab  x"}},
+                      // a blank that is only one of two between words: the second stays
+                      WrapCase{"abcdefghij  k", 10, {"abcdefghij", " k"}}));
 
 TEST(Wrap, LongLineWithOneBlankBreaksThere) {
     std::string text(60, 'x');

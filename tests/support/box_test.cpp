@@ -11,7 +11,7 @@ namespace {
 const std::string kFrame = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";
 
 class BoxTest : public ::testing::Test {
-protected:
+  protected:
     BoxTest() : io("/tmp/quorix-box-test"), g(io.platform()) {
         // A screen of 'x' in attribute 0x1E shows what BOX touches.
         for (int r = 0; r < 25; ++r)
@@ -56,17 +56,26 @@ struct Shape {
     std::vector<std::string> rows;  // the drawn area, row by row, frame as ASCII
 };
 
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Shape& s, std::ostream* os) {
+    *os << s.name;
+}
 
 std::string ascii(unsigned char c) {
     switch (c) {
-        case 218: return "[";
-        case 191: return "]";
-        case 192: return "{";
-        case 217: return "}";
-        case 196: return "-";
-        case 179: return "|";
-        default: return std::string(1, static_cast<char>(c));
+        case 218:
+            return "[";
+        case 191:
+            return "]";
+        case 192:
+            return "{";
+        case 217:
+            return "}";
+        case 196:
+            return "-";
+        case 179:
+            return "|";
+        default:
+            return std::string(1, static_cast<char>(c));
     }
 }
 

@@ -13,10 +13,11 @@
 namespace qx {
 namespace {
 
-constexpr const char* kHeader = "QUORIX\r\nThis is a log of error messages & other information\r\n\r";
+constexpr const char* kHeader =
+    "QUORIX\r\nThis is a log of error messages & other information\r\n\r";
 
 class Errors : public ::testing::Test {
-protected:
+  protected:
     Errors() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {}
     std::string file(const std::string& name) { return io.files.read(name).value_or("<missing>"); }
     // Hands a failure to the error handling as the guard of the main procedure does.
@@ -62,17 +63,19 @@ TEST_F(Errors, FileThatIsNotATableIsAnOpenError) {
 }
 
 TEST_F(Errors, TableWithoutTheQuestionFieldsIsAnOpenError) {
-    platform::DbfTable::create(dir + "/QRX1.DAT",
-                               {platform::DbfField{"CATEGORY", 'C', 5}, platform::DbfField{"TYPE", 'N', 1}},
-                               {{"01001", "1"}});
+    platform::DbfTable::create(
+        dir + "/QRX1.DAT",
+        {platform::DbfField{"CATEGORY", 'C', 5}, platform::DbfField{"TYPE", 'N', 1}},
+        {{"01001", "1"}});
     EXPECT_EQ(run(g, {}), 1);
     EXPECT_EQ(io.row(6).substr(2, 41), "Open error: open error, USE QRX1.DAT (0) ");
     EXPECT_FALSE(g.EX1);
 }
 
 TEST_F(Errors, SubscriptOutOfRangeNamesTheProcedureAndLine) {
-    int line = 0;
-    EXPECT_EQ(fail_in("FIXUP", [&] { line = __LINE__; (void)g.MEMVAR[24]; }), 1);
+    auto out_of_range = [&] { (void)g.MEMVAR[24]; };
+    const int line = __LINE__ - 1;
+    EXPECT_EQ(fail_in("FIXUP", out_of_range), 1);
     const std::string n = std::to_string(line);
     EXPECT_EQ(io.row(5).substr(2, 27 + n.size()), "Terminated at FIXUP, line " + n + " ");
     EXPECT_EQ(io.row(6).substr(2, 52), "Expression error: subscript range, MEMVAR[_1] 24    ");

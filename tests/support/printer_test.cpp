@@ -17,7 +17,9 @@ TEST(Psetup, ControlStringsForEachPrinterType) {
     EXPECT_EQ(g.MEMVAR[14], std::string("\x1Bx\x01", 3));
     EXPECT_EQ(g.MEMVAR[15], "\x0E");
     EXPECT_EQ(g.MEMVAR[16], "");
-    EXPECT_EQ(g.MEMVAR[19], "\x1B" "E\x1BG");
+    EXPECT_EQ(g.MEMVAR[19],
+              "\x1B"
+              "E\x1BG");
     EXPECT_EQ(g.MEMVAR[21], std::string("\x1Bt\0", 3));
     g.mem.PTYPE = 1;
     PSETUP(g);
@@ -27,7 +29,8 @@ TEST(Psetup, ControlStringsForEachPrinterType) {
     for (double type : {3.0, 4.0, 0.0}) {
         g.mem.PTYPE = type;
         PSETUP(g);
-        for (int slot = 11; slot <= 21; ++slot) EXPECT_EQ(g.MEMVAR[slot], "") << type << " " << slot;
+        for (int slot = 11; slot <= 21; ++slot)
+            EXPECT_EQ(g.MEMVAR[slot], "") << type << " " << slot;
     }
 }
 
