@@ -11,19 +11,12 @@ void GameState::colour(int n) {
     screen.set_colour(COLOR[n].setting);
 }
 
-std::string_view GameState::procedure() const {
-    return procedures.empty() ? std::string_view("<startup>") : std::string_view(procedures.back());
-}
-
 ProcScope::ProcScope(GameState& g, const char* name)
-    : g_(g), name_(name), uncaught_(std::uncaught_exceptions()) {
-    g_.procedures.push_back(name);
-}
+    : g_(g), name_(name), uncaught_(std::uncaught_exceptions()) {}
 
 ProcScope::~ProcScope() {
     // The innermost procedure a failure leaves is the one it happened in.
     if (std::uncaught_exceptions() > uncaught_ && g_.failed_in.empty()) g_.failed_in = name_;
-    g_.procedures.pop_back();
 }
 
 }  // namespace qx

@@ -141,12 +141,7 @@ class GameState {
 
     // Selects colour entry n.
     void colour(int n);
-    // Name of the procedure running now, "<startup>" before the first.
-    std::string_view procedure() const;
-
-    // Procedure names, innermost last; see ProcScope.
-    std::vector<const char*> procedures;
-    // The innermost procedure a failure unwound through.
+    // The innermost procedure a failure unwound through (see ProcScope).
     std::string failed_in;
 };
 

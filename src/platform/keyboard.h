@@ -64,7 +64,6 @@ class Keyboard {
     int inkey();
 
     int last_key() const { return last_; }
-    std::size_t queued() const { return queued_.size(); }
 
   private:
     int take(std::optional<std::int64_t> deadline_ms);

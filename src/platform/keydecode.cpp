@@ -10,47 +10,33 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 
+// The arrow a final letter names, in both the ESC [ and the ESC O forms.
+int arrow(char final) {
+    switch (final) {
+        case 'A':
+            return key::Up;
+        case 'B':
+            return key::Down;
+        case 'C':
+            return key::Right;
+        case 'D':
+            return key::Left;
+        default:
+            return key::Other;
+    }
+}
+
 // What a complete escape sequence means.
 int escape_key(const std::string& seq) {
-    if (seq.size() == 3 && seq[1] == 'O') {
-        switch (seq[2]) {
-            case 'P':
-                return key::F1;
-            case 'A':
-                return key::Up;
-            case 'B':
-                return key::Down;
-            case 'C':
-                return key::Right;
-            case 'D':
-                return key::Left;
-            default:
-                return key::Other;
-        }
-    }
+    if (seq.size() == 3 && seq[1] == 'O') return seq[2] == 'P' ? key::F1 : arrow(seq[2]);
     if (seq.size() == 4 && seq[1] == '[' && seq[2] == '[')
         return seq[3] == 'A' ? key::F1 : key::Other;
     if (seq.size() >= 3 && seq[1] == '[') {
-        const char final = seq.back();
-        switch (final) {
-            case 'A':
-                return key::Up;
-            case 'B':
-                return key::Down;
-            case 'C':
-                return key::Right;
-            case 'D':
-                return key::Left;
-            case '~': {
-                const int param = std::atoi(seq.c_str() + 2);
-                if (param == 6) return key::PgDn;
-                if (param == 3) return key::Del;
-                if (param == 11) return key::F1;
-                return key::Other;
-            }
-            default:
-                return key::Other;
-        }
+        if (seq.back() != '~') return arrow(seq.back());
+        const int param = std::atoi(seq.c_str() + 2);
+        if (param == 6) return key::PgDn;
+        if (param == 3) return key::Del;
+        if (param == 11) return key::F1;
     }
     return key::Other;
 }
