@@ -51,6 +51,7 @@ void ScriptedInput::drain() {
 Headless::Headless(std::string folder, bool colour_display)
     : files(folder), colour(colour_display) {
     std::filesystem::create_directories(folder);
+    screen.set_presenter([this] { ++shows; });
 }
 
 std::string Headless::text_at(int r, int c, int length) const {

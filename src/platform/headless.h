@@ -67,12 +67,26 @@ class ScriptedInput : public InputSource {
     std::deque<Entry> script_;
 };
 
+// Records every note and lets the virtual clock run for its length.
+class RecordingSpeaker : public Speaker {
+  public:
+    explicit RecordingSpeaker(VirtualClock& clock) : clock_(clock) {}
+    void tone(double hertz, int ticks) override {
+        notes.push_back({hertz, ticks});
+        clock_.advance(ticks_to_ms(ticks));
+    }
+    std::vector<Note> notes;
+
+  private:
+    VirtualClock& clock_;
+};
+
 class Headless {
   public:
     // Files live in `folder` (created if needed).
     explicit Headless(std::string folder, bool colour = true);
 
-    Platform platform() { return Platform{screen, keyboard, clock, files, colour}; }
+    Platform platform() { return Platform{screen, keyboard, clock, files, speaker, colour}; }
 
     void type(std::initializer_list<int> keys) {
         for (int k : keys) input.type(k);
@@ -90,7 +104,10 @@ class Headless {
     Screen screen;
     Keyboard keyboard{input, clock};
     Files files;
+    RecordingSpeaker speaker{clock};
     bool colour;
+    // How often the game asked for the screen to be shown.
+    int shows = 0;
 };
 
 }  // namespace qx::platform

@@ -1,11 +1,12 @@
 // What the game gets from the platform: one screen, one keyboard, one clock,
-// the files of its folder, and whether the display shows colours.
+// the files of its folder, a speaker, and whether the display shows colours.
 #pragma once
 
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/speaker.h"
 
 namespace qx::platform {
 
@@ -14,6 +15,7 @@ struct Platform {
     Keyboard& keyboard;
     Clock& clock;
     Files& files;
+    Speaker& speaker;
     bool colour_display = true;
 };
 

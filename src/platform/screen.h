@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qx::platform {
 
@@ -92,6 +94,13 @@ class Screen {
     // The text of a row (CP437 bytes), for tests and diagnostics.
     std::string row_text(int row) const;
 
+    // Puts what was drawn on the display now, without waiting for a key:
+    // before a pause, a tune or a timed wait. The backend installs how.
+    void show() {
+        if (presenter_) presenter_();
+    }
+    void set_presenter(std::function<void()> presenter) { presenter_ = std::move(presenter); }
+
     // Grows with every change, so a backend can tell whether to present.
     std::uint64_t version() const { return version_; }
 
@@ -102,6 +111,7 @@ class Screen {
     int cursor_col_ = 0;
     bool cursor_visible_ = true;
     std::uint64_t version_ = 0;
+    std::function<void()> presenter_;
 };
 
 }  // namespace qx::platform

@@ -93,6 +93,7 @@ class Terminal::Impl : public InputSource {
     Screen screen;
     Keyboard keyboard{*this, clock};
     Files files;
+    SilentSpeaker speaker;
     bool colour = true;
 
   private:
@@ -181,6 +182,7 @@ Terminal::Impl::Impl()
             if (56 < COLOR_PAIRS) init_pair(56, COLOR_BLACK, COLOR_BLACK);  // (7,0) lives in pair 0
         }
     }
+    screen.set_presenter([this] { present(); });
     std::set_terminate([] {
         if (!isendwin()) endwin();
         write_out(kResetString);
@@ -387,7 +389,8 @@ Terminal::Terminal() : impl_(std::make_unique<Impl>()) {}
 Terminal::~Terminal() = default;
 
 Platform Terminal::platform() {
-    return Platform{impl_->screen, impl_->keyboard, impl_->clock, impl_->files, impl_->colour};
+    return Platform{impl_->screen, impl_->keyboard, impl_->clock, impl_->files, impl_->speaker,
+                    impl_->colour};
 }
 
 void Terminal::finish(bool keep_screen) {
