@@ -71,7 +71,9 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kRest = std::chrono::seconds(2);
 // Frames per device buffer: about 11 ms of latency at the end of a tune.
 constexpr Uint16 kBufferFrames = 512;
-// Longer than this past the tune's length and the device is taken as dead.
+// A device that takes none of its queue for this long is taken as dead. A
+// slow one (a loaded machine paces SDL's file and null drivers late) is
+// waited for.
 constexpr auto kGiveUp = std::chrono::seconds(1);
 
 struct SdlApi {
@@ -282,11 +284,17 @@ void SdlSpeaker::Impl::play(std::span<const Note> tune) {
     const auto sounding = SteadyClock::now();
     std::this_thread::sleep_until(sounding + length);
     bool dead = false;
+    Uint32 last_queued = bytes + 1;
+    auto moved = SteadyClock::now();
     for (;;) {
         const Uint32 queued = sdl_->GetQueuedAudioSize(device);
         if (queued == 0) break;
-        if (SteadyClock::now() > sounding + length + kGiveUp ||
-            sdl_->GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) {
+        const auto now = SteadyClock::now();
+        if (queued < last_queued) {
+            last_queued = queued;
+            moved = now;
+        }
+        if (now - moved > kGiveUp || sdl_->GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) {
             dead = true;  // unplugged, or its server went away
             break;
         }
