@@ -21,7 +21,7 @@ std::int64_t tick_sample(std::int64_t ticks, int rate) {
 }
 
 std::vector<std::int16_t> square_wave(std::span<const Note> tune, int rate) {
-    constexpr std::int16_t kLevel = 8000;  // a quarter of full scale: loud enough, never harsh
+    constexpr std::int16_t kLevel = 8000;  // a quarter of full scale: a square wave is loud
     std::int64_t ticks = 0;
     for (const Note& n : tune) ticks += std::max(0, n.ticks);
     std::vector<std::int16_t> out(static_cast<std::size_t>(tick_sample(ticks, rate)));
