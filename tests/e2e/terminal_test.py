@@ -60,8 +60,9 @@ class Tmux:
         self.server = "quorix-e2e-%d-%d" % (os.getpid(), next(SERVERS))
         self.folder = folder
         self.rc = os.path.join(folder, "rc")
-        command = "cd %s && %s %s; echo $? > %s; exec sleep 86400" % (
-            folder, BINARY, " ".join(args), self.rc)
+        self.stty = os.path.join(folder, "stty")
+        command = "cd %s && %s %s; echo $? > %s; stty -a > %s; exec sleep 86400" % (
+            folder, BINARY, " ".join(args), self.rc, self.stty)
         extra = []
         for k, v in (env or {}).items():
             extra += ["-e", "%s=%s" % (k, v)]
@@ -91,6 +92,31 @@ class Tmux:
                 return int(read(self.rc))
             time.sleep(0.005)
         raise AssertionError("the game did not end")
+
+    def pid(self):
+        """The game's process: the pane's shell runs it as its child."""
+        shell = self.run("display", "-p", "#{pane_pid}").strip()
+        end = time.monotonic() + 5
+        while time.monotonic() < end:
+            out = subprocess.run(["pgrep", "-P", shell, "-x", "quorix"], capture_output=True,
+                                 text=True).stdout.split()
+            if out:
+                return int(out[0])
+            time.sleep(0.005)
+        raise AssertionError("no game process")
+
+    def terminal_restored(self, test):
+        """After the game: normal screen, cursor shown, echo and line editing on."""
+        _, _, alternate = self.cursor()
+        test.assertFalse(alternate, "left on the alternate screen")
+        test.assertEqual(self.run("display", "-p", "#{cursor_flag}").strip(), "1", "cursor hidden")
+        end = time.monotonic() + 5
+        while not (os.path.exists(self.stty) and read(self.stty).strip()):
+            test.assertLess(time.monotonic(), end, "stty never ran")
+            time.sleep(0.005)
+        modes = read(self.stty).split()
+        test.assertIn("echo", modes)
+        test.assertIn("icanon", modes)
 
     def cursor(self):
         x, y, alt = self.run("display", "-p", "#{cursor_x} #{cursor_y} #{alternate_on}").split()
@@ -193,6 +219,46 @@ class EndToEnd(unittest.TestCase):
             t.keys("Enter")
         t.wait_for("CHOOSE YOUR LEVEL")
         t.keys(level)
+
+    def test_signals_leave_the_terminal_usable(self):
+        import signal
+        for where in ("title", "countdown"):
+            for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+                with self.subTest(where=where, signal=sig.name):
+                    folder = tempfile.mkdtemp(prefix="quorix-e2e-sig-", dir=self.folder)
+                    known_table(folder)
+                    t = Tmux(folder, env={"SDL_AUDIODRIVER": "dummy"})
+                    self.sessions.append(t)
+                    if where == "title":
+                        t.wait_for("QUORIX Part 1")
+                    else:
+                        self.sign_in(t, ["ann"])
+                        t.wait_for("PICK YOUR TOPIC")
+                        t.keys("Enter")
+                        t.wait_for("seconds to answer.")
+                    os.kill(t.pid(), sig)
+                    self.assertEqual(t.wait_exit(), 128 + sig)
+                    t.terminal_restored(self)
+                    self.assertFalse(os.path.exists(os.path.join(folder, "QRX1.MEM")))
+                    t.close()
+
+    def test_resizing_in_a_question_keeps_the_game_and_the_countdown(self):
+        known_table(self.folder)
+        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
+        self.sign_in(t, ["ann"])
+        t.wait_for("PICK YOUR TOPIC")
+        t.keys("Enter")
+        t.wait_for("You have 30 seconds")
+        t.text("RIG")
+        t.run("resize-window", "-x", "60", "-y", "20")
+        t.wait_for("needs a terminal of 80 x 25")
+        t.text("HT")
+        t.run("resize-window", "-x", "80", "-y", "25")
+        lines = t.wait_for("seconds to answer.")
+        self.assertIn("RIGHT_", lines[19])
+        t.wait_for("You have 28 seconds")  # still counting
+        t.keys("Enter")
+        t.wait_for("CONGRATULATIONS!")
 
     def test_two_players_take_turns(self):
         known_table(self.folder)
