@@ -132,6 +132,7 @@ std::string TH(int n) {
 }
 
 std::string SFUNC(GameState& g, std::string_view text) {
+    ProcScope scope(g, "SFUNC");
     const int count = std::max(0, (50 - static_cast<int>(text.size())) / 2);
     const std::string blanks(static_cast<std::size_t>(count), ' ');
     g.MEMVAR[4] += blanks + std::string(text) + std::string(kCrLf);

@@ -18,6 +18,7 @@ int printer_type(const GameState& g) {
 }
 
 void PSETUP(GameState& g) {
+    ProcScope scope(g, "PSETUP");
     using Strings = std::array<std::string, 11>;  // slots 11..21
     static const Strings laser = {kEsc + "E",
                                   kEsc + "(s1S",
