@@ -349,6 +349,17 @@ std::optional<int> Terminal::Impl::next_key(std::optional<std::int64_t> deadline
 void Terminal::Impl::drain() {
     while (read_input(0)) {
     }
+    // A sequence cut in two by the read goes whole, or its tail would be
+    // typed into the next field ("[6~" of a PgDn): wait for the rest as
+    // long as the decoder would.
+    while (const auto d = decoder_.deadline()) {
+        const std::int64_t now = clock.monotonic_ms();
+        if (now >= *d) break;
+        if (!read_input(static_cast<int>(*d - now))) break;
+        while (read_input(0)) {
+        }
+        decoder_.tick(clock.monotonic_ms());
+    }
     decoder_.reset();
 }
 

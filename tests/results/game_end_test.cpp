@@ -70,15 +70,38 @@ TEST_F(GameEnd, EveryResultThenNoEndsWithTheNewTopScoresSaved) {
 }
 
 TEST_F(GameEnd, YesStartsANewGameAndReturns) {
+    testing::write_small_table(dir + "/QRX1.DAT");
+    g.EX1 = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
     // F1 on the scoreboard shows help and waits again.
     io.type({platform::key::F1, Enter, Enter, Enter, Enter, 'y'});
+    io.type({'1'});
+    io.type("ZED");
+    io.type({Enter, '3'});
     SCORE(g, "F");
-    EXPECT_EQ(screens.size(), 6u);
+    EXPECT_EQ(screens.size(), 12u);
+    EXPECT_TRUE(shown_at(6, "HOW MANY PLAYERS (1-4)?"));
     EXPECT_EQ(io.input.pending(), 0u);
     EXPECT_FALSE(io.files.exists("QRX1.MEM"));
     EXPECT_EQ(g.mem.HIGHNAME[1], "ANN");
+    EXPECT_EQ(g.mem.HIGHNAME[2], "BOB");
     EXPECT_EQ(g.MEMVAR[2], "\r\n");
     EXPECT_EQ(spool(), "<missing>");
+    // A fresh game.
+    EXPECT_EQ(g.PLAYERS, 1);
+    EXPECT_EQ(g.PLAYER[1], "ZED");
+    EXPECT_EQ(g.mem.LIMIT, 15);
+    EXPECT_EQ(g.SCORE[6], 0);
+    EXPECT_EQ(g.TRIES[6], 0);
+    EXPECT_EQ(g.RATE[6], " NC");
+}
+
+TEST_F(GameEnd, EscAtTheNewSignInSavesTheNewTopScores) {
+    io.type({Enter, Enter, Enter, Enter, 'Y', platform::key::Esc});
+    EXPECT_THROW(SCORE(g, "F"), ProgramExit);
+    SavedSettings saved;
+    decode_settings(io.files.read("QRX1.MEM").value_or(""), saved);
+    EXPECT_EQ(saved.HIGHNAME[1], "ANN");
+    EXPECT_EQ(saved.HIGHNAME[2], "BOB");
 }
 
 TEST_F(GameEnd, AnyKeyButYesEndsTheProgram) {
