@@ -16,6 +16,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/cp437.h"
 #include "platform/keydecode.h"
 
@@ -93,7 +94,7 @@ class Terminal::Impl : public InputSource {
     Screen screen;
     Keyboard keyboard{*this, clock};
     Files files;
-    SilentSpeaker speaker;
+    SdlSpeaker speaker;
     Printer printer{files};  // spool files in the current directory
     bool colour = true;
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end test of the end of a game: the real binary in tmux at 80 x 25.
 
-Usage: game_end_test.py PATH/TO/quorix   (qrxbuild is looked for beside it)
+Usage: game_end_test.py PATH/TO/quorix PATH/TO/qrxbuild
 """
 import os
 import shutil
@@ -14,7 +14,7 @@ import unittest
 import terminal_test as tt
 
 
-def true_false_table(folder, tools):
+def true_false_table(folder):
     """A table in which every question is a true statement: T is always right."""
     source = os.path.join(folder, "bank.txt")
     with open(source, "w") as f:
@@ -22,8 +22,8 @@ def true_false_table(folder, tools):
             for n in range(1, 41):
                 f.write("[0%d%03d] true-false\nquestion: %d is a number.\nanswer: T\n\n"
                         % (topic, n, n))
-    subprocess.run([os.path.join(tools, "qrxbuild"), "-o", os.path.join(folder, "QRX1.DAT"),
-                    source], check=True, capture_output=True)
+    subprocess.run([tt.QRXBUILD, "-o", os.path.join(folder, "QRX1.DAT"), source], check=True,
+                   capture_output=True)
     os.remove(source)
 
 
@@ -50,7 +50,7 @@ class GameEnd(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="quorix-e2e-end-")
         self.sessions = []
-        true_false_table(self.folder, os.path.dirname(tt.BINARY))
+        true_false_table(self.folder)
 
     def tearDown(self):
         for s in self.sessions:
@@ -61,7 +61,7 @@ class GameEnd(unittest.TestCase):
         # The exit status file of an earlier run would end the next wait at once.
         if os.path.exists(os.path.join(self.folder, "rc")):
             os.remove(os.path.join(self.folder, "rc"))
-        s = tt.Tmux(self.folder)
+        s = tt.Tmux(self.folder, env={"SDL_AUDIODRIVER": "dummy"})
         self.sessions.append(s)
         return s
 
@@ -163,4 +163,5 @@ class GameEnd(unittest.TestCase):
 
 if __name__ == "__main__":
     tt.BINARY = os.path.abspath(sys.argv.pop(1))
+    tt.QRXBUILD = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)
