@@ -95,6 +95,7 @@ class Terminal::Impl : public InputSource {
     Keyboard keyboard{*this, clock};
     Files files;
     SdlSpeaker speaker;
+    Printer printer{files};  // spool files in the current directory
     bool colour = true;
 
   private:
@@ -401,8 +402,8 @@ Terminal::Terminal() : impl_(std::make_unique<Impl>()) {}
 Terminal::~Terminal() = default;
 
 Platform Terminal::platform() {
-    return Platform{impl_->screen, impl_->keyboard, impl_->clock,
-                    impl_->files,  impl_->speaker,  impl_->colour};
+    return Platform{impl_->screen,  impl_->keyboard, impl_->clock, impl_->files,
+                    impl_->speaker, impl_->printer,  impl_->colour};
 }
 
 void Terminal::finish(bool keep_screen) {

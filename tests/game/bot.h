@@ -73,6 +73,11 @@ class Bot {
     }
 
   private:
+    bool certificate() const {
+        for (int r = 0; r < 25; ++r)
+            if (shows(r, "Press <P> to Print, <ENTER> to Continue")) return true;
+        return false;
+    }
     void type(int k) { io_.input.type(k); }
     void type(const std::string& s) {
         for (unsigned char c : s) type(c);
@@ -86,7 +91,16 @@ class Bot {
         if (++reads_ > 1000000) throw std::runtime_error("the game never ended");
         if (io_.input.pending() > 0) return;
         // Boxes stand over what was there before: the newest first.
-        if (shows(9, "PLAY AGAIN (Y/N)?")) {
+        if (shows(8, "ALL-TIME TOP SCORES:")) {
+            saw("top scores");
+            type(key::Enter);
+        } else if (shows(2, "FINAL SCORE")) {
+            saw("final score");
+            type(key::Enter);
+        } else if (certificate()) {
+            saw("certificate");
+            type(key::Enter);
+        } else if (shows(9, "PLAY AGAIN (Y/N)?")) {
             saw("play again");
             type(play_again);
         } else if (shows(9, "HOW MANY PLAYERS (1-4)?")) {

@@ -74,13 +74,15 @@ TEST_F(Play, WholeOnePlayerGameOverAllTopics) {
         EXPECT_TRUE(keys.insert(a.key).second) << a.key << " asked twice";
         EXPECT_EQ(a.key.substr(0, 2), "0" + std::to_string(a.topic));
     }
+    // The final scoreboard has turned the attempts into the points they
+    // could have earned: 2 a question at this level.
     int total = 0;
     for (int t = 1; t <= 5; ++t) {
-        EXPECT_EQ(g.TRIES[t], 10) << t;
+        EXPECT_EQ(g.TRIES[t], 10 * 2) << t;
         EXPECT_EQ(g.SCORE[t], expected[t]) << t;
         total += expected[t];
     }
-    EXPECT_EQ(g.TRIES[6], 50);
+    EXPECT_EQ(g.TRIES[6], 50 * 2);
     EXPECT_EQ(g.SCORE[6], total);
     EXPECT_EQ(g.COMPLETE[1], 5);
     EXPECT_EQ(bot.seen.back(), "play again");
@@ -292,8 +294,9 @@ TEST_F(Play, AFinishedTopicIsRefusedWithCompleted) {
     EXPECT_EQ(bot.asked.size(), 10u);
     EXPECT_EQ(g.COMPLETE[1], 1);
     // The last player has completed a topic: straight to the final scores.
-    const std::vector<std::string> end(bot.seen.end() - 2, bot.seen.end());
-    EXPECT_EQ(end, (std::vector<std::string>{"drop out", "play again"}));
+    const std::vector<std::string> end(bot.seen.end() - 5, bot.seen.end());
+    EXPECT_EQ(end, (std::vector<std::string>{"drop out", "final score", "top scores", "certificate",
+                                             "play again"}));
 }
 
 TEST_F(Play, DropOutBeforeEveryPlayerHadAQuestionEndsWithoutScores) {
