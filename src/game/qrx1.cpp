@@ -11,6 +11,7 @@
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "game/signin.h"
+#include "questions/rnum.h"
 #include "questions/table.h"
 #include "support/box.h"
 #include "support/printer.h"
@@ -158,9 +159,11 @@ void QRX1(GameState& g, const std::vector<std::string>& words) {
     g.MEMVAR[23] = "E X T R A !";
     g.PLAYERS = 1;
     g.STAYING = true;
-    // 10-11. Saved settings; a state of 0 would make every draw the same.
+    // 10-11. Saved settings. A state of 0 would make every draw the same, and
+    // so would any other state from which RNUM soon repeats (0.5 maps to
+    // itself): they all give way to the same fallback.
     load_settings(g);
-    if (g.mem.ZS == 0) g.mem.ZS = 0.987654321;
+    if (poor_random_state(g.mem.ZS)) g.mem.ZS = kFallbackState;
     // 12-13. Printer: only the port is recorded here.
     g.printer_device = g.mem.LPT1;
     PSETUP(g);
