@@ -200,7 +200,7 @@ int run(GameState& g, const std::vector<std::string>& words) {
         try {
             QRX1(g, words);
         } catch (const Failure& f) {
-            const std::string where = g.failed_in.empty() ? "<startup>" : g.failed_in;
+            const std::string where = f.procedure.empty() ? "<startup>" : f.procedure;
             g.failed_in.clear();
             handle_failure(g, where, f);
         } catch (const std::bad_alloc&) {
