@@ -128,7 +128,7 @@ void NODAT(GameState& g, const std::string& file) {
     g.keyboard.wait(std::nullopt);
     const auto now = g.io.clock.now();
     ERRLOG(g, now.date_text() + " " + now.time_text() + ": Couldn't find " + file + g.MEMVAR[3]);
-    XIT(g);
+    XIT(g, kExitNoTable);
 }
 
 void QRX1(GameState& g, const std::vector<std::string>& words) {

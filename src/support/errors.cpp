@@ -139,7 +139,7 @@ void ERRFUNC(GameState& g, std::string_view name, int line, std::string_view mes
     g.screen.move_cursor(14, 0);
     g.screen.show_cursor(true);
     g.screen.set_colour(g.OLDCOLOR);
-    throw ProgramExit{1};
+    throw ProgramExit{kExitError};
 }
 
 int ERRLOG(GameState& g, std::string_view entry) {
@@ -193,7 +193,7 @@ void stop_program(GameState& g, std::string_view proc, int line, std::string_vie
     g.screen.say(0, 61, "  Continue? ");
     g.keyboard.wait(std::nullopt);
     g.screen.show_cursor(true);
-    throw ProgramExit{2};
+    throw ProgramExit{kExitStopped};
 }
 
 }  // namespace qx

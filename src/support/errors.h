@@ -37,10 +37,18 @@ const char* enter_procedure(const char* name);
 // Back to the procedure `enter_procedure` returned, when `name` returns.
 void leave_procedure(const char* outer);
 
+// Exit statuses: the exit screen, the error screen, the one-line stop, and
+// the exit screen after the missing-file screen. A signal gives 128 + its
+// number.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitError = 1;
+inline constexpr int kExitStopped = 2;
+inline constexpr int kExitNoTable = 3;
+
 // The program ends; `status` is its exit status. Thrown by the exit screen
 // and the error screen once their screen is drawn.
 struct ProgramExit {
-    int status = 0;
+    int status = kExitOk;
 };
 
 using Where = std::source_location;

@@ -108,7 +108,7 @@ TEST_F(Run, KeyDuringTheTitleShortensItAndIsUsedUp) {
 
 TEST_F(Run, MissingTableShowsWhoopsLogsAndExits) {
     io.type({Enter});
-    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(start(), kExitNoTable) << "a run without its question table failed";
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 6).substr(36, 7), "WHOOPS!");
     EXPECT_EQ(row_at(0, 10).substr(36, 8), "QRX1.DAT");
