@@ -1,5 +1,6 @@
 #include "questions/rnum.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -40,7 +41,7 @@ bool poor_random_state(double zs) {
     if (m == 0) return true;
     // A period of 2^20 draws and more is plenty; fewer counts as a short cycle.
     constexpr int kLeastFractionBits = 22;
-    const int fraction_bits = 43 - __builtin_ctzll(m);
+    const int fraction_bits = 43 - std::countr_zero(m);
     return fraction_bits < kLeastFractionBits;
 }
 
