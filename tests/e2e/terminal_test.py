@@ -15,6 +15,7 @@ import time
 import unittest
 
 BINARY = None
+QRXBUILD = None
 HERE = os.path.dirname(os.path.abspath(__file__))
 GOLDEN = os.path.join(HERE, "golden")
 REGOLD = os.environ.get("QUORIX_REGOLD") == "1"
@@ -40,6 +41,16 @@ def small_table(path):
     out += b"\r" + record + b"\x1a"
     with open(path, "wb") as f:
         f.write(out)
+
+
+def known_table(folder):
+    """A table of one fill-in question a topic, whose answer is RIGHT."""
+    source = os.path.join(folder, "known.txt")
+    with open(source, "w") as f:
+        for topic in range(1, 6):
+            f.write("[%02d001] fill-in\nquestion: Type the word RIGHT.\nanswer: RIGHT\n\n" % topic)
+    subprocess.run([QRXBUILD, "-o", os.path.join(folder, "QRX1.DAT"), source], check=True,
+                   capture_output=True)
 
 
 SERVERS = itertools.count()
@@ -113,6 +124,10 @@ class Tmux:
                                text=True).stdout.split()
         return "echo" in modes and "icanon" in modes
 
+    def text(self, text):
+        """Typed as it stands: "right" is five letters, not the arrow key."""
+        self.run("send-keys", "-l", text)
+
     def close(self):
         subprocess.run(["tmux", "-L", self.server, "kill-server"], capture_output=True)
 
@@ -148,6 +163,8 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(lines[8][20], "┌")
         self.assertEqual(lines[12][58], "┘")
         self.assertEqual(lines[13][19:21], "░░", "the shadow keeps the characters")
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("Escape")
         self.assertEqual(t.wait_exit(), 0)
         x, y, alternate = t.cursor()
         self.assertEqual((x, y, alternate), (0, 23, False))
@@ -275,9 +292,83 @@ class EndToEnd(unittest.TestCase):
         self.assertNotRegex(plain, r"\x1b\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]",
                             "no colour codes (39 and 49 are the defaults)")
         self.assertRegex(plain, r"\x1b\[([0-9;]*;)?7[;m]", "the title box in reverse video")
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def sign_in(self, t, names, level="1"):
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys(str(len(names)))
+        t.wait_for("PLEASE SIGN IN:")
+        for name in names:
+            t.text(name)
+            t.keys("Enter")
+        t.wait_for("CHOOSE YOUR LEVEL")
+        t.keys(level)
+
+    def test_two_players_take_turns(self):
+        known_table(self.folder)
+        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
+        self.sign_in(t, ["ann", "bob"])
+        lines = t.wait_for("PICK YOUR TOPIC")
+        self.assertIn("ANN", lines[6])
+        t.keys("Enter")
+        lines = t.wait_for("seconds to answer.")
+        self.assertIn("You have 30 seconds to answer.", lines[17])
+        t.wait_for("You have 29 seconds")  # the count moves while nothing is typed
+        t.text("right")
+        t.keys("Enter")
+        t.wait_for("CONGRATULATIONS!")
+        t.keys("Enter")
+        lines = t.wait_for("PICK YOUR TOPIC")
+        self.assertIn("BOB", lines[6])
+        # The picker empties the buffer after every key that picks nothing, so
+        # a move and Enter typed together would lose the Enter: stay on topic 1.
+        t.keys("Enter")
+        t.wait_for("seconds to answer.")
+        t.text("wrong")
+        t.keys("Enter")
+        lines = t.wait_for("THE CORRECT ANSWER WAS:")
+        self.assertIn("RIGHT", lines[19])
+        t.keys("Enter")
+        lines = t.wait_for("PICK YOUR TOPIC")
+        self.assertIn("ANN", lines[6])
+        t.keys("Escape")
+        t.wait_for("DROP OUT NOW (Y/N)?")
+        t.keys("y")
+        t.wait_for("SEE SCORES (Y/N)?")
+        t.keys("n")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_ten_questions_of_a_topic_then_completed(self):
+        known_table(self.folder)
+        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
+        self.sign_in(t, ["solo"])
+        t.wait_for("PICK YOUR TOPIC")
+        t.keys("Enter")
+        for n in range(10):
+            t.wait_for("seconds to answer.")
+            t.text("RIGHT")
+            t.keys("Enter")
+            lines = t.wait_for("CONGRATULATIONS!")
+            if n < 9:
+                self.assertIn("PRESS <ENTER> TO CONTINUE WITH THIS TOPIC", lines[18])
+            else:
+                self.assertNotIn("WITH THIS TOPIC", "\n".join(lines))
+            t.keys("Enter")
+        t.wait_for("PICK YOUR TOPIC")
+        t.keys("Enter")
+        lines = t.wait_for(" COMPLETED! ")
+        self.assertEqual(lines[17][2:14], " COMPLETED! ")
+        t.keys("Escape")
+        t.wait_for("DROP OUT NOW (Y/N)?")
+        t.keys("y")
+        t.wait_for("PLAY AGAIN (Y/N)?")
+        t.keys("n")
         self.assertEqual(t.wait_exit(), 0)
 
 
 if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv.pop(1))
+    QRXBUILD = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)
