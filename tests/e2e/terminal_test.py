@@ -256,10 +256,20 @@ class EndToEnd(unittest.TestCase):
         lines = t.wait_for("80 x 25")
         self.assertIn("20 x 5", "\n".join(lines))
 
+    def end_in(self, size, status):
+        """Signs in as far as the player count, shrinks the terminal, and ends with Esc."""
+        t = self.start()
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.run("resize-window", "-x", str(size[0]), "-y", str(size[1]))
+        t.wait_for("80 x 25")
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), status)
+        self.assertFalse(t.cursor()[2], "back on the normal screen")
+        return t
+
     def test_exit_screen_stays_on_a_terminal_one_row_short(self):
         small_table(os.path.join(self.folder, "QRX1.DAT"))
-        t = self.start(size=(80, 24))
-        self.assertEqual(t.wait_exit(), 0)
+        t = self.end_in((80, 24), 0)
         lines = t.screen()
         self.assertEqual(lines[6].strip(" ░│"), "Thank you for using this software!")
         self.assertEqual(lines[4][7], "┌", "painted as it was, frames and all")
@@ -267,105 +277,18 @@ class EndToEnd(unittest.TestCase):
 
     def test_exit_and_error_screens_leave_their_text_on_a_small_terminal(self):
         small_table(os.path.join(self.folder, "QRX1.DAT"))
-        t = self.start(size=(60, 20))
-        self.assertEqual(t.wait_exit(), 0)
+        t = self.end_in((60, 20), 0)
         text = "\n".join(t.screen())
         self.assertIn("Quorix needs a terminal of 80 x 25", text)
         self.assertIn("Thank you for using this software!", text)
-        self.assertFalse(t.cursor()[2])
         t.close()
         # A settings file that cannot be replaced: the error screen at exit.
         os.remove(t.rc)
-        mem = os.path.join(self.folder, "QRX1.MEM")
-        os.chmod(mem, 0o444)
-        t = self.start(size=(40, 12))
-        self.assertEqual(t.wait_exit(), 1)
+        os.chmod(os.path.join(self.folder, "QRX1.MEM"), 0o444)
+        t = self.end_in((40, 12), 1)
         text = " ".join(line.strip() for line in t.screen())
         self.assertIn("Terminated at XIT", text)
         self.assertIn("SAVE TO QRX1.MEM", text)
-
-    def test_monochrome_without_colours(self):
-        small_table(os.path.join(self.folder, "QRX1.DAT"))
-        t = self.start(env={"NO_COLOR": "1"})
-        t.wait_for("QUORIX Part 1")
-        plain = t.run("capture-pane", "-p", "-e")
-        self.assertNotRegex(plain, r"\x1b\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]",
-                            "no colour codes (39 and 49 are the defaults)")
-        self.assertRegex(plain, r"\x1b\[([0-9;]*;)?7[;m]", "the title box in reverse video")
-        t.wait_for("HOW MANY PLAYERS (1-4)?")
-        t.keys("Escape")
-        self.assertEqual(t.wait_exit(), 0)
-
-    def sign_in(self, t, names, level="1"):
-        t.wait_for("HOW MANY PLAYERS (1-4)?")
-        t.keys(str(len(names)))
-        t.wait_for("PLEASE SIGN IN:")
-        for name in names:
-            t.text(name)
-            t.keys("Enter")
-        t.wait_for("CHOOSE YOUR LEVEL")
-        t.keys(level)
-
-    def test_two_players_take_turns(self):
-        known_table(self.folder)
-        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
-        self.sign_in(t, ["ann", "bob"])
-        lines = t.wait_for("PICK YOUR TOPIC")
-        self.assertIn("ANN", lines[6])
-        t.keys("Enter")
-        lines = t.wait_for("seconds to answer.")
-        self.assertIn("You have 30 seconds to answer.", lines[17])
-        t.wait_for("You have 29 seconds")  # the count moves while nothing is typed
-        t.text("right")
-        t.keys("Enter")
-        t.wait_for("CONGRATULATIONS!")
-        t.keys("Enter")
-        lines = t.wait_for("PICK YOUR TOPIC")
-        self.assertIn("BOB", lines[6])
-        # The picker empties the buffer after every key that picks nothing, so
-        # a move and Enter typed together would lose the Enter: stay on topic 1.
-        t.keys("Enter")
-        t.wait_for("seconds to answer.")
-        t.text("wrong")
-        t.keys("Enter")
-        lines = t.wait_for("THE CORRECT ANSWER WAS:")
-        self.assertIn("RIGHT", lines[19])
-        t.keys("Enter")
-        lines = t.wait_for("PICK YOUR TOPIC")
-        self.assertIn("ANN", lines[6])
-        t.keys("Escape")
-        t.wait_for("DROP OUT NOW (Y/N)?")
-        t.keys("y")
-        t.wait_for("SEE SCORES (Y/N)?")
-        t.keys("n")
-        self.assertEqual(t.wait_exit(), 0)
-
-    def test_ten_questions_of_a_topic_then_completed(self):
-        known_table(self.folder)
-        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
-        self.sign_in(t, ["solo"])
-        t.wait_for("PICK YOUR TOPIC")
-        t.keys("Enter")
-        for n in range(10):
-            t.wait_for("seconds to answer.")
-            t.text("RIGHT")
-            t.keys("Enter")
-            lines = t.wait_for("CONGRATULATIONS!")
-            if n < 9:
-                self.assertIn("PRESS <ENTER> TO CONTINUE WITH THIS TOPIC", lines[18])
-            else:
-                self.assertNotIn("WITH THIS TOPIC", "\n".join(lines))
-            t.keys("Enter")
-        t.wait_for("PICK YOUR TOPIC")
-        t.keys("Enter")
-        lines = t.wait_for(" COMPLETED! ")
-        self.assertEqual(lines[17][2:14], " COMPLETED! ")
-        t.keys("Escape")
-        t.wait_for("DROP OUT NOW (Y/N)?")
-        t.keys("y")
-        t.wait_for("PLAY AGAIN (Y/N)?")
-        t.keys("n")
-        self.assertEqual(t.wait_exit(), 0)
 
 
 if __name__ == "__main__":

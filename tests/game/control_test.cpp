@@ -42,7 +42,9 @@ TEST_F(Picker, MovesWrapAndOnlyEnterPicks) {
         EXPECT_EQ(PICKEM(g), 0);
         EXPECT_EQ(g.COLUMN, topic_column(c.to)) << c.from << " " << c.key;
         EXPECT_EQ(g.CHOICE, c.choice) << c.from << " " << c.key;
-        if (c.key != key::Esc) EXPECT_EQ(g.XNUM, c.to);
+        if (c.key != key::Esc) {
+            EXPECT_EQ(g.XNUM, c.to);
+        }
     }
 }
 

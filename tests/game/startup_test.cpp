@@ -163,6 +163,7 @@ TEST_F(Run, SavedStatesThatRepeatGiveWayToTheFallback) {
         s.ZS = zs;
         io.files.replace("QRX1.MEM", encode_settings(s));
         GameState fresh(io.platform());
+        io.input.type_at(io.clock.monotonic_ms() + 1001, platform::key::Esc);  // at the sign-in
         run(fresh, {});
         EXPECT_EQ(saved().ZS, 0.987654321) << zs;
     }
