@@ -290,6 +290,89 @@ class EndToEnd(unittest.TestCase):
         self.assertIn("Terminated at XIT", text)
         self.assertIn("SAVE TO QRX1.MEM", text)
 
+    def test_monochrome_without_colours(self):
+        small_table(os.path.join(self.folder, "QRX1.DAT"))
+        t = self.start(env={"NO_COLOR": "1"})
+        t.wait_for("QUORIX Part 1")
+        plain = t.run("capture-pane", "-p", "-e")
+        self.assertNotRegex(plain, r"\x1b\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]",
+                            "no colour codes (39 and 49 are the defaults)")
+        self.assertRegex(plain, r"\x1b\[([0-9;]*;)?7[;m]", "the title box in reverse video")
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def sign_in(self, t, names, level="1"):
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys(str(len(names)))
+        t.wait_for("PLEASE SIGN IN:")
+        for name in names:
+            t.text(name)
+            t.keys("Enter")
+        t.wait_for("CHOOSE YOUR LEVEL")
+        t.keys(level)
+
+    def test_two_players_take_turns(self):
+        known_table(self.folder)
+        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
+        self.sign_in(t, ["ann", "bob"])
+        lines = t.wait_for("PICK YOUR TOPIC")
+        self.assertIn("ANN", lines[6])
+        t.keys("Enter")
+        lines = t.wait_for("seconds to answer.")
+        self.assertIn("You have 30 seconds to answer.", lines[17])
+        t.wait_for("You have 29 seconds")  # the count moves while nothing is typed
+        t.text("right")
+        t.keys("Enter")
+        t.wait_for("CONGRATULATIONS!")
+        t.keys("Enter")
+        lines = t.wait_for("PICK YOUR TOPIC")
+        self.assertIn("BOB", lines[6])
+        # The picker empties the buffer after every key that picks nothing, so
+        # a move and Enter typed together would lose the Enter: stay on topic 1.
+        t.keys("Enter")
+        t.wait_for("seconds to answer.")
+        t.text("wrong")
+        t.keys("Enter")
+        lines = t.wait_for("THE CORRECT ANSWER WAS:")
+        self.assertIn("RIGHT", lines[19])
+        t.keys("Enter")
+        lines = t.wait_for("PICK YOUR TOPIC")
+        self.assertIn("ANN", lines[6])
+        t.keys("Escape")
+        t.wait_for("DROP OUT NOW (Y/N)?")
+        t.keys("y")
+        t.wait_for("SEE SCORES (Y/N)?")
+        t.keys("n")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_ten_questions_of_a_topic_then_completed(self):
+        known_table(self.folder)
+        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
+        self.sign_in(t, ["solo"])
+        t.wait_for("PICK YOUR TOPIC")
+        t.keys("Enter")
+        for n in range(10):
+            t.wait_for("seconds to answer.")
+            t.text("RIGHT")
+            t.keys("Enter")
+            lines = t.wait_for("CONGRATULATIONS!")
+            if n < 9:
+                self.assertIn("PRESS <ENTER> TO CONTINUE WITH THIS TOPIC", lines[18])
+            else:
+                self.assertNotIn("WITH THIS TOPIC", "\n".join(lines))
+            t.keys("Enter")
+        t.wait_for("PICK YOUR TOPIC")
+        t.keys("Enter")
+        lines = t.wait_for(" COMPLETED! ")
+        self.assertEqual(lines[17][2:14], " COMPLETED! ")
+        t.keys("Escape")
+        t.wait_for("DROP OUT NOW (Y/N)?")
+        t.keys("y")
+        t.wait_for("PLAY AGAIN (Y/N)?")
+        t.keys("n")
+        self.assertEqual(t.wait_exit(), 0)
+
 
 if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv.pop(1))
