@@ -61,11 +61,12 @@ class Tmux:
         self.server = "quorix-e2e-%d-%d" % (os.getpid(), next(SERVERS))
         self.folder = folder
         self.rc = os.path.join(folder, "rc")
-        self.pidfile = os.path.join(folder, "pid")
-        # The game runs as the shell's own process (exec), so its pid is known.
-        game = "sh -c 'echo $$ > %s; %s exec %s %s'" % (
-            self.pidfile, before, BINARY, " ".join(args))
-        command = "cd %s && %s; echo $? > %s; exec sleep 86400" % (folder, game, self.rc)
+        self.stty = os.path.join(folder, "stty")
+        game = "%s %s" % (BINARY, " ".join(args))
+        if before:
+            game = "(%s exec %s)" % (before, game)
+        command = "cd %s && %s; echo $? > %s; stty -a > %s; exec sleep 86400" % (
+            folder, game, self.rc, self.stty)
         if interactive:
             # A shell with job control, at which the game is typed.
             command = "cd %s && exec env PS1='ready> ' bash --norc --noprofile -i" % folder
@@ -103,26 +104,37 @@ class Tmux:
             time.sleep(0.005)
         raise AssertionError("the game did not end")
 
+    def pid(self):
+        """The game's process: the pane's shell runs it as its child."""
+        shell = self.run("display", "-p", "#{pane_pid}").strip()
+        end = time.monotonic() + 5
+        while time.monotonic() < end:
+            out = subprocess.run(["pgrep", "-P", shell, "-x", "quorix"], capture_output=True,
+                                 text=True).stdout.split()
+            if out:
+                return int(out[0])
+            time.sleep(0.005)
+        raise AssertionError("no game process")
+
+    def terminal_restored(self, test):
+        """After the game: normal screen, cursor shown, echo and line editing on."""
+        _, _, alternate = self.cursor()
+        test.assertFalse(alternate, "left on the alternate screen")
+        test.assertEqual(self.run("display", "-p", "#{cursor_flag}").strip(), "1", "cursor hidden")
+        end = time.monotonic() + 5
+        while not (os.path.exists(self.stty) and read(self.stty).strip()):
+            test.assertLess(time.monotonic(), end, "stty never ran")
+            time.sleep(0.005)
+        modes = read(self.stty).split()
+        test.assertIn("echo", modes)
+        test.assertIn("icanon", modes)
+
     def cursor(self):
         x, y, alt = self.run("display", "-p", "#{cursor_x} #{cursor_y} #{alternate_on}").split()
         return int(x), int(y), alt == "1"
 
     def keys(self, *keys):
         self.run("send-keys", *keys)
-
-    def pid(self, timeout=10.0):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if os.path.exists(self.pidfile) and read(self.pidfile).strip():
-                return int(read(self.pidfile))
-            time.sleep(0.005)
-        raise AssertionError("the game did not start")
-
-    def echo_on(self):
-        tty = self.run("display", "-p", "#{pane_tty}").strip()
-        modes = subprocess.run(["stty", "-F", tty, "-a"], check=True, capture_output=True,
-                               text=True).stdout.split()
-        return "echo" in modes and "icanon" in modes
 
     def text(self, text):
         """Typed as it stands: "right" is five letters, not the arrow key."""
@@ -206,20 +218,18 @@ class EndToEnd(unittest.TestCase):
 
     def test_every_signal_that_ends_the_game_restores_the_terminal_and_writes_nothing(self):
         import signal
-        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2,
-                    signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGPIPE,
-                    signal.SIGXCPU, signal.SIGIO, signal.SIGPWR, signal.SIGRTMIN + 3):
+        for sig in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
+                    signal.SIGVTALRM, signal.SIGPROF, signal.SIGPIPE, signal.SIGXCPU, signal.SIGIO,
+                    signal.SIGPWR, signal.SIGRTMIN + 3):
             with self.subTest(signal=sig):
-                for name in ("rc", "pid"):
-                    if os.path.exists(os.path.join(self.folder, name)):
-                        os.remove(os.path.join(self.folder, name))
-                t = self.start()
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-sig-", dir=self.folder)
+                t = Tmux(folder)
+                self.sessions.append(t)
                 t.wait_for("WHOOPS!")
                 os.kill(t.pid(), sig)
                 self.assertEqual(t.wait_exit(), 128 + sig)
-                self.assertFalse(t.cursor()[2], "back on the normal screen")
-                self.assertTrue(t.echo_on(), "echo and line editing back")
-                self.assertEqual(sorted(os.listdir(self.folder)), ["pid", "rc"], "no file written")
+                t.terminal_restored(self)
+                self.assertEqual(sorted(os.listdir(folder)), ["rc", "stty"], "no file written")
                 t.close()
 
     def test_file_size_limit_is_a_failed_write_not_a_crash(self):
@@ -232,8 +242,7 @@ class EndToEnd(unittest.TestCase):
         lines = t.screen()
         self.assertIn("Terminated at XIT", "\n".join(lines))
         self.assertIn("Open error: open error, SAVE TO QRX1.MEM (27)", "\n".join(lines))
-        self.assertFalse(t.cursor()[2])
-        self.assertTrue(t.echo_on())
+        t.terminal_restored(self)
 
     def test_suspended_game_comes_back_whole(self):
         t = self.start(interactive=True)
@@ -311,6 +320,46 @@ class EndToEnd(unittest.TestCase):
             t.keys("Enter")
         t.wait_for("CHOOSE YOUR LEVEL")
         t.keys(level)
+
+    def test_signals_leave_the_terminal_usable(self):
+        import signal
+        for where in ("title", "countdown"):
+            for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+                with self.subTest(where=where, signal=sig.name):
+                    folder = tempfile.mkdtemp(prefix="quorix-e2e-sig-", dir=self.folder)
+                    known_table(folder)
+                    t = Tmux(folder, env={"SDL_AUDIODRIVER": "dummy"})
+                    self.sessions.append(t)
+                    if where == "title":
+                        t.wait_for("QUORIX Part 1")
+                    else:
+                        self.sign_in(t, ["ann"])
+                        t.wait_for("PICK YOUR TOPIC")
+                        t.keys("Enter")
+                        t.wait_for("seconds to answer.")
+                    os.kill(t.pid(), sig)
+                    self.assertEqual(t.wait_exit(), 128 + sig)
+                    t.terminal_restored(self)
+                    self.assertFalse(os.path.exists(os.path.join(folder, "QRX1.MEM")))
+                    t.close()
+
+    def test_resizing_in_a_question_keeps_the_game_and_the_countdown(self):
+        known_table(self.folder)
+        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
+        self.sign_in(t, ["ann"])
+        t.wait_for("PICK YOUR TOPIC")
+        t.keys("Enter")
+        t.wait_for("You have 30 seconds")
+        t.text("RIG")
+        t.run("resize-window", "-x", "60", "-y", "20")
+        t.wait_for("needs a terminal of 80 x 25")
+        t.text("HT")
+        t.run("resize-window", "-x", "80", "-y", "25")
+        lines = t.wait_for("seconds to answer.")
+        self.assertIn("RIGHT_", lines[19])
+        t.wait_for("You have 28 seconds")  # still counting
+        t.keys("Enter")
+        t.wait_for("CONGRATULATIONS!")
 
     def test_two_players_take_turns(self):
         known_table(self.folder)
