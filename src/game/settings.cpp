@@ -187,7 +187,11 @@ void decode_settings(std::string_view bytes, SavedSettings& s) {
         const unsigned char* value = p + pos;
         switch (v.type) {
             case 'C':
-                v.text.assign(reinterpret_cast<const char*>(value), need == 0 ? 0 : need - 1);
+                // The text ends at its zero byte, even when a damaged length
+                // runs on past it into the records that follow.
+                v.text.assign(
+                    reinterpret_cast<const char*>(value),
+                    strnlen(reinterpret_cast<const char*>(value), need == 0 ? 0 : need - 1));
                 break;
             case 'N':
             case 'D':
