@@ -112,6 +112,38 @@ TEST(DamagedTable, EveryDamageIsTheErrorScreenWithALogEntry) {
     }
 }
 
+// An ERROR.LOG that cannot be written loses the entry; the error screen still shows.
+TEST(DamagedFiles, UnwritableLogLosesTheEntryNotTheErrorScreen) {
+    const std::string dir = testing::scratch_folder();
+    std::filesystem::create_directories(dir + "/ERROR.LOG");  // a folder: no file to write
+    spill(dir + "/QRX1.DAT", "not a table");
+    platform::Headless io(dir);
+    GameState g(io.platform());
+    testing::Bot bot(io, g);
+    EXPECT_EQ(run(g, {}), kExitError);
+    EXPECT_NE(io.row(5).find("Terminated at"), std::string::npos) << io.row(5);
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/ERROR.LOG"));
+}
+
+// A write-protected QRX1.MEM at exit is the open-error screen, and the old
+// file stays as it was: this run's settings are lost, nothing else.
+TEST(DamagedFiles, WriteProtectedSettingsAtExitKeepTheOldFile) {
+    const std::string dir = testing::scratch_folder();
+    testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(3));
+    SavedSettings old;
+    old.HIGHNAME[1] = "ANNA";
+    old.HIGHNUM[1] = 12;
+    const std::string before = encode_settings(old);
+    spill(dir + "/QRX1.MEM", before);
+    ::chmod((dir + "/QRX1.MEM").c_str(), 0444);
+    platform::Headless io(dir);
+    GameState g(io.platform());
+    io.input.type_at(1001, platform::key::Esc);  // at the sign-in: the exit screen
+    EXPECT_EQ(run(g, {}), kExitError);
+    EXPECT_NE(io.row(6).find("open error"), std::string::npos) << io.row(6);
+    EXPECT_EQ(slurp(dir + "/QRX1.MEM"), before);
+}
+
 // A damaged QRX1.MEM loads what is whole; the rest keeps its defaults.
 TEST(DamagedSettings, WholeRecordsLoadTheRestKeepsDefaults) {
     SavedSettings want;
