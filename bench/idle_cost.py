@@ -58,6 +58,14 @@ def sample(pid):
     return cpu, switches
 
 
+def rss_kb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
 def measure(pid, log, seconds):
     cpu0, sw0 = sample(pid)
     bytes0 = os.path.getsize(log)
@@ -94,6 +102,7 @@ def main():
         tmux("send-keys", "1")
         wait_for("PICK YOUR TOPIC")
         time.sleep(0.5)
+        rss_centre = rss_kb(pid)  # no tune yet: the sound library is not loaded
         rows = [("control centre", measure(pid, log, SECONDS))]
         before = os.path.getsize(log)
         tmux("send-keys", "Enter")
@@ -101,12 +110,19 @@ def main():
         time.sleep(0.3)
         screen_bytes = os.path.getsize(log) - before
         rows.append(("countdown", measure(pid, log, min(SECONDS, 25.0))))
+        tmux("send-keys", "-l", "RIGHT")
+        tmux("send-keys", "Enter")
+        wait_for("CONGRATULATIONS!")
+        time.sleep(1.5)  # the tune has played
+        rss_tune = rss_kb(pid)
     finally:
         subprocess.run(["tmux", "-L", SERVER, "kill-server"], capture_output=True)
     print("%-16s %8s %12s %10s" % ("wait", "cpu %", "wake-ups/s", "bytes/s"))
     for name, r in rows:
         print("%-16s %8.3f %12.2f %10.1f" % (name, r["cpu %"], r["wake-ups/s"], r["bytes/s"]))
     print("new question screen: %d bytes to the terminal" % screen_bytes)
+    print("resident memory: %.1f MB at the control centre before any tune, %.1f MB after one"
+          % (rss_centre / 1024.0, rss_tune / 1024.0))
 
 
 if __name__ == "__main__":
