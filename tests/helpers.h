@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dbf.h"
+#include "questions/decrypt.h"
 
 namespace qx::testing {
 
@@ -31,6 +34,48 @@ inline void write_small_table(const std::string& path) {
          DbfField{"CHOICE1", 'C', 5}, DbfField{"CHOICE2", 'C', 5}, DbfField{"CHOICE3", 'C', 5},
          DbfField{"TYPE", 'N', 1}, DbfField{"TAG", 'L', 1}},
         {{"01001", "scrambled text", "", "", "", "", "4", "F"}});
+}
+
+// One question of a known table: its kind and texts in the clear.
+struct KnownRecord {
+    std::string key;
+    int type = 4;
+    std::string question, answer, choice1, choice2, choice3;
+};
+
+// A question table laid out as the bundled one, texts scrambled over their
+// whole width as the game reads them.
+inline void write_known_table(const std::string& path, const std::vector<KnownRecord>& records) {
+    using platform::DbfField;
+    const std::vector<DbfField> fields{
+        DbfField{"CATEGORY", 'C', 5},  DbfField{"QUESTION", 'C', 254},
+        DbfField{"ANSWER", 'C', 64},   DbfField{"CHOICE1", 'C', 160},
+        DbfField{"CHOICE2", 'C', 160}, DbfField{"CHOICE3", 'C', 160},
+        DbfField{"TYPE", 'N', 1},      DbfField{"TAG", 'L', 1}};
+    auto scrambled = [](const std::string& text, std::size_t width) {
+        std::string padded = text;
+        padded.resize(width, ' ');
+        return DECRYPT(padded);
+    };
+    std::vector<std::vector<std::string>> rows;
+    for (const KnownRecord& r : records)
+        rows.push_back({r.key, scrambled(r.question, 254), scrambled(r.answer, 64),
+                        scrambled(r.choice1, 160), scrambled(r.choice2, 160),
+                        scrambled(r.choice3, 160), std::to_string(r.type), "F"});
+    platform::DbfTable::create(path, fields, rows);
+}
+
+// Every key of every topic a fill-in: question "Q" and answer "A" followed
+// by the key, so that a test can answer what it reads.
+inline std::vector<KnownRecord> fill_in_bank(int per_topic = 100) {
+    std::vector<KnownRecord> out;
+    for (int t = 1; t <= 5; ++t)
+        for (int n = 1; n <= per_topic; ++n) {
+            char key[8];
+            std::snprintf(key, sizeof key, "%02d%03d", t, n);
+            out.push_back({key, 4, std::string("Q") + key, std::string("A") + key, "", "", ""});
+        }
+    return out;
 }
 
 }  // namespace qx::testing

@@ -7,4 +7,9 @@ namespace qx {
 // The sign-in: players, names, level, and a fresh game.
 void SIGNUP(GameState& g);
 
+// The number of players a key at "HOW MANY PLAYERS (1-4)?" gives.
+int players_for_key(int key);
+// The seconds a question (_LIMIT) a key at "CHOOSE YOUR LEVEL" gives.
+double limit_for_key(int key);
+
 }  // namespace qx

@@ -127,6 +127,9 @@ class GameState {
     int COLUMN = 0;
     bool POPPING = false;
 
+    // A sign-in is running: no game is in progress, so none can be ended.
+    bool signing_in = false;
+
     // The question table, open under the alias EX1 for the whole run.
     std::optional<platform::DbfTable> EX1;
     // Where the command line said the table may be ("" for nowhere).

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
 
 namespace qx::platform {
@@ -41,6 +42,16 @@ int escape_key(const std::string& seq) {
     return key::Other;
 }
 
+// A whole UTF-8 character: the letters of the PC code page arrive as their
+// CP437 byte (128-255), so that a name can hold them; anything else is a key
+// the game has no use for.
+int utf8_key(const std::string& seq) {
+    const auto c = utf8_to_cp437(seq);
+    if (!c.missing && c.bytes.size() == 1 && static_cast<unsigned char>(c.bytes[0]) >= 0x80)
+        return static_cast<unsigned char>(c.bytes[0]);
+    return key::Other;
+}
+
 }  // namespace
 
 int KeyDecoder::pop() {
@@ -62,7 +73,9 @@ void KeyDecoder::start(unsigned char byte, std::int64_t ms) {
         keys_.push_back(key::Backspace);
     } else if (byte == 0x0D || byte == 0x0A) {
         keys_.push_back(key::Enter);
-    } else if (byte >= 0x80) {
+    } else if (byte >= 0x80 || byte == 0x00) {
+        // A stray continuation byte, or NUL (Ctrl-Space): never the 0 that
+        // means "no key" or "time ran out".
         keys_.push_back(key::Other);
     } else {
         keys_.push_back(byte);
@@ -89,7 +102,7 @@ void KeyDecoder::feed(unsigned char byte, std::int64_t ms) {
         }
         pending_ += static_cast<char>(byte);
         if (--utf8_needed_ == 0) {
-            keys_.push_back(key::Other);
+            keys_.push_back(utf8_key(pending_));
             pending_.clear();
         }
         return;

@@ -348,6 +348,17 @@ std::optional<int> Terminal::Impl::next_key(std::optional<std::int64_t> deadline
 void Terminal::Impl::drain() {
     while (read_input(0)) {
     }
+    // A sequence cut in two by the read goes whole, or its tail would be
+    // typed into the next field ("[6~" of a PgDn): wait for the rest as
+    // long as the decoder would.
+    while (const auto d = decoder_.deadline()) {
+        const std::int64_t now = clock.monotonic_ms();
+        if (now >= *d) break;
+        if (!read_input(static_cast<int>(*d - now))) break;
+        while (read_input(0)) {
+        }
+        decoder_.tick(clock.monotonic_ms());
+    }
     decoder_.reset();
 }
 
@@ -389,8 +400,8 @@ Terminal::Terminal() : impl_(std::make_unique<Impl>()) {}
 Terminal::~Terminal() = default;
 
 Platform Terminal::platform() {
-    return Platform{impl_->screen, impl_->keyboard, impl_->clock, impl_->files, impl_->speaker,
-                    impl_->colour};
+    return Platform{impl_->screen, impl_->keyboard, impl_->clock,
+                    impl_->files,  impl_->speaker,  impl_->colour};
 }
 
 void Terminal::finish(bool keep_screen) {

@@ -44,7 +44,12 @@ class Run : public ::testing::Test {
         : dir(testing::scratch_folder()), io(dir, colour), g(io.platform()) {
         io.input.on_read = [this] { screens.push_back(io.screen.save()); };
     }
-    int start(std::vector<std::string> words = {}) { return run(g, words); }
+    // Unless the test scripted the keys, Esc at the sign-in's first prompt,
+    // just after the title's second, ends the run through the exit screen.
+    int start(std::vector<std::string> words = {}) {
+        if (io.input.pending() == 0) io.input.type_at(1001, platform::key::Esc);
+        return run(g, words);
+    }
     std::string file(const std::string& name) { return io.files.read(name).value_or("<missing>"); }
     // Row r of the screen as it was at the n-th keyboard read.
     std::string row_at(std::size_t n, int r) const {
@@ -71,7 +76,7 @@ class Run : public ::testing::Test {
 TEST_F(Run, TitleThenControlCentreThenExitScreen) {
     testing::write_small_table(dir + "/QRX1.DAT");
     EXPECT_EQ(start(), 0);
-    ASSERT_EQ(screens.size(), 1u) << "one wait: the title";
+    ASSERT_EQ(screens.size(), 2u) << "two waits: the title and the sign-in";
     EXPECT_EQ(row_at(0, 9).substr(20, 16), "\xB3  QUORIX Part 1");
     EXPECT_EQ(static_cast<unsigned char>(row_at(0, 8)[20]), 218);
     EXPECT_EQ(static_cast<unsigned char>(row_at(0, 12)[58]), 217);
@@ -81,14 +86,8 @@ TEST_F(Run, TitleThenControlCentreThenExitScreen) {
     }
     for (int c = 20; c <= 57; ++c) EXPECT_EQ(attr_at(0, 13, c), 8) << c;
     EXPECT_EQ(attr_at(0, 13, 58), g.COLOR[1].setting.standard);
-    EXPECT_EQ(io.clock.monotonic_ms(), 1000) << "the title stands for a second";
-
-    // The control centre was saved before the exit screen replaced it.
-    platform::Screen centre;
-    centre.restore(g.MEMVAR[5]);
-    EXPECT_EQ(centre.row_text(0).substr(0, 12), " Options    ");
-    EXPECT_EQ(centre.row_text(16).substr(66, 11), "  Sport and");
-    EXPECT_EQ(centre.row_text(17).substr(19, 9), "Computing");
+    EXPECT_EQ(io.clock.monotonic_ms(), 1001) << "the title stands for a second";
+    EXPECT_EQ(row_at(1, 9).substr(29, 23), "HOW MANY PLAYERS (1-4)?");
 
     EXPECT_EQ(io.text_at(4, 27, 26), " QUORIX Part 1, Ver. 1.23 ");
     EXPECT_EQ(io.screen.cursor_row(), 23);
@@ -101,6 +100,7 @@ TEST_F(Run, TitleThenControlCentreThenExitScreen) {
 TEST_F(Run, KeyDuringTheTitleShortensItAndIsUsedUp) {
     testing::write_small_table(dir + "/QRX1.DAT");
     io.input.type_at(300, 'x');
+    io.input.type(platform::key::Esc);
     start();
     EXPECT_EQ(io.clock.monotonic_ms(), 300);
     EXPECT_EQ(io.input.pending(), 0u);
@@ -131,6 +131,7 @@ TEST_F(Run, TableFoundUnderTheCommandLineLocation) {
     testing::write_small_table(dir + "/B:QRX1.DAT");
     std::filesystem::remove_all(dir + "/tables");
     GameState again(io.platform());
+    io.input.type_at(io.clock.monotonic_ms() + 1001, platform::key::Esc);
     EXPECT_EQ(run(again, {"B"}), 0);
     EXPECT_FALSE(io.files.exists("ERROR.LOG"));
 }

@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
               {key::Enter, key::Enter, key::Backspace, key::Backspace}},
         Bytes{"ControlD", at(0, "\x04"), {4}},
         Bytes{"OtherKeys", at(0, "\x1b[H\x1bOQ\x1b[15~"), {key::Other, key::Other, key::Other}},
-        Bytes{"AccentedLetterIsOneKey", at(0, "\xc3\xa9z"), {key::Other, 'z'}},
+        Bytes{"AccentedLetterIsItsCodePageByte", at(0, "\xc3\xa9z"), {130, 'z'}},
+        Bytes{"CharacterOutsideTheCodePageIsOther", at(0, "\xe2\x82\xacz"), {key::Other, 'z'}},
+        Bytes{"NulIsAKeyNotTimeOut", at(0, std::string("\0z", 2)), {key::Other, 'z'}},
         Bytes{"TwoEscapes", at(0, "\x1b\x1b"), {key::Esc, key::Esc}},
         Bytes{"Text", at(0, "Ab 1"), {'A', 'b', ' ', '1'}}),
     [](const auto& p) { return std::string(p.param.name); });
