@@ -139,7 +139,8 @@ void X1(GameState& g, std::string_view caller, int, std::string_view) {
     // A game can be ended only while one is in progress and the last player
     // has completed a topic: not during a sign-in, whose arrays still hold
     // the game just scored, and not while the final scoring runs.
-    const bool end_game = caller != "SIGNUP" && !g.FINAL && g.COMPLETE[g.PLAYERS] > 0;
+    const bool end_game =
+        caller != "SIGNUP" && !g.signing_in && !g.FINAL && g.COMPLETE[g.PLAYERS] > 0;
     const int bottom = end_game ? 4 : 3;
     g.screen.clear(1, 35, bottom, 51);
     BOX(g, 1, 35, bottom, 51, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
