@@ -71,7 +71,7 @@ inline std::vector<KnownRecord> fill_in_bank(int per_topic = 100) {
     std::vector<KnownRecord> out;
     for (int t = 1; t <= 5; ++t)
         for (int n = 1; n <= per_topic; ++n) {
-            char key[8];
+            char key[16];
             std::snprintf(key, sizeof key, "%02d%03d", t, n);
             out.push_back({key, 4, std::string("Q") + key, std::string("A") + key, "", "", ""});
         }

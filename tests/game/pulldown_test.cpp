@@ -441,5 +441,54 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
     EXPECT_TRUE(buffer().empty());
 }
 
+// A whole run: one player completes a topic, ends the game through Options,
+// Left, "End Game", plays again, and the new game goes on.
+TEST(BarInAGame, EndGameFromOptionsLeftStartsAFreshGame) {
+    const std::string dir = testing::scratch_folder();
+    testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(10));
+    platform::Headless io(dir);
+    GameState g(io.platform());
+    enum { FirstGame, Ending, SecondGame } phase = FirstGame;
+    int scorings = 0, second_game_questions = 0, drop_outs = 0, reads = 0;
+    io.input.on_read = [&] {
+        // A game that loses its way runs out of keys instead of going on.
+        if (io.input.pending() > 0 || ++reads > 1000) return;
+        std::string screen;
+        for (int r = 0; r < 25; ++r) screen += io.row(r) + "\n";
+        auto shows = [&](const char* text) { return screen.find(text) != std::string::npos; };
+        if (shows("DROP OUT")) ++drop_outs;
+        if (shows("HOW MANY PLAYERS")) {
+            io.type({'1'});
+        } else if (shows("CHOOSE YOUR LEVEL")) {
+            io.type({'1'});
+        } else if (shows("PLAY AGAIN (Y/N)?")) {
+            ++scorings;
+            io.type({'Y'});
+            phase = SecondGame;
+        } else if (shows("seconds to answer")) {
+            if (phase == SecondGame) ++second_game_questions;
+            io.type({Enter});
+        } else if (shows("PICK YOUR TOPIC") && g.pulldowns_open == 0) {
+            if (phase == FirstGame && g.COMPLETE[1] == 1) {
+                phase = Ending;
+                io.type({AltO, Left, Down, Enter});  // eXit, "End Game"
+            } else if (phase == SecondGame && second_game_questions >= 3) {
+                io.type({AltX, 'e'});
+            } else {
+                io.type({Enter});
+            }
+        } else {
+            io.type({Enter});
+        }
+    };
+    EXPECT_EQ(run(g, {}), 0);
+    EXPECT_EQ(phase, SecondGame);
+    EXPECT_EQ(scorings, 1) << "the old game is scored once";
+    EXPECT_GE(second_game_questions, 3) << "the new game does not end after a question";
+    EXPECT_EQ(g.TRIES[1], second_game_questions) << "counted from a fresh start";
+    EXPECT_EQ(drop_outs, 0);
+    EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
+}
+
 }  // namespace
 }  // namespace qx
