@@ -490,5 +490,87 @@ TEST(BarInAGame, EndGameFromOptionsLeftStartsAFreshGame) {
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
 }
 
+// Chains of pull-downs in a whole run, from the topic picker and from the
+// name entry of the sign-in. Each chain ends with the Esc that closes the
+// bar; no key may be left over for the wait the bar was opened from.
+struct Chain {
+    const char* name;
+    std::vector<int> keys;
+};
+
+class Chains : public ::testing::TestWithParam<Chain> {
+  protected:
+    Chains() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {
+        testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(10));
+        io.input.on_read = [this] {
+            reads.push_back({io.screen.save(), g.hotkeys, g.GETOUT, g.POPPING, g.pulldowns_open});
+        };
+    }
+    std::string row(std::size_t n, int r) const {
+        platform::Screen s;
+        s.restore(reads.at(n).screen);
+        return s.row_text(r);
+    }
+    struct Read {
+        std::string screen;
+        std::map<int, std::string> bindings;
+        bool getout, popping;
+        int pulldowns;
+    };
+    std::string dir;
+    platform::Headless io;
+    GameState g;
+    std::vector<Read> reads;
+};
+
+TEST_P(Chains, FromThePickerBackToTheSamePick) {
+    io.type({'x', '1', Enter, '1'});  // title, one player, default name, Beginner
+    io.type({Right});                 // the highlight on topic 2
+    for (int k : GetParam().keys) io.type({k});
+    io.type({AltX, 'e'});
+    EXPECT_EQ(run(g, {}), 0);
+    const std::size_t before = 5, after = before + GetParam().keys.size();
+    ASSERT_EQ(reads.size(), after + 2);
+    EXPECT_EQ(reads[after].screen, reads[before].screen)
+        << "the control centre as it was; no drop-out question:\n"
+        << row(after, 13);
+    EXPECT_EQ(reads[after].bindings, reads[before].bindings);
+    EXPECT_FALSE(reads[after].getout);
+    EXPECT_FALSE(reads[after].popping);
+    EXPECT_EQ(reads[after].pulldowns, 0);
+}
+
+TEST_P(Chains, FromTheNameEntryOnToTheLevel) {
+    io.type({'x', '2', 'a'});  // two players, "A" half typed
+    for (int k : GetParam().keys) io.type({k});
+    io.type({'2', AltX, 'e'});  // Intermediate, then out
+    EXPECT_EQ(run(g, {}), 0);
+    const std::size_t after = 3 + GetParam().keys.size();
+    ASSERT_EQ(reads.size(), after + 3);
+    std::string level;
+    for (int r = 0; r < 25; ++r) level += row(after, r);
+    EXPECT_NE(level.find("CHOOSE YOUR LEVEL"), std::string::npos)
+        << "asked, not answered by an Esc";
+    EXPECT_EQ(level.find("Select Printer"), std::string::npos);
+    EXPECT_EQ(static_cast<unsigned char>(row(after, 6)[10]), 218) << "the sign-in box again";
+    EXPECT_FALSE(reads[after].getout);
+    EXPECT_EQ(reads[after].pulldowns, 0);
+    EXPECT_EQ(g.mem.LIMIT, 20);
+    EXPECT_EQ(g.PLAYER[2], "Player 2") << "the blank field got its default name";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Chains,
+    ::testing::Values(Chain{"Options", {AltO, Esc}}, Chain{"Exit", {AltX, Esc}},
+                      Chain{"BackAndForth", {AltO, Left, Right, Left, Esc}},
+                      Chain{"TypeMenuEscThenOptionsEsc", {AltO, Enter, Esc, Esc}},
+                      Chain{"NeighbourFromTheTypeMenu", {AltO, Enter, Left, Esc}},
+                      Chain{"NeighbourFromThePortMenu", {AltO, Down, Enter, Right, Left, Esc}},
+                      Chain{"PortMenuEsc", {AltO, Down, Enter, Esc}},
+                      Chain{"SoundTwice", {AltO, Down, Down, Enter, Enter, Esc}},
+                      Chain{"HelpInOptions", {AltO, F1, 'x', Esc}},
+                      Chain{"HighScoresFromExit", {AltX, AltH, Esc}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace qx
