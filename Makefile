@@ -3,13 +3,13 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEBS := g++ cmake ninja-build libncurses-dev libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview
+DEBS := g++ cmake ninja-build libncurses-dev libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview libsdl2-dev clang-16 libclang-rt-16-dev
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DQUORIX_WERROR=ON
 endif
 
-.PHONY: run test build deps sanitize bench format clean
+.PHONY: run test build deps sanitize bench fuzz format clean
 
 deps:
 	@missing=""; \
@@ -39,6 +39,26 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz
+
+# The libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer:
+# the seed corpus in tests/fuzz/corpus replayed, then each target fuzzed for
+# FUZZ_SECONDS. A crasher is left in build-fuzz/ and fails the run: keep it in
+# the corpus once it is fixed.
+FUZZ_SECONDS ?= 20
+FUZZ_TARGETS := keys mem dat
+fuzz: deps
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DQUORIX_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do \
+	  build-fuzz/fuzz_$$t -runs=0 tests/fuzz/corpus/$$t 2>build-fuzz/replay-$$t.log \
+	    || { cat build-fuzz/replay-$$t.log; exit 1; }; \
+	  mkdir -p build-fuzz/corpus-$$t; \
+	  build-fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/ \
+	    build-fuzz/corpus-$$t tests/fuzz/corpus/$$t 2>build-fuzz/fuzz-$$t.log \
+	    || { tail -40 build-fuzz/fuzz-$$t.log; exit 1; }; \
+	  echo "fuzz_$$t: $$(grep -o 'Done [0-9]* runs' build-fuzz/fuzz-$$t.log), no crash"; \
+	done
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
@@ -55,4 +75,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize build-fuzz

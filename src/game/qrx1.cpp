@@ -140,6 +140,7 @@ void QRX1(GameState& g, const std::vector<std::string>& words) {
     // 2-5. Display and input settings, hot keys.
     g.OLDCOLOR = g.screen.colour();
     g.screen.show_cursor(false);
+    g.io.printer.margin = 5;
     g.hotkeys[platform::key::F1] = "HELP";
     KEYSET(g, " ", " ", false);
     // 6-7. Defaults of the saved settings and the seed.
@@ -161,8 +162,9 @@ void QRX1(GameState& g, const std::vector<std::string>& words) {
     // 10-11. Saved settings; a state of 0 would make every draw the same.
     load_settings(g);
     if (g.mem.ZS == 0) g.mem.ZS = 0.987654321;
-    // 12-13. Printer: only the port is recorded here.
+    // 12-13. Printer: the port's spool file opens at the first print.
     g.printer_device = g.mem.LPT1;
+    g.io.printer.open(g.printer_device);
     PSETUP(g);
     // 14-15. Colour table, topic captions, player arrays.
     fill_colour_table(g);

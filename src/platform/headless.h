@@ -86,7 +86,9 @@ class Headless {
     // Files live in `folder` (created if needed).
     explicit Headless(std::string folder, bool colour = true);
 
-    Platform platform() { return Platform{screen, keyboard, clock, files, speaker, colour}; }
+    Platform platform() {
+        return Platform{screen, keyboard, clock, files, speaker, printer, colour};
+    }
 
     void type(std::initializer_list<int> keys) {
         for (int k : keys) input.type(k);
@@ -105,6 +107,8 @@ class Headless {
     Keyboard keyboard{input, clock};
     Files files;
     RecordingSpeaker speaker{clock};
+    // Spool files are written in the folder, where a test reads them.
+    Printer printer{files};
     bool colour;
     // How often the game asked for the screen to be shown.
     int shows = 0;

@@ -1,10 +1,11 @@
 // What the game gets from the platform: one screen, one keyboard, one clock,
-// the files of its folder, a speaker, and whether the display shows colours.
+// the files of its folder, a speaker, the printer ports, and whether the display shows colours.
 #pragma once
 
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/printer.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 
@@ -16,6 +17,7 @@ struct Platform {
     Clock& clock;
     Files& files;
     Speaker& speaker;
+    Printer& printer;
     bool colour_display = true;
 };
 

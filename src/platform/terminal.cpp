@@ -16,6 +16,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/cp437.h"
 #include "platform/keydecode.h"
 
@@ -93,7 +94,8 @@ class Terminal::Impl : public InputSource {
     Screen screen;
     Keyboard keyboard{*this, clock};
     Files files;
-    SilentSpeaker speaker;
+    SdlSpeaker speaker;
+    Printer printer{files};  // spool files in the current directory
     bool colour = true;
 
   private:
@@ -400,8 +402,8 @@ Terminal::Terminal() : impl_(std::make_unique<Impl>()) {}
 Terminal::~Terminal() = default;
 
 Platform Terminal::platform() {
-    return Platform{impl_->screen, impl_->keyboard, impl_->clock,
-                    impl_->files,  impl_->speaker,  impl_->colour};
+    return Platform{impl_->screen,  impl_->keyboard, impl_->clock, impl_->files,
+                    impl_->speaker, impl_->printer,  impl_->colour};
 }
 
 void Terminal::finish(bool keep_screen) {

@@ -1,21 +1,158 @@
 #include "results/score.h"
 
 #include "game/exit.h"
+#include "game/menu.h"
+#include "game/pulldown.h"
 #include "game/screenkit.h"
 #include "game/signin.h"
+#include "results/cert.h"
+#include "results/dean.h"
+#include "results/format.h"
+#include "support/box.h"
+#include "support/printer.h"
 
 namespace qx {
 
-// Until the scoreboards are built, a game ends with the play-again question.
+using results::padded;
+using results::right;
+using results::trimmed;
+
+int points_per_question(const GameState& g) {
+    return g.mem.LIMIT == 30 ? 1 : g.mem.LIMIT == 20 ? 2 : 3;
+}
+
+std::string rate_text(long long s, long long m) {
+    if (m <= 0) return " NC";
+    if (s > m) return "100%";
+    // Whole numbers throughout: in floating point 23 of 40 is 57.4999...
+    return right((200 * s + m) / (2 * m)) + "%";
+}
+
+int highest_possible_score(const GameState& g) {
+    const int nominal = 50 * points_per_question(g);
+    for (int p = 1; p <= 4; ++p)
+        if (g.SCORE[6 * p] > nominal) return g.SCORE[6 * p];
+    return nominal;
+}
+
+std::string scoreboard_text(const GameState& g, bool final_form) {
+    const std::string& nl = g.MEMVAR[2];
+    const int players = g.PLAYERS;
+    std::string t;
+    // Each player's column is 15 wide; the last one is not padded.
+    auto column = [&](int p, const std::string& s) { return p < players ? padded(s, 15) : s; };
+
+    const std::string heading = final_form ? "FINAL SCORE" : "SCORE SO FAR";
+    t += std::string(static_cast<std::size_t>(40 - static_cast<int>(heading.size()) / 2), ' ') +
+         heading + nl + nl;
+    t += std::string(13, ' ');
+    for (int p = 1; p <= players; ++p) t += column(p, g.PLAYER[p]);
+    t += nl + nl;
+
+    auto topic_row = [&](int topic) {
+        std::string row = padded(trimmed(g.CATEGORY[topic]), 13);
+        for (int p = 1; p <= players; ++p) {
+            const int cell = 6 * (p - 1) + topic;
+            if (final_form) {
+                row += right(g.SCORE[cell]) + " = " +
+                       (p < players ? padded(g.RATE[cell], 9) : g.RATE[cell]);
+            } else {
+                row += right(g.SCORE[cell]) + (p < players ? std::string(12, ' ') : "");
+            }
+        }
+        return row + nl;
+    };
+    t += topic_row(1);
+    t += topic_row(2);
+    t += "Computing" + nl;
+    t += topic_row(3);
+    t += topic_row(4);
+    t += topic_row(5);
+    t += "Entertainments" + nl;
+    t += nl;
+    t += padded(g.CATEGORY[6], 13);
+    for (int p = 1; p <= players; ++p) t += column(p, right(g.SCORE[6 * p]));
+    t += nl;
+    if (final_form) {
+        t += "ACCURACY RATE:" + std::string(5, ' ');
+        for (int p = 1; p <= players; ++p) t += column(p, g.RATE[6 * p]);
+    }
+    t += nl + nl;
+    t += std::string(27, ' ') + "Highest Possible Score: " + right(highest_possible_score(g)) + nl;
+    return t;
+}
+
+namespace {
+
+void accuracy(GameState& g) {
+    const int ppq = points_per_question(g);
+    for (int p = 1; p <= g.PLAYERS; ++p)
+        for (int t = 1; t <= 6; ++t) {
+            const int cell = 6 * (p - 1) + t;
+            g.TRIES[cell] *= ppq;
+            g.RATE[cell] = rate_text(g.SCORE[cell], g.TRIES[cell]);
+        }
+}
+
+void game_end(GameState& g, int key) {
+    SQUARE(g, "ONE MOMENT");
+    g.screen.show();
+    for (int p = 1; p <= g.PLAYERS; ++p) enter_top_score(g, trimmed(g.PLAYER[p]), g.SCORE[6 * p]);
+    if (key == 'P' || key == 'p') PRNT(g);
+    DEAN(g, "F");
+    CERT(g);
+    BACKGROUND(g);
+    SQUARE(g, "PLAY AGAIN (Y/N)?");
+    // Enters left over from the last question must not answer this.
+    g.keyboard.clear_typeahead();
+    if (!results::is_yes(g.keyboard.wait(std::nullopt))) XIT(g);
+    SIGNUP(g);
+}
+
+}  // namespace
+
 void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view /*variable*/) {
     ProcScope scope(g, "SCORE");
-    if (caller != "F") return;
-    g.keyboard.clear_typeahead();
-    g.colour(9);
-    SQUARE(g, "PLAY AGAIN (Y/N)?");
-    const int k = g.keyboard.wait(std::nullopt);
-    if (k != 'Y' && k != 'y') XIT(g);
-    SIGNUP(g);
+    if (caller == "SCORE" || g.GETOUT) return;
+    const bool final_form = caller == "F";
+    if (caller != "M") FIXUP(g, false);
+    if (final_form) {
+        g.colour(2);
+        g.screen.say(0, 0, std::string(80, ' '));
+    } else if (!g.FINAL) {
+        KEYSET(g, "SMENU", "DEAN", true);
+        g.colour(4);
+        g.screen.say(0, 12, "Score");
+    }
+    g.colour(7);
+    g.screen.clear(1, 2, 22, 77);
+    BOX(g, 1, 2, 22, 77, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
+
+    if (final_form) accuracy(g);
+    g.MEMVAR[4] = scoreboard_text(g, final_form);
+    g.screen.text_window(2, 3, 21, 76, g.MEMVAR[4]);
+    g.colour(6);
+    CNTR(g, " " + g.MEMVAR[10] + " ", 22);
+
+    if (final_form) g.keyboard.clear_typeahead();
+    int key = g.keyboard.wait(std::nullopt);
+    while (key == platform::key::F1) {
+        HELP(g, "S");
+        key = g.keyboard.wait(std::nullopt);
+    }
+
+    if (final_form) {
+        game_end(g, key);
+        return;
+    }
+    if (key == platform::key::Left)
+        SMENU(g, "S");
+    else if (key == platform::key::Right)
+        DEAN(g, "S");
+    else if (key == 'P' || key == 'p')
+        PRNT(g);
+    else
+        ESC(g, "S");
 }
 
 }  // namespace qx

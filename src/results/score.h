@@ -2,6 +2,7 @@
 // that ends a game.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "game/state.h"
@@ -12,5 +13,18 @@ namespace qx {
 // certificates, "PLAY AGAIN (Y/N)?"), which either returns after a new
 // sign-in or ends the program. Any other caller: the Score pull-down.
 void SCORE(GameState& g, std::string_view caller, int line = 0, std::string_view variable = {});
+
+// Points a right answer earns at the level in force: 1, 2 or 3.
+int points_per_question(const GameState& g);
+
+// The accuracy text of s points out of m possible: " NC" for m = 0, else the
+// percentage rounded half up in three characters and "%", at most "100%".
+std::string rate_text(long long s, long long m);
+
+// 50 questions' worth of points, or the first player's total that exceeds it.
+int highest_possible_score(const GameState& g);
+
+// The table of slot 4 for the final form (with rates) or the running form.
+std::string scoreboard_text(const GameState& g, bool final_form);
 
 }  // namespace qx

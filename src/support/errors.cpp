@@ -105,6 +105,9 @@ void MISC_ERROR(GameState& g, std::string_view name, int line, std::string_view 
 void ERRFUNC(GameState& g, std::string_view name, int line, std::string_view message,
              std::string_view log_line) {
     if (g.EX1) g.EX1.reset();
+    // A failure while printing shows its screen on the screen, not the printer.
+    g.io.printer.echo = false;
+    g.io.printer.console = true;
     // Before the colour table is filled, its prompt entry is taken straight
     // from the column the display uses.
     g.screen.set_colour(colour_table_value(g.MONO, 6));

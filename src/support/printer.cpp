@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "platform/wrap.h"
+
 namespace qx {
 namespace {
 
@@ -10,7 +12,13 @@ const std::string kEsc = "\x1B";
 
 }  // namespace
 
+int printer_type(const GameState& g) {
+    const double t = g.mem.PTYPE;
+    return t == 1 ? 1 : t == 2 ? 2 : t == 3 ? 3 : 4;
+}
+
 void PSETUP(GameState& g) {
+    ProcScope scope(g, "PSETUP");
     using Strings = std::array<std::string, 11>;  // slots 11..21
     static const Strings laser = {kEsc + "E",
                                   kEsc + "(s1S",
@@ -35,8 +43,55 @@ void PSETUP(GameState& g) {
                                        kEsc + "t" + std::string(1, '\x01'),
                                        kEsc + "t" + std::string(1, '\0')};
     static const Strings plain{};
-    const Strings& s = g.mem.PTYPE == 1 ? laser : g.mem.PTYPE == 2 ? dot_matrix : plain;
+    const int type = printer_type(g);
+    const Strings& s = type == 1 ? laser : type == 2 ? dot_matrix : plain;
     for (int slot = 11; slot <= 21; ++slot) g.MEMVAR[slot] = s[static_cast<std::size_t>(slot - 11)];
+}
+
+bool print_job(GameState& g, const char* proc, const std::function<void()>& body) {
+    auto& printer = g.io.printer;
+    const std::string screen = g.screen.save();
+    const std::string line_end = g.MEMVAR[2];
+    const int margin = printer.margin;
+    const bool console = printer.console, echo = printer.echo;
+    try {
+        // Printing goes to the port the settings name now.
+        printer.open(g.printer_device);
+        body();
+        return true;
+    } catch (const platform::PrinterError&) {
+        printer.echo = false;
+        printer.console = true;
+        // Ending the program here would lose the run's new top scores and
+        // settings: the print is given up and the game goes on.
+        g.screen.say(0, 0, std::string("proc ") + proc + ", printer error");
+        g.screen.say(0, 61, "  Continue? ");
+        g.keyboard.clear_typeahead();
+        g.keyboard.wait(std::nullopt);
+        g.screen.restore(screen);
+        g.MEMVAR[2] = line_end;
+        printer.margin = margin;
+        printer.console = console;
+        printer.echo = echo;
+        return false;
+    }
+}
+
+void PRNT(GameState& g) {
+    ProcScope scope(g, "PRNT");
+    print_job(g, "PRNT", [&] {
+        auto& printer = g.io.printer;
+        printer.console = false;
+        printer.echo = true;
+        for (std::string line : platform::wrap_lines(g.MEMVAR[4], 70)) {
+            printer.line_break();
+            line.resize(70, ' ');
+            printer.out("    " + line);
+        }
+        printer.eject();
+        printer.console = true;
+        printer.echo = false;
+    });
 }
 
 }  // namespace qx

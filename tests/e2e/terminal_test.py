@@ -14,6 +14,7 @@ import time
 import unittest
 
 BINARY = None
+QRXBUILD = None
 HERE = os.path.dirname(os.path.abspath(__file__))
 GOLDEN = os.path.join(HERE, "golden")
 REGOLD = os.environ.get("QUORIX_REGOLD") == "1"
@@ -41,13 +42,27 @@ def small_table(path):
         f.write(out)
 
 
+def known_table(folder):
+    """A table of one fill-in question a topic, whose answer is RIGHT."""
+    source = os.path.join(folder, "known.txt")
+    with open(source, "w") as f:
+        for topic in range(1, 6):
+            f.write("[%02d001] fill-in\nquestion: Type the word RIGHT.\nanswer: RIGHT\n\n" % topic)
+    subprocess.run([QRXBUILD, "-o", os.path.join(folder, "QRX1.DAT"), source], check=True,
+                   capture_output=True)
+
+
+SERVERS = iter(range(1, 1 << 30))
+
+
 class Tmux:
     def __init__(self, folder, args=(), size=(80, 25), env=None):
-        self.server = "quorix-e2e-%d-%d" % (os.getpid(), id(self))
+        self.server = "quorix-e2e-%d-%d" % (os.getpid(), next(SERVERS))
         self.folder = folder
         self.rc = os.path.join(folder, "rc")
-        command = "cd %s && %s %s; echo $? > %s; exec sleep 86400" % (
-            folder, BINARY, " ".join(args), self.rc)
+        self.stty = os.path.join(folder, "stty")
+        command = "cd %s && %s %s; echo $? > %s; stty -a > %s; exec sleep 86400" % (
+            folder, BINARY, " ".join(args), self.rc, self.stty)
         extra = []
         for k, v in (env or {}).items():
             extra += ["-e", "%s=%s" % (k, v)]
@@ -78,12 +93,41 @@ class Tmux:
             time.sleep(0.005)
         raise AssertionError("the game did not end")
 
+    def pid(self):
+        """The game's process: the pane's shell runs it as its child."""
+        shell = self.run("display", "-p", "#{pane_pid}").strip()
+        end = time.monotonic() + 5
+        while time.monotonic() < end:
+            out = subprocess.run(["pgrep", "-P", shell, "-x", "quorix"], capture_output=True,
+                                 text=True).stdout.split()
+            if out:
+                return int(out[0])
+            time.sleep(0.005)
+        raise AssertionError("no game process")
+
+    def terminal_restored(self, test):
+        """After the game: normal screen, cursor shown, echo and line editing on."""
+        _, _, alternate = self.cursor()
+        test.assertFalse(alternate, "left on the alternate screen")
+        test.assertEqual(self.run("display", "-p", "#{cursor_flag}").strip(), "1", "cursor hidden")
+        end = time.monotonic() + 5
+        while not (os.path.exists(self.stty) and read(self.stty).strip()):
+            test.assertLess(time.monotonic(), end, "stty never ran")
+            time.sleep(0.005)
+        modes = read(self.stty).split()
+        test.assertIn("echo", modes)
+        test.assertIn("icanon", modes)
+
     def cursor(self):
         x, y, alt = self.run("display", "-p", "#{cursor_x} #{cursor_y} #{alternate_on}").split()
         return int(x), int(y), alt == "1"
 
     def keys(self, *keys):
         self.run("send-keys", *keys)
+
+    def text(self, text):
+        """Typed as it stands: "right" is five letters, not the arrow key."""
+        self.run("send-keys", "-l", text)
 
     def close(self):
         subprocess.run(["tmux", "-L", self.server, "kill-server"], capture_output=True)
@@ -120,6 +164,8 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(lines[8][20], "┌")
         self.assertEqual(lines[12][58], "┘")
         self.assertEqual(lines[13][19:21], "░░", "the shadow keeps the characters")
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("Escape")
         self.assertEqual(t.wait_exit(), 0)
         x, y, alternate = t.cursor()
         self.assertEqual((x, y, alternate), (0, 23, False))
@@ -160,9 +206,129 @@ class EndToEnd(unittest.TestCase):
         self.assertNotRegex(plain, r"\x1b\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]",
                             "no colour codes (39 and 49 are the defaults)")
         self.assertRegex(plain, r"\x1b\[([0-9;]*;)?7[;m]", "the title box in reverse video")
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def sign_in(self, t, names, level="1"):
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys(str(len(names)))
+        t.wait_for("PLEASE SIGN IN:")
+        for name in names:
+            t.text(name)
+            t.keys("Enter")
+        t.wait_for("CHOOSE YOUR LEVEL")
+        t.keys(level)
+
+    def test_signals_leave_the_terminal_usable(self):
+        import signal
+        for where in ("title", "countdown"):
+            for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+                with self.subTest(where=where, signal=sig.name):
+                    folder = tempfile.mkdtemp(prefix="quorix-e2e-sig-", dir=self.folder)
+                    known_table(folder)
+                    t = Tmux(folder, env={"SDL_AUDIODRIVER": "dummy"})
+                    self.sessions.append(t)
+                    if where == "title":
+                        t.wait_for("QUORIX Part 1")
+                    else:
+                        self.sign_in(t, ["ann"])
+                        t.wait_for("PICK YOUR TOPIC")
+                        t.keys("Enter")
+                        t.wait_for("seconds to answer.")
+                    os.kill(t.pid(), sig)
+                    self.assertEqual(t.wait_exit(), 128 + sig)
+                    t.terminal_restored(self)
+                    self.assertFalse(os.path.exists(os.path.join(folder, "QRX1.MEM")))
+                    t.close()
+
+    def test_resizing_in_a_question_keeps_the_game_and_the_countdown(self):
+        known_table(self.folder)
+        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
+        self.sign_in(t, ["ann"])
+        t.wait_for("PICK YOUR TOPIC")
+        t.keys("Enter")
+        t.wait_for("You have 30 seconds")
+        t.text("RIG")
+        t.run("resize-window", "-x", "60", "-y", "20")
+        t.wait_for("needs a terminal of 80 x 25")
+        t.text("HT")
+        t.run("resize-window", "-x", "80", "-y", "25")
+        lines = t.wait_for("seconds to answer.")
+        self.assertIn("RIGHT_", lines[19])
+        t.wait_for("You have 28 seconds")  # still counting
+        t.keys("Enter")
+        t.wait_for("CONGRATULATIONS!")
+
+    def test_two_players_take_turns(self):
+        known_table(self.folder)
+        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
+        self.sign_in(t, ["ann", "bob"])
+        lines = t.wait_for("PICK YOUR TOPIC")
+        self.assertIn("ANN", lines[6])
+        t.keys("Enter")
+        lines = t.wait_for("seconds to answer.")
+        self.assertIn("You have 30 seconds to answer.", lines[17])
+        t.wait_for("You have 29 seconds")  # the count moves while nothing is typed
+        t.text("right")
+        t.keys("Enter")
+        t.wait_for("CONGRATULATIONS!")
+        t.keys("Enter")
+        lines = t.wait_for("PICK YOUR TOPIC")
+        self.assertIn("BOB", lines[6])
+        # The picker empties the buffer after every key that picks nothing, so
+        # a move and Enter typed together would lose the Enter: stay on topic 1.
+        t.keys("Enter")
+        t.wait_for("seconds to answer.")
+        t.text("wrong")
+        t.keys("Enter")
+        lines = t.wait_for("THE CORRECT ANSWER WAS:")
+        self.assertIn("RIGHT", lines[19])
+        t.keys("Enter")
+        lines = t.wait_for("PICK YOUR TOPIC")
+        self.assertIn("ANN", lines[6])
+        t.keys("Escape")
+        t.wait_for("DROP OUT NOW (Y/N)?")
+        t.keys("y")
+        t.wait_for("SEE SCORES (Y/N)?")
+        t.keys("n")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_ten_questions_of_a_topic_then_completed(self):
+        known_table(self.folder)
+        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
+        self.sign_in(t, ["solo"])
+        t.wait_for("PICK YOUR TOPIC")
+        t.keys("Enter")
+        for n in range(10):
+            t.wait_for("seconds to answer.")
+            t.text("RIGHT")
+            t.keys("Enter")
+            lines = t.wait_for("CONGRATULATIONS!")
+            if n < 9:
+                self.assertIn("PRESS <ENTER> TO CONTINUE WITH THIS TOPIC", lines[18])
+            else:
+                self.assertNotIn("WITH THIS TOPIC", "\n".join(lines))
+            t.keys("Enter")
+        t.wait_for("PICK YOUR TOPIC")
+        t.keys("Enter")
+        lines = t.wait_for(" COMPLETED! ")
+        self.assertEqual(lines[17][2:14], " COMPLETED! ")
+        t.keys("Escape")
+        t.wait_for("DROP OUT NOW (Y/N)?")
+        t.keys("y")
+        t.wait_for("FINAL SCORE")
+        t.keys("Enter")
+        t.wait_for("ALL-TIME TOP SCORES:")
+        t.keys("Enter")
+        t.wait_for("Press <P> to Print, <ENTER> to Continue")
+        t.keys("Enter")
+        t.wait_for("PLAY AGAIN (Y/N)?")
+        t.keys("n")
         self.assertEqual(t.wait_exit(), 0)
 
 
 if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv.pop(1))
+    QRXBUILD = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

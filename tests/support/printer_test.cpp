@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "helpers.h"
 #include "platform/headless.h"
+#include "results/cert.h"
+#include "results/dean.h"
+#include "results/end_of_game.h"
 
 namespace qx {
 namespace {
+
+using platform::key::Enter;
+using testing::printout;
 
 TEST(Psetup, ControlStringsForEachPrinterType) {
     platform::Headless io(testing::scratch_folder());
@@ -26,12 +34,119 @@ TEST(Psetup, ControlStringsForEachPrinterType) {
     EXPECT_EQ(g.MEMVAR[13], "\x1B(s0S");
     EXPECT_EQ(g.MEMVAR[17], "");
     EXPECT_EQ(g.MEMVAR[20], "\x1B(10U");
-    for (double type : {3.0, 4.0, 0.0}) {
+    for (double type : {3.0, 4.0, 0.0, 2.5, 1e300}) {
         g.mem.PTYPE = type;
         PSETUP(g);
         for (int slot = 11; slot <= 21; ++slot)
             EXPECT_EQ(g.MEMVAR[slot], "") << type << " " << slot;
+        EXPECT_EQ(printer_type(g), type == 3.0 ? 3 : 4) << type;
+        EXPECT_EQ(g.mem.PTYPE, type) << "the saved value stays as read";
     }
+}
+
+class Print : public testing::EndOfGame {
+  protected:
+    void read_only_spool(const std::string& contents) {
+        io.files.replace("LPT1.PRN", contents);
+        std::filesystem::permissions(dir + "/LPT1.PRN", std::filesystem::perms::owner_read);
+    }
+    void writable_spool() {
+        std::filesystem::permissions(dir + "/LPT1.PRN", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_write);
+    }
+};
+
+TEST_F(Print, LinesWrapAtSeventyOnTheirLastBlank) {
+    const std::string long_line = std::string(60, 'a') + " " + std::string(14, 'b');
+    g.MEMVAR[4] = std::string(20, 'x') + "\r\n" + long_line + "\r\n\tT\r\n";
+    PRNT(g);
+    const std::string padded_a = std::string(60, 'a') + std::string(10, ' ');
+    EXPECT_EQ(spool(), "\r\n" + std::string(9, ' ') + std::string(20, 'x') + std::string(50, ' ') +
+                           "\r\n" + std::string(9, ' ') + padded_a + "\r\n" + std::string(9, ' ') +
+                           std::string(14, 'b') + std::string(56, ' ') + "\r\n" +
+                           std::string(9, ' ') + "    T" + std::string(65, ' ') + "\f\r     ");
+    EXPECT_FALSE(g.io.printer.echo);
+    EXPECT_TRUE(g.io.printer.console);
+}
+
+TEST_F(Print, PortChoiceDirectsTheNextPrint) {
+    g.MEMVAR[4] = "one\r\n";
+    g.printer_device = "COM2";
+    PRNT(g);
+    EXPECT_EQ(spool("COM2.PRN"), printout({"one"}, 5));
+    g.printer_device = "../elsewhere";  // a hand-edited port
+    PRNT(g);
+    EXPECT_EQ(spool("LPT1.PRN"), printout({"one"}, 5));
+    EXPECT_EQ(g.printer_device, "../elsewhere");
+}
+
+TEST_F(Print, ReadOnlySpoolShowsPrinterErrorAndTheGameGoesOn) {
+    read_only_spool("old|");
+    g.MEMVAR[4] = "one\r\n";
+    const std::string before = io.screen.save();
+    io.type({Enter});
+    PRNT(g);
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(row_at(0, 0).substr(0, 24), "proc PRNT, printer error");
+    EXPECT_EQ(row_at(0, 0).substr(61, 12), "  Continue? ");
+    EXPECT_EQ(io.screen.save(), before);
+    EXPECT_EQ(spool(), "old|");
+    EXPECT_EQ(g.io.printer.margin, 5);
+    EXPECT_FALSE(g.io.printer.echo);
+    EXPECT_TRUE(g.io.printer.console);
+
+    writable_spool();
+    PRNT(g);
+    EXPECT_EQ(spool(), "old|" + printout({"one"}, 5));
+}
+
+TEST_F(Print, DeviceThatTakesNoBytesThenTheNextPrintHasMarginFive) {
+    std::filesystem::create_symlink("/dev/full", dir + "/LPT1.PRN");
+    g.FINAL = true;
+    g.mem.HIGHNAME[1] = "ANN";
+    g.mem.HIGHNUM[1] = 30;
+    io.type({'P', Enter});
+    DEAN(g, "F");  // the top scores print with margin 20
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(row_at(1, 0).substr(0, 24), "proc PRNT, printer error");
+    EXPECT_EQ(g.io.printer.margin, 5);
+
+    std::filesystem::remove(dir + "/LPT1.PRN");
+    g.MEMVAR[4] = "next\r\n";
+    PRNT(g);
+    EXPECT_EQ(spool(), printout({"next"}, 5));
+}
+
+TEST_F(Print, FailedCertificatePrintGoesOnWithTheNextPlayer) {
+    set_printer_type(4);
+    player(1, "ANN", {8, 7, 0, 10, 5}, {10, 10, 0, 10, 10});
+    player(2, "BOB", {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0});
+    read_only_spool("");
+    std::string line_end_at_continue;
+    io.input.on_read = [&] {
+        screens.push_back(io.screen.save());
+        if (screens.size() == 3) line_end_at_continue = g.MEMVAR[2];
+    };
+    io.type({'P', Enter, 'p', Enter});
+    CERT(g);
+    ASSERT_EQ(screens.size(), 4u);
+    EXPECT_EQ(row_at(1, 0).substr(0, 24), "proc CERT, printer error");
+    EXPECT_TRUE(shown_at(2, "BOB"));
+    EXPECT_FALSE(shown_at(2, "printer error")) << "the screen was put back";
+    EXPECT_EQ(line_end_at_continue, "\r\n" + std::string(15, ' '));
+    EXPECT_EQ(row_at(3, 0).substr(0, 24), "proc CERT, printer error");
+    EXPECT_EQ(g.MEMVAR[2], "\r\n");
+    EXPECT_TRUE(g.io.printer.console);
+    EXPECT_EQ(spool(), "");
+}
+
+TEST_F(Print, ErrorScreenWhilePrintingSwitchesThePrinterOff) {
+    g.io.printer.echo = true;
+    g.io.printer.console = false;
+    EXPECT_THROW(ERRFUNC(g, "PRNT", 3, "Misc. error: x", "log"), ProgramExit);
+    EXPECT_FALSE(g.io.printer.echo);
+    EXPECT_TRUE(g.io.printer.console);
+    EXPECT_EQ(spool(), "<missing>");
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""What sound costs: the real game at its title (in tmux at 80 x 25) must not
+have SDL2 loaded; then the speaker's own figures from quorix_speaker_cost.
+
+Usage: bench/audio_cost.py [BUILD_DIR]   (default: build)
+The build directory needs quorix, QRX1.DAT and quorix_speaker_cost
+(cmake --build build --target quorix_speaker_cost).
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+
+
+def tmux(server, *args):
+    return subprocess.run(["tmux", "-L", server, "-f", "/dev/null", *args],
+                          check=True, capture_output=True, text=True).stdout
+
+
+def status(pid, key):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(key):
+                return line.split()[1]
+    return "?"
+
+
+def game_at_title():
+    folder = tempfile.mkdtemp(prefix="quorix-audio-bench-")
+    shutil.copy(os.path.join(BUILD, "QRX1.DAT"), folder)
+    server = "quorix-audio-bench-%d" % os.getpid()
+    start = time.monotonic()
+    tmux(server, "new-session", "-d", "-x", "80", "-y", "25", "-e", "TERM=tmux-256color",
+         "-e", "LANG=C.UTF-8", "cd %s && exec %s" % (folder, os.path.join(BUILD, "quorix")))
+    try:
+        while "QUORIX Part 1" not in tmux(server, "capture-pane", "-p"):
+            if time.monotonic() - start > 10:
+                raise SystemExit("the title never appeared")
+            time.sleep(0.002)
+        shown = time.monotonic() - start
+        pid = int(tmux(server, "display", "-p", "#{pane_pid}").strip())
+        with open("/proc/%d/maps" % pid) as f:
+            maps = f.read()
+        libs = {line.split()[-1] for line in maps.splitlines() if ".so" in line}
+        print("game at its title after %.0f ms: RSS %s kB, %s threads, %d shared libraries, "
+              "libSDL2 %s" % (shown * 1000, status(pid, "VmRSS:"), status(pid, "Threads:"),
+                              len(libs), "MAPPED" if "libSDL2" in maps else "not mapped"))
+    finally:
+        subprocess.run(["tmux", "-L", server, "kill-server"], capture_output=True)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def speaker():
+    program = os.path.join(BUILD, "quorix_speaker_cost")
+    with tempfile.TemporaryDirectory() as d:
+        env = dict(os.environ, SDL_AUDIODRIVER="disk",
+                   SDL_DISKAUDIOFILE=os.path.join(d, "out.raw"))
+        env.pop("SDL_DISKAUDIODELAY", None)
+        print("\nspeaker through SDL's disk driver (paced like a sound card):")
+        sys.stdout.flush()
+        subprocess.run([program], env=env, check=True)
+    print("\nspeaker with SDL's own choice of driver:")
+    sys.stdout.flush()
+    subprocess.run([program], check=True)
+
+
+game_at_title()
+speaker()

@@ -1,0 +1,56 @@
+// The machine's speaker: square-wave notes through SDL2's audio output.
+//
+// The library is looked up only when the first note is due, so a game that
+// never sounds a tune never loads it (linked at start it would add 50 shared
+// libraries, milliseconds and megabytes to every start). Where the library
+// or an audio device is missing the speaker keeps the notes' timing in
+// silence, and the game plays as it would with sound.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/speaker.h"
+
+namespace qx::platform {
+
+// Samples a second, mono, signed 16 bit: what the speaker asks the device for.
+inline constexpr int kAudioRate = 48000;
+
+// The sample at which `ticks` clock ticks from the start of a tune begin.
+// Notes start at the rounded place of their start, never at the sum of the
+// rounded lengths before them, so a long tune does not drift.
+std::int64_t tick_sample(std::int64_t ticks, int rate);
+
+// A tune as square-wave samples at `rate`: one stretch a note, end to end.
+// A note of no ticks takes no samples; a note of zero hertz, or too high to
+// be sampled at `rate`, is a rest of its length. The wave keeps its phase
+// across notes (no click at a change of note) and fades in and out over a
+// millisecond at the ends of the tune.
+std::vector<std::int16_t> square_wave(std::span<const Note> tune, int rate);
+
+// Only one may exist at a time: SDL's audio is one per process.
+class SdlSpeaker : public Speaker {
+  public:
+    SdlSpeaker();
+    ~SdlSpeaker() override;
+    SdlSpeaker(const SdlSpeaker&) = delete;
+    SdlSpeaker& operator=(const SdlSpeaker&) = delete;
+
+    void tone(double hertz, int ticks) override;
+    // The whole tune goes to the device at once, so nothing falls between
+    // its notes. Returns once the last note has left the loudspeaker.
+    void play(std::span<const Note> tune) override;
+
+    // True once the library or a device could not be had; from then on the
+    // notes only keep their time.
+    bool silent() const;
+
+  private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qx::platform

@@ -1,0 +1,76 @@
+#include "platform/printer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace qx::platform {
+
+std::string Printer::spool_file(std::string_view port) {
+    static constexpr std::array<std::string_view, 4> kPorts = {"LPT1", "LPT2", "COM1", "COM2"};
+    for (std::string_view p : kPorts)
+        if (port == p) return std::string(p) + ".PRN";
+    return "LPT1.PRN";
+}
+
+void Printer::open(std::string_view port) {
+    if (spool_file(port) != spool_file(port_)) close();
+    port_ = std::string(port);
+}
+
+void Printer::close() {
+    for (auto& [name, fd] : open_) ::close(fd);
+    open_.clear();
+}
+
+void Printer::out(std::string_view text) {
+    if (echo) send(spool_file(port_), text);
+}
+
+void Printer::line_break() {
+    if (echo) send(spool_file(port_), "\r\n" + std::string(static_cast<std::size_t>(margin), ' '));
+}
+
+void Printer::eject() {
+    send(spool_file(port_), "\f\r" + std::string(static_cast<std::size_t>(margin), ' '));
+}
+
+void Printer::write_whole(std::string_view port, std::string_view text) {
+    std::string bytes(text);
+    bytes += '\x1A';
+    send(spool_file(port), bytes);
+}
+
+int Printer::descriptor(const std::string& spool) {
+    if (const auto it = open_.find(spool); it != open_.end()) return it->second;
+    // Judged by the permission bits too, so that a write-protected spool
+    // file stays untouched when the game runs as root.
+    if (files_.write_protected(spool)) throw PrinterError(spool + ": write-protected", EACCES);
+    const int fd =
+        ::open(files_.path(spool).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) throw PrinterError(spool + ": " + std::strerror(errno), errno);
+    open_[spool] = fd;
+    return fd;
+}
+
+void Printer::send(const std::string& spool, std::string_view bytes) {
+    const int fd = descriptor(spool);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            // A printer that failed is opened afresh at the next print.
+            ::close(fd);
+            open_.erase(spool);
+            throw PrinterError(spool + ": " + std::strerror(error), error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace qx::platform

@@ -1,0 +1,89 @@
+#include "game/control.h"
+
+#include <gtest/gtest.h>
+
+#include "game/screenkit.h"
+#include "helpers.h"
+#include "platform/headless.h"
+
+namespace qx {
+namespace {
+
+namespace key = platform::key;
+
+class Picker : public ::testing::Test {
+  protected:
+    Picker() : io(testing::scratch_folder()), g(io.platform()) {
+        fill_colour_table(g);
+        const char* captions[] = {"  Literature", " Science and", "   History",
+                                  "  Geography",  "  Sport and",  "TOTAL:"};
+        for (int k = 1; k <= 6; ++k) g.CATEGORY[k] = captions[k - 1];
+        g.ROW = 15;
+    }
+    platform::Headless io;
+    GameState g;
+};
+
+TEST_F(Picker, MovesWrapAndOnlyEnterPicks) {
+    struct Case {
+        int from;  // topic under the highlight
+        int key;
+        int to;
+        int choice;
+    };
+    const Case cases[] = {
+        {5, key::Right, 1, 0}, {1, key::Left, 5, 0}, {3, key::Up, 4, 0},    {3, key::Down, 2, 0},
+        {2, key::PgDn, 2, 0},  {2, 'x', 2, 0},       {4, key::Enter, 4, 4}, {1, key::Esc, 1, 0},
+    };
+    for (const Case& c : cases) {
+        g.CHOICE = c.from;
+        g.COLUMN = topic_column(c.from);
+        io.type({c.key});
+        EXPECT_EQ(PICKEM(g), 0);
+        EXPECT_EQ(g.COLUMN, topic_column(c.to)) << c.from << " " << c.key;
+        EXPECT_EQ(g.CHOICE, c.choice) << c.from << " " << c.key;
+        if (c.key != key::Esc) {
+            EXPECT_EQ(g.XNUM, c.to);
+        }
+    }
+}
+
+TEST_F(Picker, CompletedTopicsShowAndRefuse) {
+    g.WHICHONE = 2;
+    g.TRIES[6 + 5] = 10;  // player 2 has finished topic 5
+    g.CHOICE = 4;
+    g.COLUMN = topic_column(4);
+    io.type({key::Right});
+    PICKEM(g);
+    EXPECT_EQ(g.CHOICE, 0);
+    EXPECT_EQ(io.screen.cell(16, 66).attr, g.COLOR[11].setting.standard) << "completed style";
+    EXPECT_EQ(io.text_at(17, 66, 8), "  Enter-");
+
+    g.CHOICE = 5;
+    io.type({key::Enter});
+    PICKEM(g);
+    EXPECT_EQ(g.CHOICE, 0) << "refused";
+    EXPECT_EQ(g.XNUM, 5);
+    EXPECT_EQ(io.text_at(17, 66, 12), " COMPLETED! ");
+    EXPECT_NE(io.text_at(18, 66, 11), "  tainments") << "further lines not drawn";
+
+    // Player 1 has not finished it.
+    g.WHICHONE = 1;
+    g.CHOICE = 5;
+    io.type({key::Enter});
+    PICKEM(g);
+    EXPECT_EQ(g.CHOICE, 5);
+    EXPECT_EQ(io.screen.cell(16, 66).attr, g.COLOR[7].setting.standard) << "open style";
+}
+
+TEST_F(Picker, EscTakesTheHighlightAway) {
+    g.CHOICE = 2;
+    g.COLUMN = topic_column(2);
+    io.type({key::Esc});
+    PICKEM(g);
+    EXPECT_EQ(g.CHOICE, 0);
+    EXPECT_EQ(io.screen.cell(16, 18).attr, g.COLOR[9].setting.standard);
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,66 @@
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "helpers.h"
+
+namespace qx::platform {
+namespace {
+
+TEST(PrinterPorts, OnlyTheFourPortNamesReachTheFileSystem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"LPT1", "LPT1.PRN"},     {"LPT2", "LPT2.PRN"}, {"COM1", "COM1.PRN"}, {"COM2", "COM2.PRN"},
+        {"lpt2", "LPT1.PRN"},     {"PRN", "LPT1.PRN"},  {"", "LPT1.PRN"},     {"../x", "LPT1.PRN"},
+        {"/dev/sda", "LPT1.PRN"}, {"LPT2 ", "LPT1.PRN"}};
+    for (const auto& [port, spool] : cases) EXPECT_EQ(Printer::spool_file(port), spool) << port;
+}
+
+TEST(PrinterPorts, ChannelAndWholeTextWritesShareOneAppendingWriter) {
+    const std::string dir = qx::testing::scratch_folder();
+    Files files(dir);
+    files.replace("COM2.PRN", "earlier run|");
+    {
+        Printer printer(files);
+        printer.margin = 3;
+        printer.open("COM2");
+        EXPECT_FALSE(files.exists("LPT1.PRN"));
+        printer.out("dropped");  // echo is off
+        printer.line_break();
+        printer.echo = true;
+        printer.line_break();
+        printer.out("text");
+        printer.write_whole("COM2", "whole");
+        printer.eject();
+        printer.write_whole("COM2", "again");
+        printer.open("LPT2");
+        printer.echo = false;
+        printer.eject();
+    }
+    EXPECT_EQ(files.read("COM2.PRN").value_or(""),
+              "earlier run|\r\n   textwhole\x1A\f\r   again\x1A");
+    EXPECT_EQ(files.read("LPT2.PRN").value_or(""), "\f\r   ");
+}
+
+TEST(PrinterPorts, SpoolFileThatCannotBeWrittenFails) {
+    const std::string dir = qx::testing::scratch_folder();
+    Files files(dir);
+    Printer printer(files);
+    files.replace("LPT1.PRN", "kept");
+    std::filesystem::permissions(dir + "/LPT1.PRN", std::filesystem::perms::owner_read);
+    EXPECT_THROW(printer.eject(), PrinterError);
+    EXPECT_EQ(files.read("LPT1.PRN").value_or(""), "kept");
+
+    std::filesystem::create_symlink("/dev/full", dir + "/LPT2.PRN");
+    printer.open("LPT2");
+    try {
+        printer.write_whole("LPT2", "x");
+        FAIL() << "a device that takes no bytes must fail";
+    } catch (const PrinterError& e) {
+        EXPECT_EQ(e.os_error, ENOSPC);
+    }
+}
+
+}  // namespace
+}  // namespace qx::platform

@@ -1,0 +1,97 @@
+// A game state as start-up leaves it, over the headless backend, with
+// players' scores set by hand: the end of a game without playing one.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/qrx1.h"
+#include "game/screenkit.h"
+#include "helpers.h"
+#include "platform/headless.h"
+#include "support/printer.h"
+
+namespace qx::testing {
+
+class EndOfGame : public ::testing::Test {
+  protected:
+    EndOfGame() : dir(scratch_folder()), io(dir), g(io.platform()) {
+        io.input.on_read = [this] { screens.push_back(io.screen.save()); };
+        g.MEMVAR[2] = "\r\n";
+        g.MEMVAR[3] = "\r\n\r\n";
+        g.MEMVAR[7] = "PRESS <ENTER> TO CONTINUE";
+        g.MEMVAR[8] = "QUORIX Part 1";
+        g.MEMVAR[9] = "1.23";
+        g.MEMVAR[10] = "Press <P> to Print";
+        const char* captions[] = {"  Literature", " Science and", "   History",
+                                  "  Geography",  "  Sport and",  "TOTAL:"};
+        for (int k = 1; k <= 6; ++k) g.CATEGORY[k] = captions[k - 1];
+        fill_colour_table(g);
+        g.io.printer.margin = 5;
+        g.printer_device = g.mem.LPT1;
+        g.io.printer.open(g.printer_device);
+        set_printer_type(2);
+        paint_control_centre(g);
+        g.MEMVAR[5] = g.screen.save();
+    }
+
+    void set_printer_type(double type) {
+        g.mem.PTYPE = type;
+        PSETUP(g);
+    }
+
+    // Player p's points and attempts per topic; totals and completed topics
+    // follow from them as the question turn would have left them.
+    void player(int p, const std::string& name, std::array<int, 5> points,
+                std::array<int, 5> tries) {
+        g.PLAYER[p] = name;
+        g.SCORE[6 * p] = g.TRIES[6 * p] = g.COMPLETE[p] = 0;
+        for (int t = 1; t <= 5; ++t) {
+            const int cell = 6 * (p - 1) + t;
+            g.SCORE[cell] = points[static_cast<std::size_t>(t - 1)];
+            g.TRIES[cell] = tries[static_cast<std::size_t>(t - 1)];
+            g.SCORE[6 * p] += g.SCORE[cell];
+            g.TRIES[6 * p] += g.TRIES[cell];
+            if (g.TRIES[cell] == 10) ++g.COMPLETE[p];
+        }
+        if (p > g.PLAYERS) g.PLAYERS = p;
+    }
+
+    std::string spool(const std::string& name = "LPT1.PRN") {
+        return io.files.read(name).value_or("<missing>");
+    }
+
+    // Row r of the screen at the n-th keyboard read.
+    std::string row_at(std::size_t n, int r) const {
+        platform::Screen s;
+        s.restore(screens.at(n));
+        return s.row_text(r);
+    }
+    bool shown_at(std::size_t n, const std::string& text) const {
+        for (int r = 0; r < 25; ++r)
+            if (row_at(n, r).find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    std::string dir;
+    platform::Headless io;
+    GameState g;
+    std::vector<std::string> screens;
+};
+
+// A printout of PRNT: each line after CR LF and the margin, indented 4 and
+// padded to 70, then the page eject.
+inline std::string printout(const std::vector<std::string>& lines, int margin) {
+    const std::string m(static_cast<std::size_t>(margin), ' ');
+    std::string out;
+    for (std::string line : lines) {
+        line.resize(70, ' ');
+        out += "\r\n" + m + "    " + line;
+    }
+    return out + "\f\r" + m;
+}
+
+}  // namespace qx::testing

@@ -1,0 +1,116 @@
+// The whole end of a game: final scoreboard, top scores, certificates and
+// the play-again question, as SCORE("F") runs them.
+#include <gtest/gtest.h>
+
+#include "end_of_game.h"
+#include "game/settings.h"
+#include "results/score.h"
+
+namespace qx {
+namespace {
+
+using platform::key::Enter;
+
+class GameEnd : public testing::EndOfGame {
+  protected:
+    GameEnd() {
+        g.mem.LIMIT = 30;
+        player(1, "ANN", {8, 7, 0, 10, 5}, {10, 10, 0, 10, 10});
+        player(2, "BOB", {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0});
+        g.FINAL = true;
+    }
+};
+
+TEST_F(GameEnd, EveryResultThenNoEndsWithTheNewTopScoresSaved) {
+    // Enters typed ahead during the last question skip nothing.
+    io.clock.advance(1000);
+    for (int i = 0; i < 3; ++i) io.input.type_at(500, Enter);
+    io.input.type_at(2000, 'P');    // scoreboard
+    io.input.type_at(3000, 'P');    // top scores
+    io.input.type_at(4000, 'P');    // ANN's certificate
+    io.input.type_at(5000, Enter);  // BOB's certificate
+    io.input.type_at(6000, 'N');    // play again?
+    try {
+        SCORE(g, "F");
+        FAIL() << "the program should have ended";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.status, 0);
+    }
+    ASSERT_EQ(screens.size(), 5u);
+    EXPECT_TRUE(shown_at(0, "FINAL SCORE"));
+    EXPECT_TRUE(shown_at(0, "ACCURACY RATE:"));
+    EXPECT_TRUE(shown_at(0, " 10 = 100%"));
+    EXPECT_TRUE(shown_at(1, "ALL-TIME TOP SCORES:"));
+    EXPECT_TRUE(shown_at(2, "Press <P> to Print, <ENTER> to Continue"));
+    EXPECT_TRUE(shown_at(2, "ANN"));
+    EXPECT_TRUE(shown_at(2, "HIGH SCORERS"));
+    EXPECT_TRUE(shown_at(3, "BOB"));
+    EXPECT_TRUE(shown_at(3, "Better Luck Next Time!"));
+    EXPECT_TRUE(shown_at(4, "PLAY AGAIN (Y/N)?"));
+    EXPECT_TRUE(shown_at(4, "\xB0\xB0\xB0")) << "over the background";
+
+    // Scoreboard, top scores, then ANN's certificate, in that order.
+    const std::string printed = spool();
+    const auto board = printed.find("FINAL SCORE");
+    const auto top = printed.find("TOP SCORERS");
+    const auto cert = printed.find("Is proud to award to");
+    EXPECT_LT(board, top);
+    EXPECT_LT(top, cert);
+    EXPECT_NE(cert, std::string::npos);
+    EXPECT_EQ(printed.find("Better Luck"), std::string::npos) << "BOB's was not printed";
+    EXPECT_EQ(printed.substr(printed.size() - 8), "\x1A\f\r     ") << "margin 5 again";
+
+    SavedSettings saved;
+    decode_settings(io.files.read("QRX1.MEM").value_or(""), saved);
+    EXPECT_EQ(saved.HIGHNAME[1], "ANN");
+    EXPECT_EQ(saved.HIGHNUM[1], 30);
+    EXPECT_EQ(saved.HIGHNAME[2], "BOB");
+    EXPECT_EQ(saved.HIGHNUM[2], 1);
+    EXPECT_EQ(saved.HIGHNAME[3], "");
+}
+
+TEST_F(GameEnd, YesStartsANewGameAndReturns) {
+    testing::write_small_table(dir + "/QRX1.DAT");
+    g.EX1 = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
+    // F1 on the scoreboard shows help and waits again.
+    io.type({platform::key::F1, Enter, Enter, Enter, Enter, 'y'});
+    io.type({'1'});
+    io.type("ZED");
+    io.type({Enter, '3'});
+    SCORE(g, "F");
+    EXPECT_EQ(screens.size(), 12u);
+    EXPECT_TRUE(shown_at(6, "HOW MANY PLAYERS (1-4)?"));
+    EXPECT_EQ(io.input.pending(), 0u);
+    EXPECT_FALSE(io.files.exists("QRX1.MEM"));
+    EXPECT_EQ(g.mem.HIGHNAME[1], "ANN");
+    EXPECT_EQ(g.mem.HIGHNAME[2], "BOB");
+    EXPECT_EQ(g.MEMVAR[2], "\r\n");
+    EXPECT_EQ(spool(), "<missing>");
+    // A fresh game.
+    EXPECT_EQ(g.PLAYERS, 1);
+    EXPECT_EQ(g.PLAYER[1], "ZED");
+    EXPECT_EQ(g.mem.LIMIT, 15);
+    EXPECT_EQ(g.SCORE[6], 0);
+    EXPECT_EQ(g.TRIES[6], 0);
+    EXPECT_EQ(g.RATE[6], " NC");
+}
+
+TEST_F(GameEnd, EscAtTheNewSignInSavesTheNewTopScores) {
+    io.type({Enter, Enter, Enter, Enter, 'Y', platform::key::Esc});
+    EXPECT_THROW(SCORE(g, "F"), ProgramExit);
+    SavedSettings saved;
+    decode_settings(io.files.read("QRX1.MEM").value_or(""), saved);
+    EXPECT_EQ(saved.HIGHNAME[1], "ANN");
+    EXPECT_EQ(saved.HIGHNAME[2], "BOB");
+}
+
+TEST_F(GameEnd, AnyKeyButYesEndsTheProgram) {
+    for (int key : {int{'n'}, int{platform::key::Esc}, int{Enter}, int{'Z'}}) {
+        player(1, "ANN", {8, 7, 0, 10, 5}, {10, 10, 0, 10, 10});
+        io.type({Enter, Enter, Enter, Enter, key});
+        EXPECT_THROW(SCORE(g, "F"), ProgramExit) << key;
+    }
+}
+
+}  // namespace
+}  // namespace qx
