@@ -98,6 +98,36 @@ class MenuBar(unittest.TestCase):
         t.keys("e")
         self.assertEqual(t.wait_exit(), 0)
 
+    def test_right_walks_all_four_pull_downs(self):
+        t = self.control_centre()
+        before = self.styled(t)
+        t.keys("M-o")
+        t.wait_for("Select Printer Type")
+        for expected in ("SCORE SO FAR", "ALL-TIME TOP SCORES:", "Exit to DOS now",
+                         "Select Printer Type"):
+            t.keys("Right")
+            lines = t.wait_for(expected)
+            for other in {"SCORE SO FAR", "ALL-TIME TOP SCORES:", "Exit to DOS now",
+                          "Select Printer Type"} - {expected}:
+                self.assertNotIn(other, "\n".join(lines), "one pull-down at a time")
+        t.keys("Escape")
+        self.assertEqual(self.wait_styled(t, before), before)
+
+    def test_port_choice_directs_the_next_printout(self):
+        t = self.control_centre()
+        t.keys("M-o")
+        t.wait_for("Select Printer Port")
+        t.keys("Down", "Enter")
+        t.wait_for("Printer Port")
+        t.keys("Up", "Enter")  # COM2
+        t.wait_for("PICK YOUR TOPIC")
+        t.keys("M-s")
+        t.wait_for("SCORE SO FAR")
+        t.keys("p")
+        t.wait_for("PICK YOUR TOPIC")
+        self.assertTrue(os.path.exists(os.path.join(self.folder, "COM2.PRN")))
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "LPT1.PRN")))
+
     def test_options_survive_a_restart(self):
         t = self.control_centre()
         t.keys("M-o")

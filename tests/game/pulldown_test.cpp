@@ -490,6 +490,50 @@ TEST(BarInAGame, EndGameFromOptionsLeftStartsAFreshGame) {
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
 }
 
+TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
+    for (HotProc proc : {&SMENU, &X1}) {
+        reads.clear();
+        io.type({AltH, Esc});
+        from_picker(proc);
+        ASSERT_EQ(reads.size(), 2u);
+        EXPECT_EQ(text_at(1, 0, 20, 12), " High Scores");
+        EXPECT_EQ(g.hotkeys, normal_bindings());
+        EXPECT_TRUE(buffer().empty());
+    }
+}
+
+TEST_F(Bar, APrintoutFromANeighbourReturnsToThePulldownItCameFrom) {
+    io.type({Down, Right, 'p', Left, Esc});  // Score prints; Left then works as in Options
+    from_picker(&SMENU);
+    ASSERT_EQ(reads.size(), 5u);
+    EXPECT_EQ(text_at(3, 6, 38, 5), "ALICE") << "Options over the screen it found";
+    EXPECT_EQ(attr_at(3, 3, 1), enhanced(9)) << "with its highlight";
+    EXPECT_EQ(text_at(4, 2, 36, 15), "Exit to DOS now") << "and its neighbours";
+    EXPECT_TRUE(io.files.exists("LPT1.PRN"));
+}
+
+TEST_F(Bar, RightWalksTheBarWithOneTitleLitAtATime) {
+    io.type({Right, Right, Right, Right, Left, Esc});
+    from_picker(&SMENU);
+    ASSERT_EQ(reads.size(), 6u);
+    struct Title {
+        int col;
+        const char* text;
+    };
+    const Title titles[] = {{0, " Options "}, {12, "Score"}, {20, " High Scores"}, {35, " eXit "}};
+    const int open_at_read[] = {0, 1, 2, 3, 0, 3};  // Options again, then Left: eXit
+    for (std::size_t n = 0; n < reads.size(); ++n) {
+        const Title& lit = titles[open_at_read[n]];
+        EXPECT_EQ(text_at(n, 0, lit.col, static_cast<int>(std::string(lit.text).size())), lit.text)
+            << n;
+        for (const Title& t : titles)
+            EXPECT_EQ(attr_at(n, 0, t.col + 1) == standard(4), &t == &lit) << n << " " << t.text;
+        if (n > 0) {
+            EXPECT_EQ(text_at(n, 6, 38, 5), "     ") << "over the plain control centre";
+        }
+    }
+}
+
 // Chains of pull-downs in a whole run, from the topic picker and from the
 // name entry of the sign-in. Each chain ends with the Esc that closes the
 // bar; no key may be left over for the wait the bar was opened from.
@@ -569,7 +613,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Chain{"PortMenuEsc", {AltO, Down, Enter, Esc}},
                       Chain{"SoundTwice", {AltO, Down, Down, Enter, Enter, Esc}},
                       Chain{"HelpInOptions", {AltO, F1, 'x', Esc}},
-                      Chain{"HighScoresFromExit", {AltX, AltH, Esc}}),
+                      Chain{"HighScoresFromExit", {AltX, AltH, Esc}}, Chain{"Score", {AltS, Esc}},
+                      Chain{"HighScores", {AltH, Esc}},
+                      Chain{"RightRoundTheBar", {AltO, Right, Right, Right, Right, Esc}},
+                      Chain{"LeftRoundTheBar", {AltX, Left, Left, Left, Left, Esc}},
+                      Chain{"HelpInScore", {AltS, F1, 'x', Esc}},
+                      Chain{"WipeOutDeclined", {AltO, Right, Right, Del, 'n'}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
