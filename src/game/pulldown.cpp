@@ -50,9 +50,11 @@ bool may_open(const GameState& g, std::string_view caller, std::string_view self
     return caller != self && !g.GETOUT && pulldown_may_open(g);
 }
 
-// The highlight on the entry equal to `value`, or on the first.
+// The highlight on the entry equal to `value` (trailing blanks aside, as the
+// game compares texts), or on the first.
 template <class Names>
 int position_of(const Names& names, std::string_view value) {
+    value = value.substr(0, value.find_last_not_of(' ') + 1);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == value) return static_cast<int>(i) + 1;
     return 1;

@@ -255,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Ports,
                                            PortCase{"LPT2", {Esc}, 3, "LPT2"},
                                            // A hand-edited port stays until one is chosen.
                                            PortCase{"PRN", {Esc}, 2, "PRN"},
-                                           PortCase{"PRN", {Enter}, 2, "LPT1"}));
+                                           PortCase{"PRN", {Enter}, 2, "LPT1"},
+                                           PortCase{"COM1 ", {Enter}, 4, "COM1"}));
 
 TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
     g.PLAYERS = 2;
