@@ -86,10 +86,104 @@ std::string without_trailing_blanks(std::string s) {
     return s;
 }
 
-bool is_yes_no_word(std::string_view n) {
-    for (const char* w : {"Y", "YES", "TRUE", "N", "NO", "FALSE"})
-        if (texts_equal(n, w)) return true;
-    return false;
+// Number words, as a player would spell a number: "SEVEN", "TWENTY-ONE",
+// "ONE HUNDRED". The game knows none of them; the bank must.
+const char* const kSmallNumberWords[] = {
+    "ZERO",     "ONE",     "TWO",     "THREE",     "FOUR",     "FIVE",     "SIX",
+    "SEVEN",    "EIGHT",   "NINE",    "TEN",       "ELEVEN",   "TWELVE",   "THIRTEEN",
+    "FOURTEEN", "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN", "TWENTY"};
+
+bool is_number_word(std::string_view normalised) {
+    static const std::vector<std::string> vocabulary = [] {
+        std::vector<std::string> v(std::begin(kSmallNumberWords), std::end(kSmallNumberWords));
+        for (const char* w : {"THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY",
+                              "HUNDRED", "THOUSAND", "MILLION", "BILLION", "DOZEN"})
+            v.push_back(w);
+        return v;
+    }();
+    // Words split at blanks and hyphens; "AND" only between two number words.
+    std::vector<std::string> words(1);
+    for (char c : normalised) {
+        if (c == ' ' || c == '-') {
+            if (!words.back().empty()) words.emplace_back();
+        } else {
+            words.back() += c;
+        }
+    }
+    if (words.back().empty()) words.pop_back();
+    if (words.empty() || words.front() == "AND" || words.back() == "AND") return false;
+    return std::all_of(words.begin(), words.end(), [](const std::string& w) {
+        return w == "AND" || std::find(vocabulary.begin(), vocabulary.end(), w) != vocabulary.end();
+    });
+}
+
+// The letters and digits of a text in upper case, sorted: what a scrambled
+// word is made of, whatever its blanks, hyphens and apostrophes.
+std::string letters_sorted(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) out += c;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// "The", "A" or "An" at the start of a text, followed by a blank; empty when
+// there is none.
+std::string leading_article(std::string_view text) {
+    for (std::string_view a : {"THE ", "AN ", "A "}) {
+        if (text.size() <= a.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < a.size() && same; ++i) {
+            char c = text[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            same = c == a[i];
+        }
+        if (same) return std::string(text.substr(0, a.size() - 1));
+    }
+    return {};
+}
+
+Slot slot_of(FormSource source, const Question& q) {
+    switch (source) {
+        case FormSource::Choice1:
+            return kChoice1;
+        case FormSource::Choice2:
+            return kChoice2;
+        case FormSource::Choice3:
+            return kChoice3;
+        case FormSource::RightChoice:
+            return static_cast<Slot>(kChoice1 + (q.aword[0] - '1'));
+        default:
+            return kAnswer;
+    }
+}
+
+// The texts a player types to be right, with the slot each is stored in and
+// its normal form, as the game's judge takes them. The verdict letter of a
+// true-false record and the digit of a multiple-choice one have rules of
+// their own and are left out, and so is every empty alternative.
+struct TypedForm {
+    Slot slot;
+    std::string normal;
+};
+
+std::vector<TypedForm> typed_forms(const Question& q) {
+    std::vector<TypedForm> out;
+    const auto sources = form_sources(q.type);
+    const AcceptedForms forms = accepted_forms(q);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (sources[i] == FormSource::None) continue;
+        if (sources[i] == FormSource::Answer &&
+            (q.type == qtype::TrueFalse || q.type == qtype::MultipleChoice))
+            continue;
+        const Slot slot = slot_of(sources[i], q);
+        const std::string& normal = i == 0 ? forms.expected : forms.alternative[i - 1];
+        if (slot != kAnswer && member(q, slot).empty()) continue;
+        out.push_back({slot, normal});
+    }
+    return out;
 }
 
 class RecordChecker {
@@ -140,6 +234,23 @@ class RecordChecker {
                             "choices " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
                                 " read the same");
             }
+        for (int i = 0; i < count; ++i) {
+            const Slot slot = static_cast<Slot>(kChoice1 + i);
+            const std::string& text = member(q_, slot);
+            const std::string n = without_trailing_blanks(normal_form(text));
+            const std::string which = "choice " + std::to_string(i + 1) + " " + shown(text);
+            if (const std::string article = leading_article(text); !article.empty())
+                problem(slot, "choice-article",
+                        which + " begins with `" + article +
+                            "`; a player who types the choice leaves it out");
+            if (n == "1" || n == "2" || n == "3")
+                problem(slot, "choice-digit",
+                        which + " reads as the number of choice " + n +
+                            ": typing it would pick either");
+            else if (is_number_word(n))
+                problem(slot, "choice-number-word",
+                        which + " is a number in words; write it in digits");
+        }
     }
 
     void check_letters() {
@@ -159,28 +270,22 @@ class RecordChecker {
         else if (answer == letters)
             problem(kChoice1, "scrambled-letters",
                     shown(q_.cword1) + " is the answer itself, not scrambled");
+        if (!q_.cword2.empty() && letters_sorted(q_.cword2) != letters_sorted(q_.aword))
+            problem(kChoice2, "scrambled-also",
+                    "the further answer " + shown(q_.cword2) +
+                        " cannot be made from the letters of " + shown(q_.aword));
     }
 
-    // Every text a player may type to be right, with the slot it came from.
-    std::vector<Slot> accepted_slots() const {
-        switch (q_.type) {
-            case qtype::TrueFalse:
-                return {};
-            case qtype::MultipleChoice:
-                if (!choice_ok_) return {};
-                return {static_cast<Slot>(kChoice1 + (q_.aword[0] - '1'))};
-            case qtype::Scrambled:
-                return {kAnswer, kChoice2};
-            default:
-                return {kAnswer, kChoice1, kChoice2, kChoice3};
-        }
+    std::vector<TypedForm> forms() const {
+        if (q_.type == qtype::MultipleChoice && !choice_ok_) return {};
+        return typed_forms(q_);
     }
 
     void check_accepted_forms() {
-        for (Slot s : accepted_slots()) {
+        for (const TypedForm& f : forms()) {
+            const Slot s = f.slot;
             const std::string& text = member(q_, s);
-            if (text.empty() && s != kAnswer) continue;
-            std::string n = normal_form(text);
+            const std::string& n = f.normal;
             std::string visible = without_trailing_blanks(n);
             std::string what = "accepted answer " + shown(text);
             if (n != text) what += " (typed as " + shown(n) + ")";
@@ -202,7 +307,7 @@ class RecordChecker {
                 problem(s, "too-long",
                         what + " is " + std::to_string(visible.size()) +
                             " characters; the input line shows " + std::to_string(kInputWidth));
-            if (is_yes_no_word(n))
+            if (yes_no_letter(n))
                 problem(s, "yes-no", what + " is read as T or F and can never match");
             else if (s == kAnswer && (texts_equal(n, "T") || texts_equal(n, "F")))
                 problem(s, "true-false-letter",
@@ -215,19 +320,13 @@ class RecordChecker {
     // Small numbers only: nobody spells out a year.
     void check_number_words() {
         if (q_.type < qtype::FillIn) return;
-        static const char* const words[] = {
-            "ZERO",     "ONE",     "TWO",     "THREE",     "FOUR",     "FIVE",     "SIX",
-            "SEVEN",    "EIGHT",   "NINE",    "TEN",       "ELEVEN",   "TWELVE",   "THIRTEEN",
-            "FOURTEEN", "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN", "TWENTY"};
-        std::vector<std::string> forms;
-        for (Slot s : accepted_slots())
-            if (!member(q_, s).empty())
-                forms.push_back(without_trailing_blanks(normal_form(member(q_, s))));
+        std::vector<std::string> typed;
+        for (const TypedForm& f : forms()) typed.push_back(without_trailing_blanks(f.normal));
         auto has = [&](const std::string& f) {
-            return std::find(forms.begin(), forms.end(), f) != forms.end();
+            return std::find(typed.begin(), typed.end(), f) != typed.end();
         };
         for (int n = 0; n <= 20; ++n) {
-            std::string digits = std::to_string(n), word = words[n];
+            std::string digits = std::to_string(n), word = kSmallNumberWords[n];
             if (has(digits) && !has(word))
                 problem(kAnswer, "number-words", "`" + digits + "` is accepted but not " + word);
             else if (has(word) && !has(digits))
@@ -407,6 +506,14 @@ std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
             const SourceText& t = r.slots[slot];
             if (t.line == 0) continue;
             platform::Cp437Conversion c = platform::utf8_to_cp437(t.text);
+            if (c.invalid) {
+                problems.push_back({r.file, t.line, "utf8",
+                                    "the text is not valid UTF-8 from its byte " +
+                                        std::to_string(c.offset + 1) +
+                                        " on (a stray, cut-short or overlong sequence)"});
+                b.usable = false;
+                continue;
+            }
             if (c.missing) {
                 problems.push_back({r.file, t.line, "cp437",
                                     code_point_name(*c.missing) + " is not in code page 437" +
@@ -442,6 +549,45 @@ std::vector<Problem> check_records(const std::vector<BankRecord>& records, Scope
     for (const BankRecord& b : records)
         if (b.usable) RecordChecker(b, out).run();
     return out;
+}
+
+std::vector<Repeat> find_repeats(const std::vector<BankRecord>& records) {
+    // Each answer a record accepts, with the records that accept it.
+    std::map<std::string, std::vector<std::size_t>> by_answer;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const BankRecord& b = records[i];
+        if (!b.usable) continue;
+        const Question& q = b.question;
+        if (q.type == qtype::MultipleChoice &&
+            !(q.aword == "1" || q.aword == "2" || (q.aword == "3" && !q.cword3.empty())))
+            continue;
+        std::vector<std::string> seen;
+        for (const TypedForm& f : typed_forms(q)) {
+            std::string n = without_trailing_blanks(f.normal);
+            if (n.empty() || std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
+            seen.push_back(n);
+            by_answer[n].push_back(i);
+        }
+    }
+    std::map<std::pair<std::size_t, std::size_t>, std::vector<std::string>> pairs;
+    for (const auto& [answer, holders] : by_answer)
+        for (std::size_t a = 0; a < holders.size(); ++a)
+            for (std::size_t b = a + 1; b < holders.size(); ++b)
+                if (records[holders[a]].source->key != records[holders[b]].source->key)
+                    pairs[{holders[a], holders[b]}].push_back(answer);
+    std::vector<Repeat> out;
+    for (const auto& [which, answers] : pairs)
+        out.push_back({records[which.first].source, records[which.second].source, answers});
+    return out;
+}
+
+std::string format_repeat(const Repeat& r) {
+    auto where = [](const SourceRecord* s) {
+        return s->key + " (" + s->file + ":" + std::to_string(s->line) + ")";
+    };
+    std::string answers;
+    for (const std::string& a : r.answers) answers += (answers.empty() ? "`" : ", `") + a + "`";
+    return where(r.first) + " and " + where(r.second) + " both accept " + answers;
 }
 
 void write_table(const std::string& path, const std::vector<BankRecord>& records,

@@ -17,13 +17,6 @@ namespace qx::tools {
 const std::vector<platform::DbfField>& table_fields();
 const platform::DbfField& slot_field(Slot slot);
 
-// The number of columns the input line shows of a typed answer.
-inline constexpr int kInputWidth = 48;
-// The wrong-answer box spans columns 13-67: 53 inside its frame.
-inline constexpr int kCorrectLineWidth = 53;
-// "CONGRATULATIONS!" covers the window's last line.
-inline constexpr int kAnswerFormLines = kWindowLines - 1;
-
 // A record with its texts in CP437, as the game will see them. `usable` is
 // false when a text could not be converted or does not fit its field.
 struct BankRecord {
@@ -42,6 +35,17 @@ std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
 enum class Scope { Records, Game, Bank };
 
 std::vector<Problem> check_records(const std::vector<BankRecord>& records, Scope scope);
+
+// Records of different keys that accept an answer in common: a question
+// asked twice under two keys, or two questions a player cannot tell apart by
+// their answers. Not a fault in itself, so it is listed, not rejected.
+struct Repeat {
+    const SourceRecord* first = nullptr;
+    const SourceRecord* second = nullptr;
+    std::vector<std::string> answers;  // in normal form
+};
+std::vector<Repeat> find_repeats(const std::vector<BankRecord>& records);
+std::string format_repeat(const Repeat& r);
 
 // Writes the table: one record per source record, in order, texts scrambled
 // with `key` over the whole field width.

@@ -74,6 +74,12 @@ int main(int argc, char** argv) {
     std::stable_sort(problems.begin(), problems.end(),
                      [&](const Problem& a, const Problem& b) { return rank(a) < rank(b); });
     for (const Problem& p : problems) std::printf("%s\n", format_problem(p).c_str());
+    // Repeats are a decision, not a fault: they are listed and the check goes on.
+    const std::vector<Repeat> repeats = find_repeats(records);
+    if (!repeats.empty()) {
+        std::printf("qrxcheck: records of different keys that accept the same answer:\n");
+        for (const Repeat& r : repeats) std::printf("  %s\n", format_repeat(r).c_str());
+    }
     if (!problems.empty()) {
         std::printf("qrxcheck: %zu problem%s in %zu records\n", problems.size(),
                     problems.size() == 1 ? "" : "s", parsed.records.size());

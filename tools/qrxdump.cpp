@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         for (t.go_top(); !t.eof(); t.skip()) {
             std::string kind;
             if (t.field("TYPE"))
-                kind = std::string(", ") + qx::tools::kind_of_type(qx::record_type(t));
+                kind = std::string(", ") + qx::tools::kind_of_type(qx::record_kind(t).value_or(0));
             std::printf("\n# record %d%s%s\n", t.recno(), kind.c_str(),
                         t.deleted() ? ", deleted" : "");
             for (const auto& f : t.fields()) {

@@ -33,7 +33,7 @@ std::string padded(std::string_view s, std::size_t width) {
 
 }  // namespace
 
-void XIT(GameState& g) {
+void XIT(GameState& g, int status) {
     ProcScope scope(g, "XIT");
     BACKGROUND(g);
     g.colour(5);
@@ -58,7 +58,7 @@ void XIT(GameState& g) {
     g.screen.move_cursor(23, 0);
     g.screen.show_cursor(true);
     g.EX1.reset();  // closes the question table with its marks
-    throw ProgramExit{0};
+    throw ProgramExit{status};
 }
 
 }  // namespace qx

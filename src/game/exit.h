@@ -4,7 +4,9 @@
 
 namespace qx {
 
-// The exit screen: saves the settings and ends the program.
-[[noreturn]] void XIT(GameState& g);
+// The exit screen: saves the settings and ends the program with `status`
+// (kExitNoTable after the missing-file screen, which is a failed run for
+// whatever started the game).
+[[noreturn]] void XIT(GameState& g, int status = kExitOk);
 
 }  // namespace qx

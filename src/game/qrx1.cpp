@@ -11,6 +11,7 @@
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "game/signin.h"
+#include "questions/rnum.h"
 #include "questions/table.h"
 #include "support/box.h"
 #include "support/printer.h"
@@ -127,7 +128,7 @@ void NODAT(GameState& g, const std::string& file) {
     g.keyboard.wait(std::nullopt);
     const auto now = g.io.clock.now();
     ERRLOG(g, now.date_text() + " " + now.time_text() + ": Couldn't find " + file + g.MEMVAR[3]);
-    XIT(g);
+    XIT(g, kExitNoTable);
 }
 
 void QRX1(GameState& g, const std::vector<std::string>& words) {
@@ -159,9 +160,11 @@ void QRX1(GameState& g, const std::vector<std::string>& words) {
     g.MEMVAR[23] = "E X T R A !";
     g.PLAYERS = 1;
     g.STAYING = true;
-    // 10-11. Saved settings; a state of 0 would make every draw the same.
+    // 10-11. Saved settings. A state of 0 would make every draw the same, and
+    // so would any other state from which RNUM soon repeats (0.5 maps to
+    // itself): they all give way to the same fallback.
     load_settings(g);
-    if (g.mem.ZS == 0) g.mem.ZS = 0.987654321;
+    if (poor_random_state(g.mem.ZS)) g.mem.ZS = kFallbackState;
     // 12-13. Printer: the port's spool file opens at the first print.
     g.printer_device = g.mem.LPT1;
     g.io.printer.open(g.printer_device);
@@ -199,7 +202,7 @@ int run(GameState& g, const std::vector<std::string>& words) {
         try {
             QRX1(g, words);
         } catch (const Failure& f) {
-            const std::string where = g.failed_in.empty() ? "<startup>" : g.failed_in;
+            const std::string where = f.procedure.empty() ? "<startup>" : f.procedure;
             g.failed_in.clear();
             handle_failure(g, where, f);
         } catch (const std::bad_alloc&) {

@@ -2,7 +2,11 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace qx {
 namespace {
@@ -38,6 +42,11 @@ void put_number(std::string& out, std::string_view name, double v, std::uint8_t 
     put_double(out, v);
 }
 
+void put_number(std::string& out, std::string_view name, double v) {
+    const NumberLayout l = number_layout(v);
+    put_number(out, name, v, l.width, l.decimals);
+}
+
 void put_logical(std::string& out, std::string_view name, bool v) {
     put_header(out, name, 'L', 1, 0);
     out += static_cast<char>(v ? 1 : 0);
@@ -57,7 +66,10 @@ bool keepable(std::string_view name) {
     return true;
 }
 
-void apply(SavedSettings& s, const MemVar& v) {
+// Unknown variables by name, as positions in `others`.
+using OtherIndex = std::unordered_map<std::string, std::size_t>;
+
+void apply(SavedSettings& s, const MemVar& v, OtherIndex& index) {
     const std::string& n = v.name;
     const bool text = v.type == 'C', number = v.type == 'N' && std::isfinite(v.number);
     for (int i = 1; i <= 4; ++i) {
@@ -81,27 +93,48 @@ void apply(SavedSettings& s, const MemVar& v) {
     } else if (n == "_ZS") {
         if (number && v.number >= 0 && v.number < 1) s.ZS = v.number;
     } else if (keepable(n) && v.type != 0) {
-        for (MemVar& o : s.others)
-            if (o.name == n) {
-                o = v;
-                return;
-            }
-        s.others.push_back(v);
+        // A damaged file may hold any number of them: a lookup by name keeps
+        // loading in time that grows with the file, not with its square.
+        const auto [it, fresh] = index.try_emplace(n, s.others.size());
+        if (fresh)
+            s.others.push_back(v);
+        else
+            s.others[it->second] = v;
     }
 }
 
 }  // namespace
 
+NumberLayout number_layout(double v) {
+    if (!std::isfinite(v)) return {10, 0};
+    // The fewest decimals that show the value exactly, up to nine (a random
+    // state has more than any display would show).
+    int decimals = 9;
+    char buf[512];
+    for (int d = 0; d <= 9; ++d) {
+        std::snprintf(buf, sizeof buf, "%.*f", d, v);
+        if (std::strtod(buf, nullptr) == v) {
+            decimals = d;
+            break;
+        }
+    }
+    // Ten columns for the whole part, more when its digits and sign need
+    // them, then the point and the decimals.
+    std::snprintf(buf, sizeof buf, "%.0f", std::trunc(std::fabs(v)));
+    const int whole = std::max<int>(10, static_cast<int>(std::strlen(buf)) + 1);
+    const int width = whole + (decimals > 0 ? decimals + 1 : 0);
+    return {static_cast<std::uint8_t>(std::min(width, 255)), static_cast<std::uint8_t>(decimals)};
+}
+
 std::string encode_settings(const SavedSettings& s) {
     std::string out;
     for (int i = 1; i <= 4; ++i) put_text(out, "_HIGHNAME" + std::to_string(i), s.HIGHNAME[i]);
-    for (int i = 1; i <= 4; ++i)
-        put_number(out, "_HIGHNUM" + std::to_string(i), s.HIGHNUM[i], 10, 0);
-    put_number(out, "_LIMIT", s.LIMIT, 10, 0);
+    for (int i = 1; i <= 4; ++i) put_number(out, "_HIGHNUM" + std::to_string(i), s.HIGHNUM[i]);
+    put_number(out, "_LIMIT", s.LIMIT);
     put_text(out, "_LPT1", s.LPT1);
-    put_number(out, "_PTYPE", s.PTYPE, 10, 0);
+    put_number(out, "_PTYPE", s.PTYPE);
     put_logical(out, "_SOUND", s.SOUND);
-    put_number(out, "_ZS", s.ZS, 20, 9);
+    put_number(out, "_ZS", s.ZS);
     for (const MemVar& v : s.others) {
         switch (v.type) {
             case 'C':
@@ -123,6 +156,8 @@ std::string encode_settings(const SavedSettings& s) {
 }
 
 void decode_settings(std::string_view bytes, SavedSettings& s) {
+    OtherIndex index;
+    for (std::size_t i = 0; i < s.others.size(); ++i) index.try_emplace(s.others[i].name, i);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t pos = 0;
     while (bytes.size() - pos >= 32) {
@@ -152,7 +187,11 @@ void decode_settings(std::string_view bytes, SavedSettings& s) {
         const unsigned char* value = p + pos;
         switch (v.type) {
             case 'C':
-                v.text.assign(reinterpret_cast<const char*>(value), need == 0 ? 0 : need - 1);
+                // The text ends at its zero byte, even when a damaged length
+                // runs on past it into the records that follow.
+                v.text.assign(
+                    reinterpret_cast<const char*>(value),
+                    strnlen(reinterpret_cast<const char*>(value), need == 0 ? 0 : need - 1));
                 break;
             case 'N':
             case 'D':
@@ -167,13 +206,14 @@ void decode_settings(std::string_view bytes, SavedSettings& s) {
                 break;
         }
         pos += need;
-        if (!v.name.empty() && v.name[0] == '_') apply(s, v);
+        if (!v.name.empty() && v.name[0] == '_') apply(s, v, index);
     }
 }
 
 void load_settings(GameState& g) {
     if (!g.io.files.exists(kSettingsFile)) return;
-    const auto bytes = g.io.files.read(kSettingsFile);
+    // Beyond the bound the file is damaged: what lies there is ignored.
+    const auto bytes = g.io.files.read(kSettingsFile, kSettingsFileBound);
     if (!bytes) fail_open("RESTORE FROM", kSettingsFile, g.io.files.last_error());
     decode_settings(*bytes, g.mem);
 }

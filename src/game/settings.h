@@ -2,6 +2,8 @@
 // dBASE III memory-variable files.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,20 @@
 namespace qx {
 
 inline constexpr std::string_view kSettingsFile = "QRX1.MEM";
+// The most of the file that is read: the game's own file is a few hundred
+// bytes, and a larger one is damaged beyond that point (a 2 GB file of zeros
+// would otherwise be read whole into memory).
+inline constexpr std::size_t kSettingsFileBound = std::size_t{16} << 20;
+
+// Width and decimals of a numeric record: the fewest decimals (at most nine)
+// that show the value exactly, and ten columns for the whole part or as many
+// as its digits and a sign need: 42 is 10/0, 12.5 12/1, 3.25 13/2,
+// 123456789012 13/0, a random state 20/9.
+struct NumberLayout {
+    std::uint8_t width;
+    std::uint8_t decimals;
+};
+NumberLayout number_layout(double v);
 
 // The file's bytes for the settings (the known variables in their fixed
 // order, then any others read from an earlier file).
@@ -21,7 +37,8 @@ std::string encode_settings(const SavedSettings& s);
 // [0, 1); names that do not begin with "_" are ignored.
 void decode_settings(std::string_view bytes, SavedSettings& s);
 
-// Start-up: loads QRX1.MEM from the current folder when it exists.
+// Start-up: loads QRX1.MEM from the current folder when it exists, at most
+// kSettingsFileBound bytes of it.
 void load_settings(GameState& g);
 // Exit: writes QRX1.MEM, replacing the old file only once the new one is whole.
 void save_settings(GameState& g);

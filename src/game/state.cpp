@@ -12,11 +12,21 @@ void GameState::colour(int n) {
 }
 
 ProcScope::ProcScope(GameState& g, const char* name)
-    : g_(g), name_(name), uncaught_(std::uncaught_exceptions()) {}
+    : g_(g), name_(name), uncaught_(std::uncaught_exceptions()), outer_(enter_procedure(name)) {
+    // Nothing unwinds while a procedure starts: a name left by an exception
+    // that was caught and handled is stale.
+    g_.failed_in.clear();
+}
 
 ProcScope::~ProcScope() {
-    // The innermost procedure a failure leaves is the one it happened in.
-    if (std::uncaught_exceptions() > uncaught_ && g_.failed_in.empty()) g_.failed_in = name_;
+    leave_procedure(outer_);
+    if (std::uncaught_exceptions() > uncaught_) {
+        // The innermost procedure an exception leaves is the one it happened in.
+        if (g_.failed_in.empty()) g_.failed_in = name_;
+    } else {
+        // A procedure that returns survived whatever failed inside it.
+        g_.failed_in.clear();
+    }
 }
 
 }  // namespace qx

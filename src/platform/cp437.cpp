@@ -112,10 +112,16 @@ Cp437Conversion utf8_to_cp437(std::string_view in) {
             }
             cp = (cp << 6) | (static_cast<unsigned char>(in[i]) & 0x3F);
         }
+        // Only the shortest form of a code point is UTF-8: C0 AF is not "/".
+        // Surrogates and code points above U+10FFFF are not characters.
+        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (extra > 0 && (cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
+            extra = -1;
         std::optional<std::uint8_t> b;
         if (extra >= 0) b = unicode_to_cp437(cp);
         if (!b) {
             r.missing = extra < 0 ? char32_t{0xFFFD} : cp;
+            r.invalid = extra < 0;
             r.offset = start;
             return r;
         }

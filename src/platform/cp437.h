@@ -19,6 +19,7 @@ struct Cp437Conversion {
     std::string bytes;                // the converted text, as far as it went
     std::optional<char32_t> missing;  // first code point CP437 lacks (or U+FFFD for bad UTF-8)
     std::size_t offset = 0;           // byte offset of that code point in the input
+    bool invalid = false;             // the input is not UTF-8 there (missing is U+FFFD)
 };
 Cp437Conversion utf8_to_cp437(std::string_view utf8);
 

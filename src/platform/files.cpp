@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -47,7 +48,7 @@ bool Files::write_protected(std::string_view name) const {
     return ::access(p.c_str(), W_OK) != 0;
 }
 
-std::optional<std::string> Files::read(std::string_view name) {
+std::optional<std::string> Files::read(std::string_view name, std::size_t limit) {
     const int fd = ::open(path(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         last_error_ = errno;
@@ -55,8 +56,8 @@ std::optional<std::string> Files::read(std::string_view name) {
     }
     std::string out;
     char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+    while (out.size() < limit) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             last_error_ = errno;

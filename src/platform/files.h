@@ -25,8 +25,10 @@ class Files {
     // the permission bits too, so that it holds when running as root).
     bool write_protected(std::string_view name) const;
 
-    // The whole file, or nullopt (see last_error()).
-    std::optional<std::string> read(std::string_view name);
+    // The whole file, or its first `limit` bytes; nullopt when it cannot be
+    // opened or a read fails (see last_error()).
+    std::optional<std::string> read(std::string_view name,
+                                    std::size_t limit = static_cast<std::size_t>(-1));
 
     // Replaces the file with new contents through a fresh temporary file in
     // the same folder and a rename, so that a failed or interrupted write

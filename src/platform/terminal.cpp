@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -15,10 +16,12 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/cp437.h"
 #include "platform/keydecode.h"
+#include "platform/notice.h"
 
 namespace qx::platform {
 namespace {
@@ -67,6 +70,25 @@ void install(int sig, void (*handler)(int)) {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no SA_RESTART: poll must return to look at the flag
     ::sigaction(sig, &sa, nullptr);
+}
+
+// Every signal whose default would end the program ends it through the
+// game's own way out, which gives the terminal back and writes no file.
+// Asynchronous ones set a flag that the key loop acts on; the ones raised by
+// a fault in the program itself (or an abort) cannot wait for that and reset
+// the terminal in the handler. SIGXFSZ is ignored: a write over the
+// file-size limit then fails with EFBIG and is reported like a full disk.
+// SIGTSTP, SIGTTIN and SIGTTOU stop the game and are left to ncurses, which
+// gives the terminal back while stopped and repaints on SIGCONT.
+void install_signal_handlers() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                    SIGPIPE, SIGIO, SIGPWR, SIGXCPU, SIGSTKFLT})
+        install(sig, on_end_signal);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, on_end_signal);
+    install(SIGWINCH, on_winch);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+        install(sig, on_crash);
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void write_out(const std::string& s) {
@@ -132,9 +154,7 @@ Terminal::Impl::Impl()
     if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
     if (::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0) g_have_termios = true;
     // Before initscr, so ncurses keeps ours instead of installing its own.
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, on_end_signal);
-    install(SIGWINCH, on_winch);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) install(sig, on_crash);
+    install_signal_handlers();
 
     // xterm: send Alt+letter as Esc and the letter; ask for 80 x 25 (a hint
     // most terminals ignore). Written before initscr, where they still arrive.
@@ -149,9 +169,11 @@ Terminal::Impl::Impl()
     cbreak();  // Ctrl-C stays an interrupt
     // Ctrl-S and Ctrl-Q are keys of the game (19 is Left), not flow control
     // that would freeze the screen.
+    // Ctrl-\ is a key too (28), not the terminal's quit signal.
     termios flow{};
     if (::tcgetattr(STDIN_FILENO, &flow) == 0) {
         flow.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+        flow.c_cc[VQUIT] = _POSIX_VDISABLE;
         ::tcsetattr(STDIN_FILENO, TCSANOW, &flow);
         def_prog_mode();
     }
@@ -245,13 +267,9 @@ void Terminal::Impl::present() {
         if (!too_small_ || notice_rows_ != LINES || notice_cols_ != COLS) {
             erase();
             attrset(A_NORMAL);
-            const std::string a = "Quorix needs a terminal of 80 x 25.";
-            const std::string b =
-                "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ":";
-            const std::string c = "please make it larger.";
-            mvaddnstr(0, 0, a.c_str(), COLS);
-            if (LINES > 1) mvaddnstr(1, 0, b.c_str(), COLS);
-            if (LINES > 2) mvaddnstr(2, 0, c.c_str(), COLS);
+            const std::vector<std::string> notice = size_notice(COLS, LINES);
+            for (std::size_t i = 0; i < notice.size(); ++i)
+                mvaddnstr(static_cast<int>(i), 0, notice[i].c_str(), COLS);
             curs_set(0);
             refresh();
             notice_rows_ = LINES;
@@ -366,18 +384,30 @@ void Terminal::Impl::drain() {
 
 void Terminal::Impl::finish(bool keep_screen) {
     if (!active_) return;
-    // A terminal smaller than the screen would scroll it: give it back plain.
-    if (LINES < kRows || COLS < kColumns) keep_screen = false;
-    if (keep_screen) present();
+    // The size now, which a resize not yet seen by the key loop may have changed.
+    int rows = LINES, cols = COLS;
+    winsize ws{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+        rows = ws.ws_row, cols = ws.ws_col;
+    const bool whole = rows >= kRows && cols >= kColumns;
+    if (keep_screen && whole) present();
     endwin();
     active_ = false;
     std::string out = "\x1b[?1036l";
-    if (keep_screen) {
-        // ncurses drew on the alternate screen, which is gone now: paint the
-        // last screen again on the normal one.
+    if (!keep_screen) {
+        out += "\x1b[0m\x1b[?25h";
+        write_out(out);
+        return;
+    }
+    // ncurses drew on the alternate screen, which is gone now: paint the
+    // last screen again on the normal one. A terminal too small for it gets
+    // the rows that fit when nothing below them is text (80 x 24 loses only
+    // the background of the last row), or else the screen's text.
+    const int painted = whole ? kRows : rows;
+    if (whole || (cols >= kColumns && !text_from_row(screen, painted))) {
         out += "\x1b[H\x1b[2J";
         std::uint8_t current = 0xFF;
-        for (int r = 0; r < kRows; ++r) {
+        for (int r = 0; r < painted; ++r) {
             if (r > 0) out += "\r\n";
             for (int c = 0; c < kColumns; ++c) {
                 const Cell& cell = screen.cell(r, c);
@@ -389,11 +419,13 @@ void Terminal::Impl::finish(bool keep_screen) {
             }
         }
         out += "\x1b[0m";
-        out += "\x1b[" + std::to_string(screen.cursor_row() + 1) + ";" +
+        out += "\x1b[" + std::to_string(std::min(screen.cursor_row(), painted - 1) + 1) + ";" +
                std::to_string(screen.cursor_col() + 1) + "H";
         out += screen.cursor_visible() ? "\x1b[?25h" : "\x1b[?25l";
     } else {
-        out += "\x1b[0m\x1b[?25h";
+        out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
+        for (const std::string& l : last_screen_text(screen, cols))
+            out += cp437_to_utf8(l) + "\r\n";
     }
     write_out(out);
 }

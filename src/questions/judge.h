@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,12 @@ struct AcceptedForms {
     std::array<std::string, 3> alternative;
 };
 
+// Where each accepted form of a kind of question comes from: the expected
+// answer first, then alternatives 1 to 3. RightChoice is the text of the
+// choice that the expected answer names.
+enum class FormSource { None, Answer, Choice1, Choice2, Choice3, RightChoice };
+std::array<FormSource, 4> form_sources(int type);
+
 // The text of choice "1", "2" or "3" as `digit` names it. Any other text
 // names a choice the record does not have: an undefined-identifier failure
 // for "CWORD" followed by that text.
@@ -38,11 +45,15 @@ const std::string& choice_named(const Question& q, std::string_view digit);
 // choice cannot be judged and fails as choice_named does.
 AcceptedForms accepted_forms(const Question& q);
 
+// 'T' for the normal forms Y, YES and TRUE, 'F' for N, NO and FALSE.
+std::optional<char> yes_no_letter(std::string_view normalised);
+
 // The typed answer, stripped and normalised, with Y/YES/TRUE made T and
 // N/NO/FALSE made F whatever the kind of question.
 std::string normalise_typed(std::string_view typed);
 
-// True when the normalised typed answer equals one of the forms.
+// True when the normalised typed answer equals one of the forms. A form that
+// is empty (or only blanks) accepts nothing, the expected answer included.
 bool is_right(const AcceptedForms& forms, std::string_view typed_normalised);
 
 }  // namespace qx

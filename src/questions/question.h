@@ -33,6 +33,13 @@ inline constexpr std::string_view kBlankLine = "\r\n\r\n";
 // The question window: 7 lines of 58 columns.
 inline constexpr int kWindowWidth = 58;
 inline constexpr int kWindowLines = 7;
+// After a right answer "CONGRATULATIONS!" covers the window's last line.
+inline constexpr int kAnswerFormLines = kWindowLines - 1;
+// The input line shows this many characters of a typed answer.
+inline constexpr int kInputWidth = 48;
+// The wrong-answer box spans columns 13-67: 53 inside its frame hold the
+// correct-answer line.
+inline constexpr int kCorrectLineWidth = 53;
 
 // Blanks (only the blank, code 32) removed from both ends.
 std::string strip_blanks(std::string_view text);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "game/state.h"
 #include "platform/dbf.h"
@@ -68,6 +70,38 @@ bool seek_key(platform::DbfTable& t, const std::string& key) {
     return false;
 }
 
+// A fresh random state from the time of day. `attempt` tells successive
+// seeds apart when the clock has not moved between them.
+double clock_state(GameState& g, int attempt) {
+    const double t = g.io.clock.now().seconds_since_midnight() + attempt;
+    double zs = t * 0.123456789;
+    zs -= std::floor(zs);
+    if (!poor_random_state(zs)) return zs;
+    zs = kFallbackState + attempt * 0.0001;
+    return zs - std::floor(zs);
+}
+
+// Whole numbers written plainly, as a numeric field holds them: blanks, an
+// optional sign, digits and at most one decimal point. strtod would also take
+// hexadecimal, exponents, "inf" and "nan".
+std::optional<double> plain_number(std::string text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digits = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (!digits) return std::nullopt;
+    return std::strtod(text.c_str(), nullptr);
+}
+
 }  // namespace
 
 std::string question_key(int topic, int number) {
@@ -98,17 +132,25 @@ void draw_question(GameState& g, int topic) {
 
     // An untagged record is now reachable as soon as RNUM names it. RNUM can
     // still be caught in a short cycle (a state such as 0.5 maps to itself),
-    // which would never name it: a repeated state ends the draw as a failure.
-    // The check is Brent's, so it costs nothing on a healthy sequence.
+    // which would never name it: a repeated state gives way to a fresh seed
+    // from the clock. The check is Brent's, so it costs nothing on a healthy
+    // sequence.
     double tortoise = g.mem.ZS;
     long power = 1, length = 0;
+    int reseeds = 0;
     for (;;) {
         std::string key = question_key(topic, RNUM(g, 100));
         if (seek_key(t, key) && !t.get_logical("TAG")) {
             put_tag(t, true);
             return;
         }
-        if (g.mem.ZS == tortoise) fail_run("RNUM(100) repeats without reaching a question", 0);
+        if (g.mem.ZS == tortoise) {
+            g.mem.ZS = clock_state(g, reseeds++);
+            tortoise = g.mem.ZS;
+            power = 1;
+            length = 0;
+            continue;
+        }
         if (++length == power) {
             tortoise = g.mem.ZS;
             power *= 2;
@@ -132,15 +174,20 @@ bool has_question_fields(const platform::DbfTable& table) {
            is("TAG", 'L');
 }
 
-int record_type(const platform::DbfTable& table) {
-    const double v = table.get_number("TYPE");
-    return std::isfinite(v) && v >= 0 && v <= 99 ? static_cast<int>(v) : 0;
+std::optional<int> record_kind(const platform::DbfTable& table) {
+    const auto v = plain_number(table.get("TYPE"));
+    if (!v || *v != std::floor(*v) || *v < qtype::TrueFalse || *v > qtype::Pair)
+        return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 Question load_question(const platform::DbfTable& table) {
     auto text = [&](const char* field) { return strip_blanks(DECRYPT(table.get(field))); };
     Question q;
-    q.type = record_type(table);
+    const auto kind = record_kind(table);
+    if (!kind)
+        fail_run("TYPE = " + strip_blanks(table.get("TYPE")) + " of " + record_key(table), 0);
+    q.type = *kind;
     q.question = text("QUESTION");
     q.aword = text("ANSWER");
     q.cword1 = text("CHOICE1");

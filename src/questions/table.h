@@ -2,6 +2,7 @@
 // not yet asked in this game, and the per-game marks in its TAG field.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "questions/question.h"
@@ -26,6 +27,9 @@ std::string record_key(const platform::DbfTable& table);
 // come from RNUM(100) until one names an untagged record, which is tagged in
 // the file at once and left as the current record of g.EX1.
 //
+// A repeated state of RNUM (a short cycle) gives way to a fresh seed from
+// the clock, so the draw never ends the game while a question is left.
+//
 // A topic whose every drawable record (the first record of each key 001-100)
 // is tagged has its marks cleared and is drawn again, so an undersized table
 // repeats questions rather than hanging. A topic with no drawable record at
@@ -40,11 +44,13 @@ void clear_all_marks(GameState& g);
 // (character), TYPE (numeric) and TAG (logical).
 bool has_question_fields(const platform::DbfTable& table);
 
-// The current record's TYPE; 0 (a kind the game does not know) when the field
-// holds no whole number from 0 to 99, which a damaged table may.
-int record_type(const platform::DbfTable& table);
+// The current record's TYPE as the number its field holds, when that is a
+// kind of question (a whole number 1-6); nullopt for anything else, which a
+// damaged or foreign table may hold (100, 4.7, blanks).
+std::optional<int> record_kind(const platform::DbfTable& table);
 
-// The current record's texts, descrambled and stripped, and its TYPE.
+// The current record's texts, descrambled and stripped, and its TYPE. A TYPE
+// that names no kind of question is a damaged record: a run-time failure.
 Question load_question(const platform::DbfTable& table);
 
 }  // namespace qx

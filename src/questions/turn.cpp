@@ -76,8 +76,9 @@ void timed_input(GameState& g) {
         const std::int64_t now = g.io.clock.monotonic_ms();
         if (now >= deadline) return;
         g.screen.say(17, 35, right2(seconds_shown(deadline - now)));
-        std::string line = typed.substr(0, 48) + "_" + std::string(48, ' ');
-        g.screen.say(19, 16, line.substr(0, 48));
+        const auto shown = static_cast<std::size_t>(kInputWidth);
+        std::string line = typed.substr(0, shown) + "_" + std::string(shown, ' ');
+        g.screen.say(19, 16, line.substr(0, shown));
         const int k = g.keyboard.wait_until(next_countdown_change(now, deadline));
         if (k == 0) continue;
         if (k == key::Enter || k == key::Esc) return;

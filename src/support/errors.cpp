@@ -25,6 +25,9 @@ std::string right_aligned(int value, int width) {
     return s;
 }
 
+// One call tree, one thread: the innermost procedure of that tree.
+thread_local const char* g_running = nullptr;
+
 std::string cat(std::initializer_list<std::string_view> parts) {
     std::string s;
     for (auto p : parts) s += p;
@@ -36,12 +39,27 @@ std::string cat(std::initializer_list<std::string_view> parts) {
 Failure::Failure(Handler h, std::string info_text, std::string model_text,
                  std::vector<std::string> operand_list, int source_line, int error)
     : std::runtime_error(info_text + ", " + model_text),
+      procedure(g_running ? g_running : ""),
       handler(h),
       info(std::move(info_text)),
       model(std::move(model_text)),
       operands(std::move(operand_list)),
       line(source_line),
       os_error(error) {}
+
+const char* running_procedure() {
+    return g_running;
+}
+
+const char* enter_procedure(const char* name) {
+    const char* outer = g_running;
+    g_running = name;
+    return outer;
+}
+
+void leave_procedure(const char* outer) {
+    g_running = outer;
+}
 
 void fail_open(std::string_view model, std::string_view file, int os_error, Where where) {
     throw Failure(Handler::Open, "open error", std::string(model), {std::string(file)},
@@ -124,7 +142,7 @@ void ERRFUNC(GameState& g, std::string_view name, int line, std::string_view mes
     g.screen.move_cursor(14, 0);
     g.screen.show_cursor(true);
     g.screen.set_colour(g.OLDCOLOR);
-    throw ProgramExit{1};
+    throw ProgramExit{kExitError};
 }
 
 int ERRLOG(GameState& g, std::string_view entry) {
@@ -178,7 +196,7 @@ void stop_program(GameState& g, std::string_view proc, int line, std::string_vie
     g.screen.say(0, 61, "  Continue? ");
     g.keyboard.wait(std::nullopt);
     g.screen.show_cursor(true);
-    throw ProgramExit{2};
+    throw ProgramExit{kExitStopped};
 }
 
 }  // namespace qx

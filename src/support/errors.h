@@ -19,6 +19,9 @@ enum class Handler { Expr, Undef, Open, Db, Misc };
 struct Failure : std::runtime_error {
     Failure(Handler h, std::string info, std::string model, std::vector<std::string> operands,
             int line, int os_error);
+    // The innermost procedure running when the failure was made ("" when
+    // none was): the one the error screen names.
+    std::string procedure;
     Handler handler;
     std::string info;
     std::string model;
@@ -27,10 +30,25 @@ struct Failure : std::runtime_error {
     int os_error;
 };
 
+// The innermost running procedure, kept by ProcScope; nullptr when none runs.
+const char* running_procedure();
+// Makes `name` the running procedure and returns the one it runs inside.
+const char* enter_procedure(const char* name);
+// Back to the procedure `enter_procedure` returned, when `name` returns.
+void leave_procedure(const char* outer);
+
+// Exit statuses: the exit screen, the error screen, the one-line stop, and
+// the exit screen after the missing-file screen. A signal gives 128 + its
+// number.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitError = 1;
+inline constexpr int kExitStopped = 2;
+inline constexpr int kExitNoTable = 3;
+
 // The program ends; `status` is its exit status. Thrown by the exit screen
 // and the error screen once their screen is drawn.
 struct ProgramExit {
-    int status = 0;
+    int status = kExitOk;
 };
 
 using Where = std::source_location;

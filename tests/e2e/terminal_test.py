@@ -4,6 +4,7 @@
 Usage: terminal_test.py PATH/TO/quorix
 Golden screens live in golden/; QUORIX_REGOLD=1 writes them anew.
 """
+import itertools
 import os
 import shutil
 import struct
@@ -52,17 +53,24 @@ def known_table(folder):
                    capture_output=True)
 
 
-SERVERS = iter(range(1, 1 << 30))
+SERVERS = itertools.count()
 
 
 class Tmux:
-    def __init__(self, folder, args=(), size=(80, 25), env=None):
+    def __init__(self, folder, args=(), size=(80, 25), env=None, before="", interactive=False):
         self.server = "quorix-e2e-%d-%d" % (os.getpid(), next(SERVERS))
         self.folder = folder
         self.rc = os.path.join(folder, "rc")
         self.stty = os.path.join(folder, "stty")
-        command = "cd %s && %s %s; echo $? > %s; stty -a > %s; exec sleep 86400" % (
-            folder, BINARY, " ".join(args), self.rc, self.stty)
+        game = "%s %s" % (BINARY, " ".join(args))
+        if before:
+            game = "(%s exec %s)" % (before, game)
+        command = "cd %s && %s; echo $? > %s; stty -a > %s; exec sleep 86400" % (
+            folder, game, self.rc, self.stty)
+        if interactive:
+            # A shell with job control, at which the game is typed.
+            command = "cd %s && exec env PS1='ready> ' bash --norc --noprofile -i" % folder
+            self.typed = game
         extra = []
         for k, v in (env or {}).items():
             extra += ["-e", "%s=%s" % (k, v)]
@@ -70,8 +78,11 @@ class Tmux:
                  "-e", "TERM=tmux-256color", "-e", "LANG=C.UTF-8", *extra, command)
 
     def run(self, *args):
-        return subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", *args],
-                              check=True, capture_output=True, text=True).stdout
+        done = subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", *args],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            raise AssertionError("tmux %s: %s" % (args[0], done.stderr.strip()))
+        return done.stdout
 
     def screen(self):
         return self.run("capture-pane", "-p").split("\n")[:25]
@@ -179,7 +190,7 @@ class EndToEnd(unittest.TestCase):
         t.run("resize-window", "-x", "80", "-y", "25")
         self.golden("whoops", t.wait_for("WHOOPS!"))
         t.keys("Enter")
-        self.assertEqual(t.wait_exit(), 0)
+        self.assertEqual(t.wait_exit(), 3, "no question table: a failed run")
         log = read(os.path.join(self.folder, "ERROR.LOG"), "rb")
         self.assertIn(b": Couldn't find QRX1.DAT\r\n\r\n", log)
 
@@ -196,7 +207,97 @@ class EndToEnd(unittest.TestCase):
         t = self.start()
         t.wait_for("WHOOPS!")
         t.keys("C-s")  # would be XOFF, freezing the terminal, with flow control on
-        self.assertEqual(t.wait_exit(), 0)
+        self.assertEqual(t.wait_exit(), 3)
+
+    def test_ctrl_backslash_is_a_key_not_a_quit(self):
+        t = self.start()
+        t.wait_for("WHOOPS!")
+        t.keys("C-\\")  # 28, which the game reads as F1; the missing-file screen takes any key
+        self.assertEqual(t.wait_exit(), 3)
+        self.assertTrue(os.path.exists(os.path.join(self.folder, "QRX1.MEM")), "ended through XIT")
+
+    def test_every_signal_that_ends_the_game_restores_the_terminal_and_writes_nothing(self):
+        import signal
+        for sig in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
+                    signal.SIGVTALRM, signal.SIGPROF, signal.SIGPIPE, signal.SIGXCPU, signal.SIGIO,
+                    signal.SIGPWR, signal.SIGRTMIN + 3):
+            with self.subTest(signal=sig):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-sig-", dir=self.folder)
+                t = Tmux(folder)
+                self.sessions.append(t)
+                t.wait_for("WHOOPS!")
+                os.kill(t.pid(), sig)
+                self.assertEqual(t.wait_exit(), 128 + sig)
+                t.terminal_restored(self)
+                self.assertEqual(sorted(os.listdir(folder)), ["rc", "stty"], "no file written")
+                t.close()
+
+    def test_file_size_limit_is_a_failed_write_not_a_crash(self):
+        # With the limit at 0 every write to a file fails: QRX1.MEM cannot be
+        # saved (EFBIG, 27), which is an open error on the error screen.
+        t = self.start(before="ulimit -f 0;")
+        t.wait_for("WHOOPS!")
+        t.keys("Enter")
+        self.assertEqual(t.wait_exit(), 1)
+        lines = t.screen()
+        self.assertIn("Terminated at XIT", "\n".join(lines))
+        self.assertIn("Open error: open error, SAVE TO QRX1.MEM (27)", "\n".join(lines))
+        t.terminal_restored(self)
+
+    def test_suspended_game_comes_back_whole(self):
+        t = self.start(interactive=True)
+        t.wait_for("ready>")
+        t.keys(t.typed, "Enter")
+        t.wait_for("WHOOPS!")
+        t.keys("C-z")
+        t.wait_for("Stopped")
+        t.keys("fg", "Enter")
+        lines = t.wait_for("WHOOPS!")
+        self.assertIn("I can't find the file named:", "\n".join(lines))
+        self.assertIn("Press <ENTER> now.", "\n".join(lines))
+        t.keys("C-\\")  # still a key after the terminal modes came back
+        t.wait_for("Thank you for using this software!")
+        t.keys("echo $? > %s" % t.rc, "Enter")  # fg gives the status of the job
+        self.assertEqual(t.wait_exit(), 3)
+
+    def test_size_notice_wraps_in_a_tiny_terminal(self):
+        t = self.start(size=(20, 5))
+        lines = t.wait_for("80 x 25")
+        self.assertIn("20 x 5", "\n".join(lines))
+
+    def end_in(self, size, status):
+        """Signs in as far as the player count, shrinks the terminal, and ends with Esc."""
+        t = self.start()
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.run("resize-window", "-x", str(size[0]), "-y", str(size[1]))
+        t.wait_for("80 x 25")
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), status)
+        self.assertFalse(t.cursor()[2], "back on the normal screen")
+        return t
+
+    def test_exit_screen_stays_on_a_terminal_one_row_short(self):
+        small_table(os.path.join(self.folder, "QRX1.DAT"))
+        t = self.end_in((80, 24), 0)
+        lines = t.screen()
+        self.assertEqual(lines[6].strip(" ░│"), "Thank you for using this software!")
+        self.assertEqual(lines[4][7], "┌", "painted as it was, frames and all")
+        self.assertEqual(t.cursor(), (0, 23, False))
+
+    def test_exit_and_error_screens_leave_their_text_on_a_small_terminal(self):
+        small_table(os.path.join(self.folder, "QRX1.DAT"))
+        t = self.end_in((60, 20), 0)
+        text = "\n".join(t.screen())
+        self.assertIn("Quorix needs a terminal of 80 x 25", text)
+        self.assertIn("Thank you for using this software!", text)
+        t.close()
+        # A settings file that cannot be replaced: the error screen at exit.
+        os.remove(t.rc)
+        os.chmod(os.path.join(self.folder, "QRX1.MEM"), 0o444)
+        t = self.end_in((40, 12), 1)
+        text = " ".join(line.strip() for line in t.screen())
+        self.assertIn("Terminated at XIT", text)
+        self.assertIn("SAVE TO QRX1.MEM", text)
 
     def test_monochrome_without_colours(self):
         small_table(os.path.join(self.folder, "QRX1.DAT"))

@@ -1,10 +1,17 @@
 #include "game/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "helpers.h"
@@ -42,6 +49,68 @@ TEST(SettingsFile, DefaultsAre483BytesInTheFixedOrder) {
     const std::size_t lpt = 4 * 33 + 5 * 40;
     EXPECT_EQ(bytes.substr(lpt, 37), record("_LPT1", 'C', 5, 0, std::string("LPT1\0", 5)));
     EXPECT_EQ(static_cast<unsigned char>(bytes.back()), 26);
+}
+
+// Width and decimals fit the value, so that another reader shows it as it is:
+// 12.5 written as 10/0 would read back as 13.
+TEST(SettingsFile, NumbersAreWrittenWithAWidthAndDecimalsThatFit) {
+    struct Case {
+        double value;
+        int width, decimals;
+    };
+    const Case cases[] = {
+        {0, 10, 0},
+        {42, 10, 0},
+        {-7, 10, 0},
+        {12.5, 12, 1},
+        {3.25, 13, 2},
+        {0.1, 12, 1},
+        {123456789012, 13, 0},
+        {-12345678901, 12, 0},
+        {999999999, 10, 0},
+        {0.987654321, 20, 9},
+        {0.8641975230000001, 20, 9},
+        {1e300, 255, 0},
+        {std::nextafter(0.7, 1.0), 20, 9},
+    };
+    for (const Case& c : cases) {
+        const NumberLayout l = number_layout(c.value);
+        EXPECT_EQ(l.width, c.width) << c.value;
+        EXPECT_EQ(l.decimals, c.decimals) << c.value;
+    }
+    SavedSettings s;
+    s.HIGHNUM[1] = 12.5;
+    s.HIGHNUM[2] = 123456789012;
+    s.ZS = 0.864197523;
+    const std::string bytes = encode_settings(s);
+    ASSERT_EQ(bytes.size(), 483u) << "the layout of a numeric record does not change its size";
+    auto layout = [&](std::size_t offset) {
+        return std::pair{static_cast<int>(static_cast<unsigned char>(bytes[offset + 16])),
+                         static_cast<int>(bytes[offset + 17])};
+    };
+    EXPECT_EQ(layout(4 * 33), (std::pair{12, 1}));
+    EXPECT_EQ(layout(4 * 33 + 40), (std::pair{13, 0}));
+    EXPECT_EQ(layout(4 * 33 + 2 * 40), (std::pair{10, 0}));
+    EXPECT_EQ(layout(bytes.size() - 41), (std::pair{20, 9})) << "_ZS";
+}
+
+// A damaged file of 100,000 small unknown records: every one is kept in its
+// order, a repeated name takes the later value in the first one's place, and
+// the file is written back the same. (How long this takes is measured by
+// bench/settings_bench.cpp.)
+TEST(SettingsFile, ManyUnknownRecordsAreKeptInOrder) {
+    std::string bytes;
+    auto name = [](int i) { return "_V" + std::to_string(i); };
+    for (int i = 0; i < 100000; ++i) bytes += record(name(i), 'L', 1, 0, "\x01");
+    bytes += record(name(5), 'L', 1, 0, std::string(1, '\0'));
+    bytes += "\x1A";
+    SavedSettings s;
+    decode_settings(bytes, s);
+    ASSERT_EQ(s.others.size(), 100000u);
+    for (int i = 0; i < 100000; i += 9973)
+        EXPECT_EQ(s.others[static_cast<std::size_t>(i)].name, name(i));
+    EXPECT_FALSE(s.others[5].logical);
+    EXPECT_TRUE(s.others[6].logical);
 }
 
 TEST(SettingsFile, RoundTripKeepsEveryValue) {
@@ -176,6 +245,69 @@ TEST_F(SettingsSave, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile) {
     std::filesystem::remove(dir + "/QRX1.MEM");
     std::filesystem::create_directories(dir + "/QRX1.MEM/inside");
     EXPECT_THROW(save_settings(g), Failure);
+    EXPECT_EQ(folder(), std::vector<std::string>{"QRX1.MEM"});
+}
+
+// Only the first kSettingsFileBound bytes are read: a record that starts
+// beyond them is damage and is ignored, and a huge sparse file is not read
+// whole into memory.
+TEST_F(SettingsSave, ReadingStopsAtTheBound) {
+    const std::string path = dir + "/QRX1.MEM";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << record("_LIMIT", 'N', 10, 0, dbl(20));
+        // Zeros read as 32-byte records without a type; the next record
+        // after them starts 8 bytes past the bound.
+        f.seekp(static_cast<std::streamoff>(kSettingsFileBound + 8));
+        f << record("_PTYPE", 'N', 10, 0, dbl(1));
+    }
+    std::filesystem::resize_file(path, std::uintmax_t{2} << 30);  // 2 GB, sparse
+    load_settings(g);
+    EXPECT_EQ(g.mem.LIMIT, 20);
+    EXPECT_EQ(g.mem.PTYPE, 2) << "the record beyond the bound was read";
+}
+
+// A read that fails once the file is open (EIO here: /proc/self/mem at
+// offset 0) is an open error on QRX1.MEM, like a file that cannot be opened.
+TEST_F(SettingsSave, ReadFailureIsAnOpenError) {
+    std::filesystem::create_symlink("/proc/self/mem", dir + "/QRX1.MEM");
+    try {
+        load_settings(g);
+        FAIL() << "the failed read went unnoticed";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.handler, Handler::Open);
+        EXPECT_EQ(f.info, "open error");
+        EXPECT_EQ(f.operands.at(0), "QRX1.MEM");
+        EXPECT_EQ(f.os_error, EIO);
+    }
+}
+
+// A write that fails once the new file is created (a full file-size limit
+// here; a full disk alike) is an open error too, and the old file stays.
+TEST_F(SettingsSave, WriteFailureIsAnOpenErrorAndKeepsTheOldFile) {
+    save_settings(g);
+    const std::string old = *io.files.read("QRX1.MEM");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        g.mem.HIGHNAME[1] = std::string(200, 'X');
+        try {
+            save_settings(g);
+        } catch (const Failure& f) {
+            ::_exit(f.handler == Handler::Open && f.info == "open error" && f.os_error == EFBIG
+                        ? 0
+                        : 3);
+        }
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another failure, 4: no failure";
+    EXPECT_EQ(*io.files.read("QRX1.MEM"), old);
     EXPECT_EQ(folder(), std::vector<std::string>{"QRX1.MEM"});
 }
 

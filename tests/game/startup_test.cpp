@@ -108,7 +108,7 @@ TEST_F(Run, KeyDuringTheTitleShortensItAndIsUsedUp) {
 
 TEST_F(Run, MissingTableShowsWhoopsLogsAndExits) {
     io.type({Enter});
-    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(start(), kExitNoTable) << "a run without its question table failed";
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 6).substr(36, 7), "WHOOPS!");
     EXPECT_EQ(row_at(0, 10).substr(36, 8), "QRX1.DAT");
@@ -141,7 +141,7 @@ TEST_F(Run, SavedSettingsApplyBeforeTheTitle) {
     SavedSettings s;
     s.SOUND = false;
     s.PTYPE = 1;
-    s.ZS = 0.5;
+    s.ZS = 0.3;
     io.files.replace("QRX1.MEM", encode_settings(s));
     std::string slot11, slot14;
     io.input.on_read = [&] { slot11 = g.MEMVAR[11], slot14 = g.MEMVAR[14]; };
@@ -151,7 +151,22 @@ TEST_F(Run, SavedSettingsApplyBeforeTheTitle) {
               "E");
     EXPECT_EQ(slot14, "\x1B&l6D\x1B(s0p10H");
     EXPECT_FALSE(saved().SOUND);
-    EXPECT_EQ(saved().ZS, 0.5);
+    EXPECT_EQ(saved().ZS, 0.3);
+}
+
+// A saved state from which RNUM repeats at once would end the second draw of
+// a topic; start-up treats it like a saved 0.
+TEST_F(Run, SavedStatesThatRepeatGiveWayToTheFallback) {
+    testing::write_small_table(dir + "/QRX1.DAT");
+    for (double zs : {0.0, 0.5, 0.25, 0.75, 0.125, 5e-324, 1e-310}) {
+        SavedSettings s;
+        s.ZS = zs;
+        io.files.replace("QRX1.MEM", encode_settings(s));
+        GameState fresh(io.platform());
+        io.input.type_at(io.clock.monotonic_ms() + 1001, platform::key::Esc);  // at the sign-in
+        run(fresh, {});
+        EXPECT_EQ(saved().ZS, 0.987654321) << zs;
+    }
 }
 
 struct Seed {

@@ -116,6 +116,29 @@ TEST(Judge, TypedAnswers) {
             << "typed \"" << c.typed << "\" for answer \"" << c.q.aword << "\"";
 }
 
+// A damaged or careless record with an empty answer (or one that is only
+// full stops and commas) must not make an empty answer, or a time-out, right.
+TEST(Judge, EmptyStoredFormsAcceptNothing) {
+    struct Case {
+        Question q;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {record(4, ""), ""},
+        {record(4, ""), "   "},
+        {record(4, "."), ""},
+        {record(5, ",.", "", "x"), ""},
+        {record(3, "", "AB", ""), ""},
+        {record(6, "", "", "", ""), ". ,"},
+        {record(2, "1", "...", "two"), ""},  // a right choice that normalises to nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(is_right(accepted_forms(c.q), normalise_typed(c.typed)))
+            << "typed \"" << c.typed << "\" for answer \"" << c.q.aword << "\"";
+    // A blank alternative of a real answer still leaves the answer right.
+    EXPECT_TRUE(is_right(accepted_forms(record(4, "Rome", ".")), normalise_typed("rome")));
+}
+
 TEST(Judge, AcceptedFormsByKind) {
     AcceptedForms tf = accepted_forms(record(1, "T", "because", "and so"));
     EXPECT_EQ(tf.expected, "T");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <set>
 
 #include "game/state.h"
 #include "helpers.h"
@@ -38,6 +40,54 @@ TEST_F(Rnum, StaysWithinOneToNAndReachesEveryNumber) {
         ASSERT_LT(g.mem.ZS, 1.0);
     }
     for (int n = 1; n <= 100; ++n) EXPECT_GT(seen[static_cast<std::size_t>(n)], 0) << n;
+}
+
+// The states the start-up replaces: from each of them the draws repeat within
+// a few steps or stay on 1, so a topic's second draw could never be served.
+TEST(RnumState, PoorStatesAreTheOnesThatRepeatQuickly) {
+    const double poor[] = {0.0, 0.5, 0.25, 0.75, 0.125, 0.625, 0.375, 0.0625, 0x1p-21, 0x1p-30,
+                           5e-324, 1e-310, 0x1p-1022, -0.0, -0.5, 1.0, 2.5, 0x1p-12 * 3,
+                           // (k + 0.5) / 997: the first step lands on 0.5
+                           600.5 / 997, 996.5 / 997, std::nan(""), INFINITY};
+    for (double zs : poor) EXPECT_TRUE(poor_random_state(zs)) << zs;
+
+    // Every state the clock seeds, the fallback and states saved by a run.
+    std::vector<double> healthy = {kFallbackState, 0.1, 0.3, 0.999, 0x1p-19 + 0x1p-40};
+    for (int s = 1; s < 60; ++s) {
+        const double zs = s * 0.123456789;
+        healthy.push_back(zs - std::floor(zs));
+    }
+    double z = kFallbackState;
+    for (int i = 0; i < 50; ++i) {
+        rnum_step(z, 100);
+        healthy.push_back(z);
+    }
+    for (double zs : healthy) EXPECT_FALSE(poor_random_state(zs)) << zs;
+}
+
+// What "poor" stands for: from a poor state the draws repeat at once or keep
+// naming the same number; from a healthy one a thousand draws never repeat a
+// state and reach every number.
+TEST(RnumState, PoorMeansTheSequenceRepeatsOrStalls) {
+    auto behaviour = [](double zs) {
+        std::set<double> states;
+        std::set<int> numbers;
+        for (int i = 0; i < 1000; ++i) {
+            numbers.insert(rnum_step(zs, 100));
+            states.insert(zs);
+        }
+        return std::pair{states.size(), numbers.size()};
+    };
+    for (double zs : {0.5, 0.125, 0.0625, 600.5 / 997}) {
+        auto [states, numbers] = behaviour(zs);
+        EXPECT_LE(states, 4u) << zs;
+        EXPECT_LE(numbers, 4u) << zs;
+    }
+    double tiny = 5e-324;
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(rnum_step(tiny, 100), 1) << "draw " << i;
+    auto [states, numbers] = behaviour(kFallbackState);
+    EXPECT_EQ(states, 1000u);
+    EXPECT_EQ(numbers, 100u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -154,12 +155,18 @@ TEST_F(Draw, TopicWithNoDrawableRecordIsARunTimeFailure) {
     EXPECT_EQ(g.mem.ZS, kSeed) << "nothing drawn";
 }
 
-// A state of 0.5 maps to itself, so RNUM(100) gives 51 for ever and this
-// table's only question is out of reach.
-TEST_F(Draw, GeneratorCaughtInACycleIsAFailureNotAHang) {
-    make_table({{"01001"}});
-    g.mem.ZS = 0.5;
-    EXPECT_THROW(draw_question(g, 1), Failure);
+// From each of these states RNUM(100) repeats at once (0.5 gives 51 for
+// ever), so this table's only question is out of reach until the draw seeds
+// afresh from the clock.
+TEST_F(Draw, GeneratorCaughtInACycleReseedsAndDraws) {
+    for (double zs : {0.5, 0.25, 0.75, 0.125}) {
+        make_table({{"01001"}});
+        g.mem.ZS = zs;
+        draw_question(g, 1);
+        EXPECT_TRUE(tagged(1)) << zs;
+        EXPECT_FALSE(poor_random_state(g.mem.ZS)) << zs;
+        g.EX1.reset();
+    }
 }
 
 TEST_F(Draw, ClearAllMarksReachesEveryRecordAndTheFile) {
@@ -186,6 +193,49 @@ TEST_F(Draw, LoadQuestionDescramblesAndStripsEveryText) {
     EXPECT_EQ(q.cword1, "Atlantic");
     EXPECT_EQ(q.cword2, "Pacific");
     EXPECT_EQ(q.cword3, "");
+}
+
+// TYPE is read as the number its field holds; one that names no kind is a
+// damaged record, which the draw's reader reports instead of asking it as
+// some other kind.
+TEST_F(Draw, TypeIsTheNumberTheFieldHolds) {
+    struct Case {
+        const char* field;
+        std::optional<int> kind;
+    };
+    const Case cases[] = {
+        {"  1", 1},
+        {"6", 6},
+        {"  4.0", 4},
+        {"100", std::nullopt},
+        {"250", std::nullopt},
+        {"4.7", std::nullopt},
+        {"0", std::nullopt},
+        {"7", std::nullopt},
+        {"-2", std::nullopt},
+        {"", std::nullopt},
+        {"0x3", std::nullopt},
+        {"1e0", std::nullopt},
+    };
+    const std::vector<DbfField> wide = {
+        {"CATEGORY", 'C', 5}, {"QUESTION", 'C', 5}, {"ANSWER", 'C', 5},  {"CHOICE1", 'C', 5},
+        {"CHOICE2", 'C', 5},  {"CHOICE3", 'C', 5},  {"TYPE", 'N', 5, 1}, {"TAG", 'L', 1}};
+    for (const Case& c : cases) {
+        DbfTable::create(path(), wide, {{"01001", "", "", "", "", "", c.field, "F"}});
+        DbfTable t = DbfTable::open(path(), "EX1");
+        EXPECT_EQ(record_kind(t), c.kind) << '"' << c.field << '"';
+        if (c.kind) {
+            EXPECT_EQ(load_question(t).type, *c.kind);
+        } else {
+            try {
+                load_question(t);
+                ADD_FAILURE() << '"' << c.field << "\" was loaded";
+            } catch (const Failure& f) {
+                EXPECT_EQ(f.handler, Handler::Misc) << c.field;
+                EXPECT_EQ(f.info, "RUN error");
+            }
+        }
+    }
 }
 
 }  // namespace

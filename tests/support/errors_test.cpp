@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
 
 #include "game/qrx1.h"
 #include "game/state.h"
 #include "helpers.h"
 #include "platform/headless.h"
+#include "support/divide.h"
 
 namespace qx {
 namespace {
@@ -27,7 +30,7 @@ class Errors : public ::testing::Test {
                 ProcScope scope(g, procedure);
                 body();
             } catch (const Failure& f) {
-                handle_failure(g, g.failed_in, f);
+                handle_failure(g, f.procedure, f);
             }
         } catch (const ProgramExit& e) {
             return e.status;
@@ -83,6 +86,89 @@ TEST_F(Errors, SubscriptOutOfRangeNamesTheProcedureAndLine) {
     EXPECT_NE(log.find("Proc: FIXUP, line " + n + ": subscript range, MEMVAR[_1] 24  \r\n\r\n"),
               std::string::npos)
         << log;
+}
+
+// A failure that HELP caught and handled must not leave its name behind: the
+// next failure, in SIGNUP, names SIGNUP.
+TEST_F(Errors, TheProcedureNamedIsTheOneTheFailureHappenedIn) {
+    // The wait that started HELP from a hot key handles what failed there.
+    auto help_survives_a_failure = [&] {
+        try {
+            ProcScope help(g, "HELP");
+            fail_run("READ", 5);
+        } catch (const Failure&) {
+        }
+    };
+    struct Case {
+        const char* expected;
+        std::function<void()> body;
+    };
+    const Case cases[] = {
+        // HELP's failure was handled; SIGNUP then fails itself.
+        {"SIGNUP",
+         [&] {
+             help_survives_a_failure();
+             fail_run("SAY", 0);
+         }},
+        // SIGNUP catches what a callee threw, then fails itself.
+        {"SIGNUP",
+         [&] {
+             try {
+                 ProcScope inner(g, "BOX");
+                 fail_run("SAY", 0);
+             } catch (const Failure&) {
+             }
+             fail_run("SAY", 0);
+         }},
+        // A failure that unwinds through SIGNUP from HELP names HELP.
+        {"HELP",
+         [&] {
+             ProcScope help(g, "HELP");
+             fail_run("SAY", 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fail_in("SIGNUP", c.body), 1);
+        EXPECT_EQ(io.row(5).substr(2, 14 + std::string(c.expected).size() + 1),
+                  std::string("Terminated at ") + c.expected + ",")
+            << c.expected;
+    }
+    EXPECT_EQ(running_procedure(), nullptr) << "every procedure has returned";
+}
+
+// Other exceptions (out of memory) name the innermost procedure they leave,
+// and a name left by one that was handled does not stick.
+TEST_F(Errors, OutOfMemoryNamesTheProcedureItLeft) {
+    {
+        ProcScope signup(g, "SIGNUP");
+        try {
+            ProcScope help(g, "HELP");
+            throw std::bad_alloc();
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_EQ(g.failed_in, "HELP");
+        try {
+            ProcScope box(g, "BOX");
+        } catch (...) {
+        }
+        EXPECT_EQ(g.failed_in, "") << "a procedure ran and returned since";
+    }
+    try {
+        ProcScope m(g, "M");
+        throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+    }
+    EXPECT_EQ(g.failed_in, "M");
+}
+
+TEST(Divide, ByZeroYieldsZero) {
+    struct Case {
+        double a, b, quotient;
+    };
+    for (const Case& c : {Case{6, 3, 2}, Case{7, 2, 3.5}, Case{1, 0, 0}, Case{0, 0, 0},
+                          Case{-5, 0, 0}, Case{3, -0.0, 0}, Case{-9, 4, -2.25}})
+        EXPECT_EQ(divide(c.a, c.b), c.quotient) << c.a << " / " << c.b;
+    static_assert(divide(1, 0) == 0);
 }
 
 TEST_F(Errors, ErrorScreenWorksBeforeTheColourTableIsFilled) {
