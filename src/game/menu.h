@@ -1,4 +1,5 @@
-// The hot-key table and its two states (menu bar closed or a pull-down open).
+// The hot-key table and its two states (menu bar closed or a pull-down open),
+// and the bound on how deep the pull-downs may nest.
 #pragma once
 
 #include <string_view>
@@ -12,12 +13,38 @@ namespace qx {
 void KEYSET(GameState& g, std::string_view left, std::string_view right, bool open);
 
 // The procedure a hot key may start, by name; nullptr for a name that has no
-// procedure (yet), whose binding then does nothing.
+// procedure, whose binding then does nothing.
 HotProc find_procedure(std::string_view name);
 
 // Runs the procedure bound to `key`, if any, for the waiting procedure
-// `caller`; true when the key is bound (whether or not anything ran).
+// `caller`; true when the key is bound (whether or not anything ran). The
+// procedure runs with the cursor hidden. Afterwards the screen, the colour
+// and the cursor are put back as they were, and so are the bindings unless
+// the menu bar was closed meanwhile (the normal ones then stand): a
+// pull-down that returns without closing the bar leaves the waiting entry
+// or menu as it found it.
 bool run_hot_key(GameState& g, int key, std::string_view caller, int line = 0,
                  std::string_view variable = {});
+
+// Each move to a neighbouring pull-down opens it inside the current one.
+// Beyond this many open at once a further neighbour does not open, so a
+// held arrow key cannot exhaust the stack; one Esc still closes them all.
+inline constexpr int kMaxPulldowns = 32;
+
+// False once kMaxPulldowns pull-downs are open: the arrows then do nothing.
+bool pulldown_may_open(const GameState& g);
+
+// Counts a pull-down as open for as long as it lives. Every pull-down holds
+// one from the moment it has passed its opening checks.
+class PulldownScope {
+  public:
+    explicit PulldownScope(GameState& g) : g_(g) { ++g_.pulldowns_open; }
+    ~PulldownScope() { --g_.pulldowns_open; }
+    PulldownScope(const PulldownScope&) = delete;
+    PulldownScope& operator=(const PulldownScope&) = delete;
+
+  private:
+    GameState& g_;
+};
 
 }  // namespace qx

@@ -1,19 +1,196 @@
 #include "game/pulldown.h"
 
-namespace qx {
+#include <array>
+#include <string>
+#include <vector>
 
-// Not built yet: the pull-downs and the help screen open nothing.
-void SMENU(GameState& g, std::string_view, int, std::string_view) {
+#include "game/entry.h"
+#include "game/exit.h"
+#include "game/menu.h"
+#include "game/screenkit.h"
+#include "results/score.h"
+#include "support/box.h"
+#include "support/printer.h"
+
+namespace qx {
+namespace {
+
+constexpr std::array<std::string_view, 4> kPrinterTypes = {
+    "HP-Compatible Laser        ", "Epson-Compatible Dot Matrix", "Other - Graphics Characters",
+    "Other                      "};
+constexpr std::array<std::string_view, 4> kPorts = {"LPT1", "LPT2", "COM1", "COM2"};
+
+// The help screen's notice, rows 2 to 10 from column 1.
+constexpr std::array<std::string_view, 9> kNotice = {
+    "\"QUORIX Part 1\" - a timed trivia quiz for one to four players.",
+    "Copyright (c) 2026 the Quorix developers. All rights reserved.",
+    "This program is provided as is, without warranty of any kind; you use it",
+    "at your own risk.",
+    "",
+    "Keys: F1 shows this screen. Alt-O Options, Alt-S Score, Alt-H High Scores and",
+    "Alt-X eXit open the menu bar; Left and Right move along it, Esc closes it.",
+    "At \"PICK YOUR TOPIC\" the arrows choose a topic, Enter starts a question,",
+    "and Esc asks whether to drop out."};
+// How to reach the people who keep the game: centred on rows 15 to 17.
+constexpr std::array<std::string_view, 3> kContact = {
+    "Found a problem or a wrong answer? Please report it",
+    "on the Quorix project's issue tracker, and attach",
+    "ERROR.LOG from the game's folder if there is one."};
+
+constexpr bool fit(auto lines, std::size_t width) {
+    for (auto l : lines)
+        if (l.size() > width) return false;
+    return true;
+}
+static_assert(fit(kNotice, 78) && fit(kContact, 80));
+
+// A pull-down may open unless it is open already, the bar is closing, or
+// the neighbours are nested as deep as they may go.
+bool may_open(const GameState& g, std::string_view caller, std::string_view self) {
+    return caller != self && !g.GETOUT && pulldown_may_open(g);
+}
+
+// The highlight on the entry equal to `value` (trailing blanks aside, as the
+// game compares texts), or on the first.
+template <class Names>
+int position_of(const Names& names, std::string_view value) {
+    value = value.substr(0, value.find_last_not_of(' ') + 1);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == value) return static_cast<int>(i) + 1;
+    return 1;
+}
+
+// A sub-menu of the Options pull-down in a box over the plain control centre.
+int submenu(GameState& g, int bottom, int right, std::string_view title,
+            const std::vector<MenuItem>& items, int initial) {
+    FIXUP(g, false, 1);
+    g.screen.clear(1, 0, bottom, right);
+    BOX(g, 1, 0, bottom, right, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+    CNTR(g, title, 1, 0, right);
+    return menu_choice(g, "SMENU", items, initial);
+}
+
+}  // namespace
+
+void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
     ProcScope scope(g, "SMENU");
+    if (!may_open(g, caller, "SMENU")) return;
+    if (caller != "M") FIXUP(g, false);
+    KEYSET(g, "X1", "SCORE", true);
+    g.colour(4);
+    g.screen.say(0, 0, " Options ");
+    PulldownScope open(g);
+
+    g.STAYING = true;
+    int current = 1;
+    while (g.STAYING) {
+        g.colour(4);
+        g.screen.say(0, 0, " Options ");
+        g.colour(9);
+        g.screen.clear(1, 0, 5, 23);
+        BOX(g, 1, 0, 5, 23, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+        const std::vector<MenuItem> items = {
+            {2, 1, "Select Printer Type  "},
+            {3, 1, "Select Printer Port  "},
+            {4, 1, std::string("Sound Effects are ") + (g.mem.SOUND ? "ON " : "OFF")}};
+        const int choice = menu_choice(g, "SMENU", items, current);
+        if (choice != 0) current = choice;
+        if (choice == 1) {
+            std::vector<MenuItem> types;
+            for (std::size_t i = 0; i < kPrinterTypes.size(); ++i)
+                types.push_back({2 + static_cast<int>(i), 1, std::string(kPrinterTypes[i])});
+            const int initial =
+                g.mem.PTYPE >= 1 && g.mem.PTYPE <= 4 ? static_cast<int>(g.mem.PTYPE) : 1;
+            const int type = submenu(g, 6, 28, " Printer Type ", types, initial);
+            if (type != 0) {
+                g.mem.PTYPE = type;
+                PSETUP(g);
+            }
+            // An arrow there opened a neighbour and the bar was closed: the
+            // sub-menu used up one of the queued Esc presses, so queue them
+            // afresh for the pull-downs still waiting underneath.
+            if (g.GETOUT) ESC(g, "S");
+        } else if (choice == 2) {
+            std::vector<MenuItem> ports;
+            for (std::size_t i = 0; i < kPorts.size(); ++i)
+                ports.push_back({2 + static_cast<int>(i), 5, std::string(kPorts[i])});
+            const int port =
+                submenu(g, 7, 29, " Printer Port ", ports, position_of(kPorts, g.mem.LPT1));
+            if (port != 0) g.mem.LPT1 = kPorts[static_cast<std::size_t>(port - 1)];
+            g.printer_device = g.mem.LPT1;
+            ESC(g, "S");
+        } else if (choice == 3) {
+            g.mem.SOUND = !g.mem.SOUND;
+        } else {
+            ESC(g, "S");
+        }
+        if (g.STAYING) FIXUP(g, false);
+    }
 }
-void X1(GameState& g, std::string_view, int, std::string_view) {
+
+void X1(GameState& g, std::string_view caller, int, std::string_view) {
     ProcScope scope(g, "X1");
+    if (!may_open(g, caller, "X1")) return;
+    if (caller != "M") FIXUP(g, false);
+    KEYSET(g, "DEAN", "SMENU", true);
+    PulldownScope open(g);
+
+    g.colour(4);
+    g.screen.say(0, 35, " eXit ");
+    g.colour(9);
+    // A game can be ended only while one is in progress and the last player
+    // has completed a topic: not during a sign-in, whose arrays still hold
+    // the game just scored, and not while the final scoring runs.
+    const bool end_game =
+        caller != "SIGNUP" && !g.signing_in && !g.FINAL && g.COMPLETE[g.PLAYERS] > 0;
+    const int bottom = end_game ? 4 : 3;
+    g.screen.clear(1, 35, bottom, 51);
+    BOX(g, 1, 35, bottom, 51, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+    std::vector<MenuItem> items = {{2, 36, "Exit to DOS now"}};
+    if (end_game) items.push_back({3, 36, "End Game       "});
+    const int choice = menu_choice(g, "X1", items, 1);
+    if (choice == 1) XIT(g);
+    if (choice == 2) {
+        g.FINAL = true;
+        // The game-end sequence is no pull-down: the sign-in of a new game
+        // must find the normal bindings.
+        KEYSET(g, " ", " ", false);
+        SCORE(g, "F");
+    }
+    // Whatever happened, the whole bar closes: after "End Game" the
+    // pull-downs still waiting underneath belong to the game just ended.
+    ESC(g, "X");
 }
-void ESC(GameState& g, std::string_view) {
+
+void ESC(GameState& g, std::string_view caller) {
     ProcScope scope(g, "ESC");
+    if (caller == "ESC") return;
+    KEYSET(g, " ", " ", false);
+    g.STAYING = false;
+    g.GETOUT = true;
+    g.POPPING = true;
+    g.keyboard.clear_typeahead();
+    g.keyboard.push({platform::key::Esc, platform::key::Esc});
 }
-void HELP(GameState& g, std::string_view, int, std::string_view) {
+
+void HELP(GameState& g, std::string_view caller, int, std::string_view) {
     ProcScope scope(g, "HELP");
+    if (caller == "HELP") return;
+    const platform::ColourSetting kept = g.screen.colour();
+    const std::string saved = g.screen.save();
+    g.colour(5);
+    g.screen.clear_all();
+    for (std::size_t i = 0; i < kNotice.size(); ++i)
+        g.screen.say(2 + static_cast<int>(i), 1, kNotice[i]);
+    g.colour(7);
+    for (std::size_t i = 0; i < kContact.size(); ++i)
+        CNTR(g, kContact[i], 15 + static_cast<int>(i));
+    g.colour(6);
+    CNTR(g, g.MEMVAR[7], 23);
+    g.keyboard.wait(std::nullopt);
+    g.screen.set_colour(kept);
+    g.screen.restore(saved);
+    g.keyboard.clear_typeahead();
 }
 
 }  // namespace qx

@@ -137,6 +137,9 @@ class GameState {
 
     // Hot keys: key code to the name of the procedure it starts.
     std::map<int, std::string> hotkeys;
+    // Pull-downs open at once, each neighbour nested in the one it was
+    // opened from (see PulldownScope).
+    int pulldowns_open = 0;
     // The device printer output goes to.
     std::string printer_device;
 

@@ -81,7 +81,12 @@ TEST_F(Entry, FieldEditing) {
          3,
          {"{  "},
          key::Enter},
-        {"HotKeyRunsAndTheEntryGoesOn", {'a', key::F1, 'b', key::Enter}, 1, 3, {"AB "}, key::Enter},
+        {"HotKeyRunsAndTheEntryGoesOn",
+         {'a', key::F1, 'x', 'b', key::Enter},  // x ends the help screen
+         1,
+         3,
+         {"AB "},
+         key::Enter},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,7 +129,7 @@ TEST_F(Entry, Menus) {
         {"FirstLetterOfALaterChoice", {'O'}, 1, 3},
         {"EscGivesZero", {key::Down, key::Esc}, 1, 0},
         {"AnInitialOutOfRangeStartsOnTheFirst", {key::Enter}, 7, 1},
-        {"HelpReturnsToTheSameHighlight", {key::Down, key::F1, key::Enter}, 1, 2},
+        {"HelpReturnsToTheSameHighlight", {key::Down, key::F1, 'x', key::Enter}, 1, 2},
         {"UnknownKeysDoNothing", {'z', key::Other, key::Enter}, 2, 2},
     };
     const std::vector<MenuItem> items{

@@ -131,8 +131,9 @@ TEST(Keyset, OpenAndClosedBindings) {
     KEYSET(g, " ", " ", false);
     EXPECT_EQ(g.hotkeys.count(key::Left) + g.hotkeys.count(key::Right), 0u);
     EXPECT_EQ(g.hotkeys[key::F1], "HELP");
-    // A binding to a procedure that is not built does nothing, but counts as bound.
-    EXPECT_TRUE(run_hot_key(g, key::AltO, "SIGNUP"));
+    // A binding to a name without a procedure does nothing, but counts as bound.
+    g.hotkeys['z'] = "NOSUCH";
+    EXPECT_TRUE(run_hot_key(g, 'z', "SIGNUP"));
     EXPECT_FALSE(run_hot_key(g, 'a', "SIGNUP"));
 }
 

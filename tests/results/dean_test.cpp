@@ -121,6 +121,10 @@ TEST_F(HighScores, WipeOutOnlyOnYes) {
     for (int key : {int{'n'}, int{platform::key::Esc}, int{'y'}}) {
         g.mem.HIGHNAME[1] = "ANN";
         g.mem.HIGHNUM[1] = 30;
+        // The wipe-out closed the bar: the control centre empties the buffer
+        // of its Esc presses and lets the bar open again.
+        g.keyboard.clear_typeahead();
+        g.GETOUT = false;
         screens.clear();
         io.type({platform::key::Del, key});
         DEAN(g, "M");

@@ -72,14 +72,16 @@ TEST_F(GameEnd, EveryResultThenNoEndsWithTheNewTopScoresSaved) {
 TEST_F(GameEnd, YesStartsANewGameAndReturns) {
     testing::write_small_table(dir + "/QRX1.DAT");
     g.EX1 = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
-    // F1 on the scoreboard shows help and waits again.
-    io.type({platform::key::F1, Enter, Enter, Enter, Enter, 'y'});
+    // F1 on the scoreboard shows help (ended by x) and waits again.
+    io.type({platform::key::F1, 'x', Enter, Enter, Enter, Enter, 'y'});
     io.type({'1'});
     io.type("ZED");
     io.type({Enter, '3'});
     SCORE(g, "F");
-    EXPECT_EQ(screens.size(), 12u);
-    EXPECT_TRUE(shown_at(6, "HOW MANY PLAYERS (1-4)?"));
+    EXPECT_EQ(screens.size(), 13u);
+    EXPECT_TRUE(shown_at(1, "PRESS <ENTER> TO CONTINUE"));
+    EXPECT_TRUE(shown_at(2, "FINAL SCORE"));
+    EXPECT_TRUE(shown_at(7, "HOW MANY PLAYERS (1-4)?"));
     EXPECT_EQ(io.input.pending(), 0u);
     EXPECT_FALSE(io.files.exists("QRX1.MEM"));
     EXPECT_EQ(g.mem.HIGHNAME[1], "ANN");

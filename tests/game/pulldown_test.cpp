@@ -1,0 +1,626 @@
+#include "game/pulldown.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/entry.h"
+#include "game/exit.h"
+#include "game/menu.h"
+#include "game/qrx1.h"
+#include "game/screenkit.h"
+#include "game/settings.h"
+#include "helpers.h"
+#include "platform/headless.h"
+#include "support/printer.h"
+
+namespace qx {
+namespace {
+
+using namespace platform::key;
+
+// The game as it stands at the control centre: colours, texts, hot keys, the
+// plain control centre in slot 5 and, in slot 6, the same with a player's
+// name on it, as the topic picker leaves it.
+class Bar : public ::testing::Test {
+  protected:
+    Bar() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {
+        fill_colour_table(g);
+        g.MEMVAR[7] = "PRESS <ENTER> TO CONTINUE";
+        g.MEMVAR[8] = "QUORIX Part 1";
+        g.MEMVAR[9] = "1.23";
+        g.hotkeys[F1] = "HELP";
+        KEYSET(g, " ", " ", false);
+        PSETUP(g);
+        g.printer_device = g.mem.LPT1;
+        paint_control_centre(g);
+        g.MEMVAR[5] = io.screen.save();
+        g.colour(6);
+        CNTR(g, "ALICE", 6);
+        CNTR(g, "PICK YOUR TOPIC", 7);
+        g.MEMVAR[6] = io.screen.save();
+        io.input.on_read = [this] {
+            reads.push_back(Read{io.screen.save(), g.pulldowns_open, io.screen.cursor_visible()});
+            if (on_read) on_read();
+        };
+    }
+
+    // What the control centre does with an Alt key from its picker: the
+    // pull-down, then its own screen, bindings and an empty buffer.
+    void from_picker(HotProc proc) {
+        g.GETOUT = false;
+        proc(g, "M", 0, "X");
+        FIXUP(g, true, 2);
+        g.keyboard.clear_typeahead();
+        g.POPPING = false;
+    }
+    // The keys left in the type-ahead buffer (the script must be used up).
+    std::vector<int> buffer() {
+        EXPECT_EQ(io.input.pending(), 0u);
+        std::vector<int> keys;
+        const auto hook = std::exchange(io.input.on_read, nullptr);
+        while (int k = g.keyboard.inkey()) keys.push_back(k);
+        io.input.on_read = hook;
+        return keys;
+    }
+    std::map<int, std::string> normal_bindings() const {
+        return {{F1, "HELP"}, {AltO, "SMENU"}, {AltS, "SCORE"}, {AltH, "DEAN"}, {AltX, "X1"}};
+    }
+
+    // The screen at the n-th read of the keyboard.
+    std::string text_at(std::size_t n, int r, int c, int length) const {
+        platform::Screen s;
+        s.restore(reads.at(n).screen);
+        return s.row_text(r).substr(static_cast<std::size_t>(c), static_cast<std::size_t>(length));
+    }
+    std::uint8_t attr_at(std::size_t n, int r, int c) const {
+        platform::Screen s;
+        s.restore(reads.at(n).screen);
+        return s.cell(r, c).attr;
+    }
+    std::uint8_t enhanced(int entry) const { return g.COLOR[entry].setting.enhanced; }
+    std::uint8_t standard(int entry) const { return g.COLOR[entry].setting.standard; }
+
+    struct Read {
+        std::string screen;
+        int pulldowns;
+        bool cursor;
+    };
+    std::string dir;
+    platform::Headless io;
+    GameState g;
+    std::vector<Read> reads;
+    std::function<void()> on_read;
+};
+
+TEST_F(Bar, BindingsInBothStates) {
+    EXPECT_EQ(g.hotkeys, normal_bindings());
+    const struct {
+        const char* left;
+        const char* right;
+    } pulldowns[] = {{"X1", "SCORE"}, {"SMENU", "DEAN"}, {"SCORE", "X1"}, {"DEAN", "SMENU"}};
+    for (const auto& p : pulldowns) {
+        KEYSET(g, p.left, p.right, true);
+        EXPECT_EQ(g.hotkeys, (std::map<int, std::string>{
+                                 {F1, "HELP"}, {AltH, "DEAN"}, {Left, p.left}, {Right, p.right}}));
+    }
+    g.hotkeys[Esc] = "ESC";
+    KEYSET(g, " ", " ", false);
+    EXPECT_EQ(g.hotkeys, normal_bindings());
+    KEYSET(g, "X1", "SCORE", true);
+    FIXUP(g, true);
+    EXPECT_EQ(g.hotkeys, normal_bindings());
+}
+
+TEST_F(Bar, EveryBoundNameHasItsProcedure) {
+    EXPECT_EQ(find_procedure("HELP"), &HELP);
+    EXPECT_EQ(find_procedure("SMENU"), &SMENU);
+    EXPECT_EQ(find_procedure("X1"), &X1);
+    EXPECT_NE(find_procedure("SCORE"), nullptr);
+    EXPECT_NE(find_procedure("DEAN"), nullptr);
+    EXPECT_EQ(find_procedure("ESC"), nullptr);
+    EXPECT_EQ(find_procedure("smenu"), nullptr);
+}
+
+TEST_F(Bar, EscClosesTheBarAndQueuesTwoEscPresses) {
+    KEYSET(g, "X1", "SCORE", true);
+    g.keyboard.push({'a', 'b'});
+    ESC(g, "S");
+    EXPECT_EQ(g.hotkeys, normal_bindings());
+    EXPECT_TRUE(g.GETOUT);
+    EXPECT_FALSE(g.STAYING);
+    EXPECT_TRUE(g.POPPING);
+    EXPECT_EQ(buffer(), (std::vector<int>{Esc, Esc}));
+
+    GameState fresh(io.platform());
+    ESC(fresh, "ESC");
+    EXPECT_FALSE(fresh.GETOUT);
+    EXPECT_TRUE(fresh.STAYING);
+    EXPECT_TRUE(buffer().empty());
+}
+
+TEST_F(Bar, PulldownsOpenNothingWhileTheBarCloses) {
+    g.GETOUT = true;
+    const std::string before = io.screen.save();
+    SMENU(g, "S");
+    X1(g, "D");
+    g.GETOUT = false;
+    SMENU(g, "SMENU");
+    X1(g, "X1");
+    HELP(g, "HELP");
+    EXPECT_EQ(io.screen.save(), before);
+    EXPECT_TRUE(reads.empty());
+    EXPECT_EQ(g.hotkeys, normal_bindings());
+}
+
+// Esc in the Options pull-down from the control centre.
+TEST_F(Bar, OptionsOverTheControlCentreAndBackWithoutADropOut) {
+    io.type({Esc});
+    from_picker(&SMENU);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(text_at(0, 0, 0, 9), " Options ");
+    EXPECT_EQ(attr_at(0, 0, 0), standard(4));
+    EXPECT_EQ(text_at(0, 6, 38, 5), "ALICE") << "opened from the picker: its screen stays";
+    EXPECT_EQ(text_at(0, 2, 1, 21), "Select Printer Type  ");
+    EXPECT_EQ(text_at(0, 3, 1, 21), "Select Printer Port  ");
+    EXPECT_EQ(text_at(0, 4, 1, 21), "Sound Effects are ON ");
+    EXPECT_EQ(attr_at(0, 2, 1), enhanced(9)) << "the first choice is highlighted";
+    EXPECT_EQ(attr_at(0, 3, 1), standard(9));
+    EXPECT_EQ(static_cast<unsigned char>(text_at(0, 1, 0, 1)[0]), 218);
+    EXPECT_EQ(static_cast<unsigned char>(text_at(0, 5, 23, 1)[0]), 217);
+
+    EXPECT_EQ(io.screen.save(), g.MEMVAR[6]) << "the control centre as it was";
+    EXPECT_EQ(g.hotkeys, normal_bindings());
+    EXPECT_TRUE(g.GETOUT);
+    EXPECT_FALSE(g.STAYING);
+    EXPECT_EQ(g.pulldowns_open, 0);
+    EXPECT_TRUE(buffer().empty());
+}
+
+TEST_F(Bar, SoundTwiceIsOffThenOnAgainWithTheHighlightKept) {
+    io.type({Down, Down, Enter, Enter, Esc});
+    from_picker(&SMENU);
+    ASSERT_EQ(reads.size(), 5u);
+    EXPECT_EQ(text_at(3, 4, 1, 21), "Sound Effects are OFF");
+    EXPECT_EQ(attr_at(3, 4, 1), enhanced(9));
+    EXPECT_EQ(text_at(4, 4, 1, 21), "Sound Effects are ON ");
+    EXPECT_EQ(attr_at(4, 4, 1), enhanced(9));
+    EXPECT_TRUE(g.mem.SOUND);
+}
+
+TEST_F(Bar, PrinterTypeByFirstLetterThenOptionsAgain) {
+    io.type({'s', 'O', Esc});
+    from_picker(&SMENU);
+    ASSERT_EQ(reads.size(), 3u);
+    // The type menu over the plain control centre, on the type in force (2).
+    EXPECT_EQ(text_at(1, 6, 38, 5), "     ");
+    EXPECT_EQ(text_at(1, 1, 7, 14), " Printer Type ");
+    EXPECT_EQ(text_at(1, 3, 1, 27), "Epson-Compatible Dot Matrix");
+    EXPECT_EQ(attr_at(1, 3, 1), enhanced(9));
+    EXPECT_EQ(text_at(1, 5, 1, 27), "Other                      ");
+    EXPECT_EQ(static_cast<unsigned char>(text_at(1, 6, 28, 1)[0]), 217);
+    // "O" chose "Other - Graphics Characters", the first that begins with O.
+    EXPECT_EQ(g.mem.PTYPE, 3);
+    for (int slot = 11; slot <= 21; ++slot) EXPECT_EQ(g.MEMVAR[slot], "") << slot;
+    EXPECT_EQ(text_at(2, 2, 1, 21), "Select Printer Type  ");
+    EXPECT_EQ(attr_at(2, 2, 1), enhanced(9));
+}
+
+TEST_F(Bar, TypeMenuEscBringsOptionsBackUnchanged) {
+    g.mem.PTYPE = 4;
+    io.type({Enter, Esc, Esc});
+    from_picker(&SMENU);
+    ASSERT_EQ(reads.size(), 3u);
+    EXPECT_EQ(attr_at(1, 5, 1), enhanced(9)) << "opens on \"Other\"";
+    EXPECT_EQ(text_at(2, 2, 1, 21), "Select Printer Type  ");
+    EXPECT_EQ(g.mem.PTYPE, 4);
+    EXPECT_TRUE(buffer().empty());
+}
+
+struct PortCase {
+    const char* saved;
+    std::vector<int> keys;  // in the port menu
+    int highlighted_row;
+    const char* chosen;
+};
+
+class Ports : public Bar, public ::testing::WithParamInterface<PortCase> {};
+
+TEST_P(Ports, AnyOutcomeDirectsPrintingAndClosesTheBar) {
+    g.mem.LPT1 = GetParam().saved;
+    io.type({Down, Enter});
+    for (int k : GetParam().keys) io.type({k});
+    from_picker(&SMENU);
+    ASSERT_EQ(reads.size(), 2 + GetParam().keys.size());
+    EXPECT_EQ(text_at(2, 1, 7, 14), " Printer Port ");
+    EXPECT_EQ(text_at(2, 2, 5, 4), "LPT1");
+    EXPECT_EQ(text_at(2, 5, 5, 4), "COM2");
+    EXPECT_EQ(static_cast<unsigned char>(text_at(2, 7, 29, 1)[0]), 217);
+    EXPECT_EQ(attr_at(2, GetParam().highlighted_row, 5), enhanced(9));
+    EXPECT_EQ(g.mem.LPT1, GetParam().chosen);
+    EXPECT_EQ(g.printer_device, GetParam().chosen);
+    EXPECT_EQ(io.screen.save(), g.MEMVAR[6]) << "no Options pull-down again";
+    EXPECT_TRUE(g.GETOUT);
+    EXPECT_TRUE(buffer().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Ports,
+                         ::testing::Values(PortCase{"LPT1", {Up, Enter}, 2, "COM2"},
+                                           PortCase{"LPT2", {Enter}, 3, "LPT2"},
+                                           PortCase{"LPT2", {'c'}, 3, "COM1"},
+                                           PortCase{"LPT2", {Esc}, 3, "LPT2"},
+                                           // A hand-edited port stays until one is chosen.
+                                           PortCase{"PRN", {Esc}, 2, "PRN"},
+                                           PortCase{"PRN", {Enter}, 2, "LPT1"},
+                                           PortCase{"COM1 ", {Enter}, 4, "COM1"}));
+
+TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
+    g.PLAYERS = 2;
+    g.COMPLETE[1] = 3;
+    io.type({Esc});
+    from_picker(&X1);
+    EXPECT_EQ(text_at(0, 0, 35, 6), " eXit ");
+    EXPECT_EQ(attr_at(0, 0, 35), standard(4));
+    EXPECT_EQ(text_at(0, 2, 36, 15), "Exit to DOS now");
+    EXPECT_EQ(static_cast<unsigned char>(text_at(0, 3, 51, 1)[0]), 217) << "one row shorter";
+
+    g.COMPLETE[2] = 1;
+    io.type({Esc});
+    from_picker(&X1);
+    EXPECT_EQ(text_at(1, 3, 36, 15), "End Game       ");
+    EXPECT_EQ(static_cast<unsigned char>(text_at(1, 4, 51, 1)[0]), 217);
+
+    // Not during a sign-in, also when eXit is reached as a neighbour there,
+    // nor while the final scoring runs.
+    const struct {
+        const char* caller;
+        bool signing_in, final;
+    } no_game[] = {{"SIGNUP", false, false}, {"SMENU", true, false}, {"M", false, true}};
+    for (const auto& c : no_game) {
+        g.signing_in = c.signing_in;
+        g.FINAL = c.final;
+        g.GETOUT = false;
+        io.type({Esc});
+        X1(g, c.caller);
+        EXPECT_EQ(text_at(reads.size() - 1, 3, 36, 3), "\xC4\xC4\xC4") << c.caller;
+    }
+}
+
+TEST_F(Bar, ExitByItsFirstLetterEndsTheProgramThroughTheExitScreen) {
+    g.mem.SOUND = false;
+    g.PLAYERS = 1;
+    g.COMPLETE[1] = 1;
+    io.type({'e'});
+    EXPECT_THROW(from_picker(&X1), ProgramExit);
+    EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
+    SavedSettings s;
+    decode_settings(io.files.read("QRX1.MEM").value_or(""), s);
+    EXPECT_FALSE(s.SOUND);
+}
+
+TEST_F(Bar, OptionsSurviveARestart) {
+    io.type({Down, Down, Enter});                 // sound off
+    io.type({Up, Up, Enter, Down, Down, Enter});  // printer type "Other"
+    io.type({Down, Enter, Down, Enter});          // port LPT2, which closes the bar
+    from_picker(&SMENU);
+    EXPECT_THROW(XIT(g), ProgramExit);
+
+    platform::Headless again(dir);
+    GameState h(again.platform());
+    load_settings(h);
+    EXPECT_FALSE(h.mem.SOUND);
+    EXPECT_EQ(h.mem.PTYPE, 4);
+    EXPECT_EQ(h.mem.LPT1, "LPT2");
+}
+
+TEST_F(Bar, HotKeysInsideAPulldownMenu) {
+    // Alt-O, Alt-S and Alt-X are unbound there; the highlight stays.
+    io.type({Down, AltO, AltS, AltX, Enter, Esc});
+    from_picker(&SMENU);
+    ASSERT_EQ(reads.size(), 6u);
+    EXPECT_EQ(text_at(5, 1, 7, 14), " Printer Port ");
+    EXPECT_EQ(g.mem.LPT1, "LPT1");
+}
+
+TEST_F(Bar, HelpFromAMenuComesBackToTheSameHighlight) {
+    io.type({Down, Down, F1, 'x', Enter, Esc});
+    from_picker(&SMENU);
+    ASSERT_EQ(reads.size(), 6u);
+    EXPECT_EQ(text_at(3, 2, 1, 15), "\"QUORIX Part 1\"");
+    EXPECT_EQ(attr_at(4, 4, 1), enhanced(9)) << "same highlight after the help screen";
+    EXPECT_EQ(text_at(4, 0, 0, 9), " Options ");
+    EXPECT_FALSE(g.mem.SOUND) << "Enter chose the sound entry";
+}
+
+TEST_F(Bar, HelpScreenPutsEverythingBackAndEmptiesTheBuffer) {
+    g.colour(9);
+    const std::string before = io.screen.save();
+    g.keyboard.push({'a', 'b'});
+    HELP(g, "P");
+    EXPECT_EQ(reads.size(), 0u) << "the queued key ended it";
+    EXPECT_TRUE(buffer().empty()) << "and the rest was dropped";
+    io.type({'q'});
+    HELP(g, "P");
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(text_at(0, 2, 1, 15), "\"QUORIX Part 1\"");
+    EXPECT_EQ(attr_at(0, 2, 1), standard(5));
+    EXPECT_EQ(attr_at(0, 0, 0), standard(5));
+    EXPECT_EQ(text_at(0, 23, 28, 25), "PRESS <ENTER> TO CONTINUE");
+    EXPECT_EQ(attr_at(0, 23, 28), standard(6));
+    for (int r = 15; r <= 17; ++r) {
+        const std::string row = text_at(0, r, 0, 80);
+        const auto first = row.find_first_not_of(' '), last = row.find_last_not_of(' ');
+        ASSERT_NE(first, std::string::npos) << r;
+        EXPECT_EQ(first, 40 - (last - first + 1) / 2) << "centred: " << row;
+        EXPECT_EQ(attr_at(0, r, static_cast<int>(first)), standard(7));
+    }
+    EXPECT_EQ(io.screen.save(), before);
+    EXPECT_EQ(io.screen.colour(), g.COLOR[9].setting);
+}
+
+// The bar opened from a wait other than the control centre: a field entry
+// or a menu consults the hot keys and then goes on.
+TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
+    g.colour(6);
+    g.screen.clear(10, 10, 12, 40);
+    g.screen.say(11, 12, "WAITING HERE");
+    g.screen.show_cursor(true);
+    g.screen.move_cursor(11, 20);
+    io.type({AltO, Left, Right, Esc});
+    const std::vector<MenuItem> items = {{11, 30, "Yes"}, {12, 30, "No"}};
+    EXPECT_EQ(menu_choice(g, "T", items), 0) << "the queued Esc reaches the wait";
+    ASSERT_EQ(reads.size(), 4u);
+    EXPECT_EQ(text_at(1, 0, 0, 9), " Options ");
+    EXPECT_FALSE(reads[1].cursor) << "no cursor in the pull-downs";
+    EXPECT_EQ(text_at(2, 0, 35, 6), " eXit ");
+    EXPECT_EQ(text_at(2, 11, 12, 12), std::string(12, '\xB0')) << "over the plain control centre";
+    EXPECT_EQ(text_at(3, 0, 0, 9), " Options ");
+    EXPECT_EQ(attr_at(3, 0, 36), standard(2)) << "only the open entry is lit";
+    EXPECT_EQ(reads[3].pulldowns, 3);
+    EXPECT_EQ(io.text_at(11, 12, 12), "WAITING HERE") << "the wait's screen is back";
+    EXPECT_EQ(g.hotkeys, normal_bindings());
+    EXPECT_EQ(g.pulldowns_open, 0);
+    EXPECT_TRUE(g.GETOUT);
+    EXPECT_FALSE(g.STAYING);
+    EXPECT_TRUE(g.POPPING);
+    EXPECT_EQ(buffer(), std::vector<int>{Esc}) << "one more Esc for the wait's caller to drop";
+}
+
+TEST_F(Bar, HeldArrowsNestOnlySoDeepAndOneEscClosesAll) {
+    // Options and eXit are each other's neighbours on the Left/Right pair.
+    for (int i = 0; i < 2 * kMaxPulldowns; ++i) io.type({i % 2 ? Right : Left});
+    io.type({Esc});
+    from_picker(&SMENU);
+    ASSERT_EQ(reads.size(), 2u * kMaxPulldowns + 1);
+    // Each arrow opened one more, up to the bound; there they do nothing.
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const std::size_t at_bound = kMaxPulldowns - 1;
+        EXPECT_EQ(reads[i].pulldowns, std::min<int>(static_cast<int>(i) + 1, kMaxPulldowns)) << i;
+        if (i > at_bound) {
+            EXPECT_EQ(reads[i].screen, reads[at_bound].screen) << i;
+        }
+    }
+    EXPECT_EQ(g.pulldowns_open, 0);
+    EXPECT_EQ(io.screen.save(), g.MEMVAR[6]);
+    EXPECT_EQ(g.hotkeys, normal_bindings());
+    EXPECT_TRUE(buffer().empty());
+}
+
+TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
+    testing::write_small_table(dir + "/QRX1.DAT");
+    g.EX1 = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
+    g.PLAYERS = 1;
+    g.COMPLETE[1] = 2;
+    // Options, Left to eXit, End Game (only by the arrows: E is "Exit").
+    io.type({Left, Down, Enter});
+    // The game-end sequence then asks for keys of its own: Y to play again,
+    // one player, Enter through the rest.
+    std::vector<std::map<int, std::string>> during;
+    on_read = [&] {
+        if (!g.FINAL || io.input.pending() > 0 || during.size() > 100) return;
+        during.push_back(g.hotkeys);
+        std::string screen;
+        for (int r = 0; r < 25; ++r) screen += io.row(r);
+        if (screen.find("PLAY AGAIN (Y/N)?") != std::string::npos)
+            io.type({'Y'});
+        else if (screen.find("HOW MANY PLAYERS") != std::string::npos)
+            io.type({'1'});
+        else
+            io.type({Enter});
+    };
+    from_picker(&SMENU);
+    EXPECT_TRUE(g.FINAL) << "for the control centre to start afresh";
+    ASSERT_FALSE(during.empty());
+    for (const auto& b : during) EXPECT_EQ(b, normal_bindings()) << "no pull-down's Left and Right";
+    EXPECT_EQ(g.pulldowns_open, 0);
+    EXPECT_EQ(g.hotkeys, normal_bindings());
+    EXPECT_EQ(io.screen.save(), g.MEMVAR[6]);
+    EXPECT_TRUE(buffer().empty());
+}
+
+// A whole run: one player completes a topic, ends the game through Options,
+// Left, "End Game", plays again, and the new game goes on.
+TEST(BarInAGame, EndGameFromOptionsLeftStartsAFreshGame) {
+    const std::string dir = testing::scratch_folder();
+    testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(10));
+    platform::Headless io(dir);
+    GameState g(io.platform());
+    enum { FirstGame, Ending, SecondGame } phase = FirstGame;
+    int scorings = 0, second_game_questions = 0, drop_outs = 0, reads = 0;
+    io.input.on_read = [&] {
+        // A game that loses its way runs out of keys instead of going on.
+        if (io.input.pending() > 0 || ++reads > 1000) return;
+        std::string screen;
+        for (int r = 0; r < 25; ++r) screen += io.row(r) + "\n";
+        auto shows = [&](const char* text) { return screen.find(text) != std::string::npos; };
+        if (shows("DROP OUT")) ++drop_outs;
+        if (shows("HOW MANY PLAYERS")) {
+            io.type({'1'});
+        } else if (shows("CHOOSE YOUR LEVEL")) {
+            io.type({'1'});
+        } else if (shows("PLAY AGAIN (Y/N)?")) {
+            ++scorings;
+            io.type({'Y'});
+            phase = SecondGame;
+        } else if (shows("seconds to answer")) {
+            if (phase == SecondGame) ++second_game_questions;
+            io.type({Enter});
+        } else if (shows("PICK YOUR TOPIC") && g.pulldowns_open == 0) {
+            if (phase == FirstGame && g.COMPLETE[1] == 1) {
+                phase = Ending;
+                io.type({AltO, Left, Down, Enter});  // eXit, "End Game"
+            } else if (phase == SecondGame && second_game_questions >= 3) {
+                io.type({AltX, 'e'});
+            } else {
+                io.type({Enter});
+            }
+        } else {
+            io.type({Enter});
+        }
+    };
+    EXPECT_EQ(run(g, {}), 0);
+    EXPECT_EQ(phase, SecondGame);
+    EXPECT_EQ(scorings, 1) << "the old game is scored once";
+    EXPECT_GE(second_game_questions, 3) << "the new game does not end after a question";
+    EXPECT_EQ(g.TRIES[1], second_game_questions) << "counted from a fresh start";
+    EXPECT_EQ(drop_outs, 0);
+    EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
+}
+
+TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
+    for (HotProc proc : {&SMENU, &X1}) {
+        reads.clear();
+        io.type({AltH, Esc});
+        from_picker(proc);
+        ASSERT_EQ(reads.size(), 2u);
+        EXPECT_EQ(text_at(1, 0, 20, 12), " High Scores");
+        EXPECT_EQ(g.hotkeys, normal_bindings());
+        EXPECT_TRUE(buffer().empty());
+    }
+}
+
+TEST_F(Bar, APrintoutFromANeighbourReturnsToThePulldownItCameFrom) {
+    io.type({Down, Right, 'p', Left, Esc});  // Score prints; Left then works as in Options
+    from_picker(&SMENU);
+    ASSERT_EQ(reads.size(), 5u);
+    EXPECT_EQ(text_at(3, 6, 38, 5), "ALICE") << "Options over the screen it found";
+    EXPECT_EQ(attr_at(3, 3, 1), enhanced(9)) << "with its highlight";
+    EXPECT_EQ(text_at(4, 2, 36, 15), "Exit to DOS now") << "and its neighbours";
+    EXPECT_TRUE(io.files.exists("LPT1.PRN"));
+}
+
+TEST_F(Bar, RightWalksTheBarWithOneTitleLitAtATime) {
+    io.type({Right, Right, Right, Right, Left, Esc});
+    from_picker(&SMENU);
+    ASSERT_EQ(reads.size(), 6u);
+    struct Title {
+        int col;
+        const char* text;
+    };
+    const Title titles[] = {{0, " Options "}, {12, "Score"}, {20, " High Scores"}, {35, " eXit "}};
+    const int open_at_read[] = {0, 1, 2, 3, 0, 3};  // Options again, then Left: eXit
+    for (std::size_t n = 0; n < reads.size(); ++n) {
+        const Title& lit = titles[open_at_read[n]];
+        EXPECT_EQ(text_at(n, 0, lit.col, static_cast<int>(std::string(lit.text).size())), lit.text)
+            << n;
+        for (const Title& t : titles)
+            EXPECT_EQ(attr_at(n, 0, t.col + 1) == standard(4), &t == &lit) << n << " " << t.text;
+        if (n > 0) {
+            EXPECT_EQ(text_at(n, 6, 38, 5), "     ") << "over the plain control centre";
+        }
+    }
+}
+
+// Chains of pull-downs in a whole run, from the topic picker and from the
+// name entry of the sign-in. Each chain ends with the Esc that closes the
+// bar; no key may be left over for the wait the bar was opened from.
+struct Chain {
+    const char* name;
+    std::vector<int> keys;
+};
+
+class Chains : public ::testing::TestWithParam<Chain> {
+  protected:
+    Chains() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {
+        testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(10));
+        io.input.on_read = [this] {
+            reads.push_back({io.screen.save(), g.hotkeys, g.GETOUT, g.POPPING, g.pulldowns_open});
+        };
+    }
+    std::string row(std::size_t n, int r) const {
+        platform::Screen s;
+        s.restore(reads.at(n).screen);
+        return s.row_text(r);
+    }
+    struct Read {
+        std::string screen;
+        std::map<int, std::string> bindings;
+        bool getout, popping;
+        int pulldowns;
+    };
+    std::string dir;
+    platform::Headless io;
+    GameState g;
+    std::vector<Read> reads;
+};
+
+TEST_P(Chains, FromThePickerBackToTheSamePick) {
+    io.type({'x', '1', Enter, '1'});  // title, one player, default name, Beginner
+    io.type({Right});                 // the highlight on topic 2
+    for (int k : GetParam().keys) io.type({k});
+    io.type({AltX, 'e'});
+    EXPECT_EQ(run(g, {}), 0);
+    const std::size_t before = 5, after = before + GetParam().keys.size();
+    ASSERT_EQ(reads.size(), after + 2);
+    EXPECT_EQ(reads[after].screen, reads[before].screen)
+        << "the control centre as it was; no drop-out question:\n"
+        << row(after, 13);
+    EXPECT_EQ(reads[after].bindings, reads[before].bindings);
+    EXPECT_FALSE(reads[after].getout);
+    EXPECT_FALSE(reads[after].popping);
+    EXPECT_EQ(reads[after].pulldowns, 0);
+}
+
+TEST_P(Chains, FromTheNameEntryOnToTheLevel) {
+    io.type({'x', '2', 'a'});  // two players, "A" half typed
+    for (int k : GetParam().keys) io.type({k});
+    io.type({'2', AltX, 'e'});  // Intermediate, then out
+    EXPECT_EQ(run(g, {}), 0);
+    const std::size_t after = 3 + GetParam().keys.size();
+    ASSERT_EQ(reads.size(), after + 3);
+    std::string level;
+    for (int r = 0; r < 25; ++r) level += row(after, r);
+    EXPECT_NE(level.find("CHOOSE YOUR LEVEL"), std::string::npos)
+        << "asked, not answered by an Esc";
+    EXPECT_EQ(level.find("Select Printer"), std::string::npos);
+    EXPECT_EQ(static_cast<unsigned char>(row(after, 6)[10]), 218) << "the sign-in box again";
+    EXPECT_FALSE(reads[after].getout);
+    EXPECT_EQ(reads[after].pulldowns, 0);
+    EXPECT_EQ(g.mem.LIMIT, 20);
+    EXPECT_EQ(g.PLAYER[2], "Player 2") << "the blank field got its default name";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Chains,
+    ::testing::Values(Chain{"Options", {AltO, Esc}}, Chain{"Exit", {AltX, Esc}},
+                      Chain{"BackAndForth", {AltO, Left, Right, Left, Esc}},
+                      Chain{"TypeMenuEscThenOptionsEsc", {AltO, Enter, Esc, Esc}},
+                      Chain{"NeighbourFromTheTypeMenu", {AltO, Enter, Left, Esc}},
+                      Chain{"NeighbourFromThePortMenu", {AltO, Down, Enter, Right, Left, Esc}},
+                      Chain{"PortMenuEsc", {AltO, Down, Enter, Esc}},
+                      Chain{"SoundTwice", {AltO, Down, Down, Enter, Enter, Esc}},
+                      Chain{"HelpInOptions", {AltO, F1, 'x', Esc}},
+                      Chain{"HighScoresFromExit", {AltX, AltH, Esc}}, Chain{"Score", {AltS, Esc}},
+                      Chain{"HighScores", {AltH, Esc}},
+                      Chain{"RightRoundTheBar", {AltO, Right, Right, Right, Right, Esc}},
+                      Chain{"LeftRoundTheBar", {AltX, Left, Left, Left, Left, Esc}},
+                      Chain{"HelpInScore", {AltS, F1, 'x', Esc}},
+                      Chain{"WipeOutDeclined", {AltO, Right, Right, Del, 'n'}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace qx
