@@ -76,8 +76,10 @@ void print_list(GameState& g) {
 
 void DEAN(GameState& g, std::string_view caller, int /*line*/, std::string_view /*variable*/) {
     ProcScope scope(g, "DEAN");
-    if (caller == "DEAN" || g.GETOUT) return;
     const bool final_form = g.FINAL || caller == "F";
+    if (caller == "DEAN" || g.GETOUT || (!final_form && !pulldown_may_open(g))) return;
+    std::optional<PulldownScope> open;
+    if (!final_form) open.emplace(g);
     if (final_form) {
         g.colour(2);
         g.screen.say(0, 0, std::string(80, ' '));
@@ -99,8 +101,10 @@ void DEAN(GameState& g, std::string_view caller, int /*line*/, std::string_view 
 
     if (final_form) g.keyboard.clear_typeahead();
     int key = g.keyboard.wait(std::nullopt);
-    while (key == platform::key::F1) {
-        HELP(g, "D");
+    // F1 shows the help screen; at the nesting bound the arrows do nothing.
+    while (key == platform::key::F1 || (!final_form && !pulldown_may_open(g) &&
+                                        (key == platform::key::Left || key == platform::key::Right))) {
+        if (key == platform::key::F1) HELP(g, "D");
         key = g.keyboard.wait(std::nullopt);
     }
     if (key == 'P' || key == 'p') {

@@ -113,8 +113,10 @@ void game_end(GameState& g, int key) {
 
 void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view /*variable*/) {
     ProcScope scope(g, "SCORE");
-    if (caller == "SCORE" || g.GETOUT) return;
     const bool final_form = caller == "F";
+    if (caller == "SCORE" || g.GETOUT || (!final_form && !pulldown_may_open(g))) return;
+    std::optional<PulldownScope> open;
+    if (!final_form) open.emplace(g);
     if (caller != "M") FIXUP(g, false);
     if (final_form) {
         g.colour(2);
@@ -136,8 +138,10 @@ void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view
 
     if (final_form) g.keyboard.clear_typeahead();
     int key = g.keyboard.wait(std::nullopt);
-    while (key == platform::key::F1) {
-        HELP(g, "S");
+    // F1 shows the help screen; at the nesting bound the arrows do nothing.
+    while (key == platform::key::F1 || (!final_form && !pulldown_may_open(g) &&
+                                        (key == platform::key::Left || key == platform::key::Right))) {
+        if (key == platform::key::F1) HELP(g, "S");
         key = g.keyboard.wait(std::nullopt);
     }
 

@@ -491,6 +491,20 @@ TEST(BarInAGame, EndGameFromOptionsLeftStartsAFreshGame) {
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
 }
 
+TEST_F(Bar, ScoreAndHighScoresNestOnlySoDeep) {
+    io.type({AltS});
+    for (int i = 0; i < 2 * kMaxPulldowns; ++i) io.type({i % 2 ? Left : Right});
+    io.type({Esc});
+    const std::vector<MenuItem> items = {{11, 30, "Yes"}};
+    EXPECT_EQ(menu_choice(g, "T", items), 0);
+    int deepest = 0;
+    for (const Read& r : reads) deepest = std::max(deepest, r.pulldowns);
+    EXPECT_EQ(deepest, kMaxPulldowns);
+    EXPECT_EQ(reads.size(), 2u * kMaxPulldowns + 2);
+    EXPECT_EQ(g.pulldowns_open, 0);
+    EXPECT_EQ(g.hotkeys, normal_bindings());
+}
+
 TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
     for (HotProc proc : {&SMENU, &X1}) {
         reads.clear();
