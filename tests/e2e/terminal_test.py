@@ -323,7 +323,7 @@ class EndToEnd(unittest.TestCase):
 
     def test_signals_leave_the_terminal_usable(self):
         import signal
-        for where in ("title", "countdown"):
+        for where in ("title", "countdown", "pull-down"):
             for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
                 with self.subTest(where=where, signal=sig.name):
                     folder = tempfile.mkdtemp(prefix="quorix-e2e-sig-", dir=self.folder)
@@ -332,6 +332,11 @@ class EndToEnd(unittest.TestCase):
                     self.sessions.append(t)
                     if where == "title":
                         t.wait_for("QUORIX Part 1")
+                    elif where == "pull-down":
+                        self.sign_in(t, ["ann"])
+                        t.wait_for("PICK YOUR TOPIC")
+                        t.keys("M-o")
+                        t.wait_for("Select Printer Type")
                     else:
                         self.sign_in(t, ["ann"])
                         t.wait_for("PICK YOUR TOPIC")

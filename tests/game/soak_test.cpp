@@ -90,6 +90,7 @@ TEST_F(Soak, FourPlayersThreeWholeGames) {
 TEST_F(Soak, FloodsOfKeysAreAbsorbed) {
     constexpr int kFlood = 10000;
     bool names_flooded = false, countdown_flooded = false, picker_flooded = false;
+    bool pulldown_flooded = false;
     // Name entry: the field takes 15, the level prompt one, the rest go to
     // the picker, which empties the buffer after every key that picks nothing.
     auto signin = [&] {
@@ -110,6 +111,14 @@ TEST_F(Soak, FloodsOfKeysAreAbsorbed) {
             for (int i = 0; i < kFlood; ++i) io.input.type(i % 2 ? key::Right : key::Up);
             return {};
         }
+        if (!pulldown_flooded) {
+            // The Options menu: moves, the sound switch, help, a neighbour, then Esc.
+            pulldown_flooded = true;
+            io.input.type(key::AltO);
+            for (int i = 0; i < kFlood; ++i) io.input.type(i % 3 ? key::Down : key::Up);
+            io.input.type(key::Esc);
+            return {};
+        }
         if (g.TRIES[6] > 0) return {key::Esc};
         return b.pick(1);
     };
@@ -122,7 +131,8 @@ TEST_F(Soak, FloodsOfKeysAreAbsorbed) {
     bot.after_result = key::Esc;
     bot.drop_out = 'Y';
     EXPECT_EQ(run(g, {}), 0);
-    EXPECT_TRUE(names_flooded && picker_flooded && countdown_flooded);
+    EXPECT_TRUE(names_flooded && picker_flooded && countdown_flooded && pulldown_flooded);
+    EXPECT_EQ(g.pulldowns_open, 0);
     EXPECT_EQ(g.PLAYER[1], std::string(15, 'X'));
     EXPECT_LE(g.MEMVAR[4].size(), kMaxTyped);
     EXPECT_EQ(g.TRIES[1], 1);
