@@ -61,6 +61,16 @@ class Bot {
             if (g_.TRIES[6 * (g_.WHICHONE - 1) + t] < 10) return pick(t);
         return {key::Esc};
     }
+    // The plan of a run of one question: pick `topic`, answer, leave the
+    // topic, drop out.
+    void one_question(int topic) {
+        after_result = key::Esc;
+        drop_out = 'Y';
+        at_picker = [topic, picks = 0](Bot& b) mutable -> std::vector<int> {
+            if (++picks > 1) return {key::Esc};
+            return b.pick(topic);
+        };
+    }
     std::vector<int> pick(int topic) {
         std::vector<int> keys;
         int col = g_.COLUMN;

@@ -7,12 +7,12 @@
 #include <set>
 #include <stdexcept>
 
+#include "game/bot.h"
 #include "game/control.h"
 #include "game/qrx1.h"
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "game/signin.h"
-#include "game/bot.h"
 #include "helpers.h"
 #include "platform/headless.h"
 #include "questions/rnum.h"
@@ -126,13 +126,7 @@ class DrawOrder : public Play, public ::testing::WithParamInterface<bool> {};
 TEST_P(DrawOrder, FirstQuestionAndTune) {
     const bool sound = GetParam();
     settings(kFirstState, sound);
-    bot.after_result = key::Esc;
-    int picks = 0;
-    bot.at_picker = [&](Bot& b) -> std::vector<int> {
-        if (++picks > 1) return {key::Esc};
-        return b.pick(1);
-    };
-    bot.drop_out = 'Y';
+    bot.one_question(1);
     EXPECT_EQ(play(), 0);
     ASSERT_EQ(bot.asked.size(), 1u);
     EXPECT_FALSE(bot.asked[0].bonus) << "RNUM(100) gave 70";
@@ -170,13 +164,7 @@ TEST_F(Play, CountdownAtItsBoundaries) {
         if (start >= 0 && bot.shows(17, "seconds to answer."))
             shown.push_back({io.clock.monotonic_ms() - start, bot.row(17).substr(35, 2)});
     };
-    bot.after_result = key::Esc;
-    int picks = 0;
-    bot.at_picker = [&](Bot& b) -> std::vector<int> {
-        if (++picks > 1) return {key::Esc};
-        return b.pick(1);
-    };
-    bot.drop_out = 'Y';
+    bot.one_question(1);
     play();
     std::map<std::int64_t, std::string> at(shown.begin(), shown.end());
     EXPECT_EQ(at[0], "30");
@@ -192,13 +180,7 @@ TEST_F(Play, CountdownAtItsBoundaries) {
 TEST_F(Play, TimeOutJudgesWhatWasTyped) {
     settings(kFirstState);
     bot.at_countdown = [&](Bot&) { return false; };
-    bot.after_result = key::Esc;
-    int picks = 0;
-    bot.at_picker = [&](Bot& b) -> std::vector<int> {
-        if (++picks > 1) return {key::Esc};
-        return b.pick(1);
-    };
-    bot.drop_out = 'Y';
+    bot.one_question(1);
     play();
     EXPECT_EQ(g.TRIES[1], 1);
     EXPECT_EQ(g.SCORE[1], 0);
@@ -216,13 +198,7 @@ class PointsByLevel : public Play, public ::testing::WithParamInterface<Points> 
 TEST_P(PointsByLevel, RightAnswer) {
     settings(GetParam().bonus ? bonus_state() : kFirstState);
     bot.level = GetParam().level;
-    bot.after_result = key::Esc;
-    int picks = 0;
-    bot.at_picker = [&](Bot& b) -> std::vector<int> {
-        if (++picks > 1) return {key::Esc};
-        return b.pick(3);
-    };
-    bot.drop_out = 'Y';
+    bot.one_question(3);
     play();
     ASSERT_EQ(bot.asked.size(), 1u);
     EXPECT_EQ(bot.asked[0].bonus, GetParam().bonus);

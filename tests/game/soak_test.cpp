@@ -40,7 +40,7 @@ TEST_F(Soak, FourPlayersThreeWholeGames) {
     bot.players = 4;
     bot.names = {"ANN", "BOB", "CY", "DI"};
     bot.right = [](const Asked& a) { return (a.player + a.key.back()) % 3 != 0; };
-    std::vector<std::size_t> game_ends;            // index into asked
+    std::vector<std::size_t> game_ends;             // index into asked
     std::vector<std::array<int, 4>> totals, tries;  // as the game ended
     std::vector<int> tags_at_start;
     bool first_pick = true;
