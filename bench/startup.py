@@ -13,7 +13,8 @@ baseline run of the same round, with the quartiles of those differences.
 
 Memory is read from /proc/PID/smaps_rollup as soon as the title is seen:
 resident set, proportional set and private dirty memory, with the minor page
-faults so far (from /proc/PID/stat).
+faults so far (from /proc/PID/stat). Files are synced first: the pages of a
+binary or table written moments ago would count as private dirty memory.
 
 Commands go to tmux through one control-mode client, so a poll of the screen
 costs a fraction of a millisecond rather than the start of a tmux client.
@@ -149,6 +150,9 @@ def main():
         # The game is killed at the title: it writes nothing into play/.
         subjects.append((binary, "cd %s && exec %s" % (quoted(play), quoted(binary))))
 
+    # A file written moments ago has dirty pages in the page cache, which
+    # smaps counts as the private dirty memory of whoever maps them alone.
+    os.sync()
     ctl = Control()
     times = {s[0]: [] for s in subjects}
     mems = {s[0]: [] for s in subjects}
