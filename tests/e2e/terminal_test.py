@@ -7,6 +7,7 @@ Golden screens live in golden/; QUORIX_REGOLD=1 writes them anew.
 import os
 import shutil
 import struct
+import itertools
 import subprocess
 import sys
 import tempfile
@@ -17,6 +18,7 @@ BINARY = None
 HERE = os.path.dirname(os.path.abspath(__file__))
 GOLDEN = os.path.join(HERE, "golden")
 REGOLD = os.environ.get("QUORIX_REGOLD") == "1"
+SERVERS = itertools.count()
 
 
 def read(path, mode="r"):
@@ -100,7 +102,9 @@ def cells(lines):
 
 class Tmux:
     def __init__(self, folder, args=(), size=(80, 25), env=None):
-        self.server = "quorix-e2e-%d-%d" % (os.getpid(), id(self))
+        # A fresh name each time: id() comes back once an object is freed,
+        # and a server just killed may still be on its way out.
+        self.server = "quorix-e2e-%d-%d" % (os.getpid(), next(SERVERS))
         self.folder = folder
         self.rc = os.path.join(folder, "rc")
         # tmux sets TERM from its default-terminal whatever -e says: the
