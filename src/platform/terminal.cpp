@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -99,6 +100,7 @@ class Terminal::Impl : public InputSource {
         writer_.invalidate();
     }
     std::string sgr(std::uint8_t pc_attr) const;
+    void sync_curses();
     bool read_input(int timeout_ms);
     void check_signals();
 
@@ -182,6 +184,13 @@ Terminal::Impl::Impl()
     // curses' buffer, which must reach the terminal before our first frame.
     refresh();
     writer_.cleared();
+    // Curses draws only the size notice, in colour pair 0, white on black as
+    // before; started after the first refresh, whose clear would otherwise
+    // paint every cell of a terminal without background-colour erase.
+    if (colour) {
+        start_color();
+        if (mode_ == ColourMode::Eight) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    }
     screen.set_presenter([this] { present(); });
     std::set_terminate([] {
         if (!isendwin()) endwin();
@@ -196,6 +205,27 @@ Terminal::Impl::~Impl() {
 
 std::string Terminal::Impl::sgr(std::uint8_t a) const {
     return sgr_change(std::nullopt, rendition(a, mode_));
+}
+
+std::string* g_curses_out = nullptr;
+extern "C" int to_curses_out(int c) {
+    g_curses_out->push_back(static_cast<char>(c));
+    return c;
+}
+
+// Our frames moved the cursor and changed the rendition behind curses' back:
+// before curses draws again, cursor and rendition are put where it believes
+// they are (home, and its colour pair 0), through curses itself so that it
+// keeps count.
+void Terminal::Impl::sync_curses() {
+    mvcur(-1, -1, 0, 0);
+    std::fflush(stdout);  // mvcur writes through stdio
+    std::string out = "\x1b[H";
+    g_curses_out = &out;
+    vid_puts(A_BOLD, 0, nullptr, to_curses_out);
+    vid_puts(A_NORMAL, 0, nullptr, to_curses_out);
+    g_curses_out = nullptr;
+    write_out(out);
 }
 
 void Terminal::Impl::present() {
@@ -221,6 +251,7 @@ void Terminal::Impl::present() {
             if (LINES > 2) mvaddnstr(2, 0, c.c_str(), COLS);
             curs_set(0);
             cursor_shown_ = false;
+            sync_curses();
             refresh();
             writer_.invalidate();
             notice_rows_ = LINES;
@@ -321,6 +352,7 @@ void Terminal::Impl::finish(bool keep_screen) {
     // A terminal smaller than the screen would scroll it: give it back plain.
     if (LINES < kRows || COLS < kColumns) keep_screen = false;
     if (keep_screen) present();
+    sync_curses();
     endwin();
     active_ = false;
     std::string out = "\x1b[?1036l";
