@@ -20,11 +20,20 @@ const std::array<Glyph, 256>& glyphs() {
     static const std::array<Glyph, 256> table = [] {
         std::array<Glyph, 256> t{};
         for (int b = 0; b < 256; ++b) {
-            std::string s;
-            append_utf8(s, b == 0 ? U' ' : cp437_to_unicode(static_cast<std::uint8_t>(b)));
+            const char32_t cp = b == 0 ? U' ' : cp437_to_unicode(static_cast<std::uint8_t>(b));
             Glyph& g = t[static_cast<std::size_t>(b)];
-            g.size = static_cast<std::uint8_t>(std::min<std::size_t>(s.size(), 4));
-            std::copy_n(s.data(), g.size, g.bytes);
+            auto byte = [](char32_t v) { return static_cast<char>(static_cast<unsigned char>(v)); };
+            if (cp < 0x80) {
+                g.bytes[0] = byte(cp), g.size = 1;
+            } else if (cp < 0x800) {
+                g.bytes[0] = byte(0xC0 | (cp >> 6)), g.bytes[1] = byte(0x80 | (cp & 0x3F));
+                g.size = 2;
+            } else {  // CP437 has nothing beyond the first plane
+                g.bytes[0] = byte(0xE0 | (cp >> 12));
+                g.bytes[1] = byte(0x80 | ((cp >> 6) & 0x3F));
+                g.bytes[2] = byte(0x80 | (cp & 0x3F));
+                g.size = 3;
+            }
         }
         return t;
     }();
@@ -148,7 +157,10 @@ void FrameWriter::move_to(std::string& out, int row, int col) {
 }
 
 void FrameWriter::put(std::string& out, int row, int col, const Cell& cell) {
-    const Rendition want = rendition(cell.attr, traits_.mode);
+    put(out, row, col, cell, rendition(cell.attr, traits_.mode));
+}
+
+void FrameWriter::put(std::string& out, int row, int col, const Cell& cell, const Rendition& want) {
     move_to(out, row, col);
     if (!current_ || *current_ != want) {
         out += sgr_change(current_, want);
@@ -203,8 +215,9 @@ std::string FrameWriter::frame(const Screen& screen) {
             Cell& was = shown_[static_cast<std::size_t>(r * kColumns + c)];
             if (!full && was == cell) continue;
             was = cell;
+            const Rendition want = rendition(cell.attr, traits_.mode);
             // A cleared terminal already shows blanks in its default rendition.
-            if (full && is_blank(cell) && rendition(cell.attr, traits_.mode) == plain) continue;
+            if (full && is_blank(cell) && want == plain) continue;
             // A short gap of unchanged cells in the same rendition costs less
             // written again than jumped over.
             if (!pending_wrap_ && row_ == r && col_ >= 0 && col_ < c && current_ && c - col_ <= 4) {
@@ -227,7 +240,7 @@ std::string FrameWriter::frame(const Screen& screen) {
                 put(out, r, c - 1, left);
                 continue;
             }
-            put(out, r, c, cell);
+            put(out, r, c, cell, want);
         }
     valid_ = true;
     blank_ = false;

@@ -63,6 +63,7 @@ class FrameWriter {
   private:
     void move_to(std::string& out, int row, int col);
     void put(std::string& out, int row, int col, const Cell& cell);
+    void put(std::string& out, int row, int col, const Cell& cell, const Rendition& want);
 
     TerminalTraits traits_;
     std::array<Cell, kRows * kColumns> shown_{};

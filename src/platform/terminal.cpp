@@ -180,13 +180,11 @@ Terminal::Impl::Impl()
     traits.wrap_glitch = tigetflag("xenl") > 0;
     traits.insert_char = has("ich1") || has("ich");
     writer_.set_traits(traits);
-    // The first refresh clears the screen and sends what initscr left in
-    // curses' buffer, which must reach the terminal before our first frame.
-    refresh();
-    writer_.cleared();
+    // initscr has sent its set-up (alternate screen, modes) already; the
+    // first frame clears the screen itself.
+    writer_.invalidate();
     // Curses draws only the size notice, in colour pair 0, white on black as
-    // before; started after the first refresh, whose clear would otherwise
-    // paint every cell of a terminal without background-colour erase.
+    // before.
     if (colour) {
         start_color();
         if (mode_ == ColourMode::Eight) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
