@@ -75,6 +75,13 @@ void write_out(const std::string& s) {
     }
 }
 
+// Where curses' output goes while sync_curses collects it.
+std::string* g_curses_out = nullptr;
+extern "C" int to_curses_out(int c) {
+    g_curses_out->push_back(static_cast<char>(c));
+    return c;
+}
+
 }  // namespace
 
 class Terminal::Impl : public InputSource {
@@ -203,12 +210,6 @@ Terminal::Impl::~Impl() {
 
 std::string Terminal::Impl::sgr(std::uint8_t a) const {
     return sgr_change(std::nullopt, rendition(a, mode_));
-}
-
-std::string* g_curses_out = nullptr;
-extern "C" int to_curses_out(int c) {
-    g_curses_out->push_back(static_cast<char>(c));
-    return c;
 }
 
 // Our frames moved the cursor and changed the rendition behind curses' back:
