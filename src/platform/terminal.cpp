@@ -2,7 +2,6 @@
 
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -10,7 +9,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,13 +128,9 @@ Terminal::Impl::Impl()
           const int v = d ? std::atoi(d) : 0;
           return v > 0 ? v : 25;
       }()) {
-    // ncursesw drops every non-ASCII glyph in the C locale. Only the character
-    // type is taken from the user: numbers and dates stay in the C locale.
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-        ::setenv("LC_CTYPE", "C.UTF-8", 1);
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-    }
+    // No locale is set up (loading one took a tenth of the start-up): the
+    // frames are encoded as UTF-8 here, curses writes only the ASCII size
+    // notice, and the game's character tests are on single bytes.
     if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
     if (::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0) g_have_termios = true;
     // Before initscr, so ncurses keeps ours instead of installing its own.
