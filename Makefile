@@ -9,7 +9,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DQUORIX_WERROR=ON
 endif
 
-.PHONY: run test build deps sanitize bench fuzz format clean
+.PHONY: run test build deps sanitize bench bench-startup fuzz format clean
 
 deps:
 	@missing=""; \
@@ -70,6 +70,12 @@ sanitize: deps
 bench: build
 	@cmake --build $(BUILD) --target quorix_bench
 	@$(BUILD)/quorix_bench $(BUILD)/QRX1.DAT
+
+# Start-up time to the title in tmux against a bare printf, and memory at the
+# title. More binaries to compare (an older build, say) go in BENCH_ARGS,
+# with --runs N.
+bench-startup: build
+	@python3 bench/startup.py $(BENCH_ARGS) $(BUILD)/quorix
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -78,7 +78,8 @@ std::string replacement_hint(char32_t cp) {
 
 // The text shown to a reader of the tool's report: the CP437 bytes in UTF-8.
 std::string shown(std::string_view cp437) {
-    return "`" + platform::cp437_to_utf8(cp437) + "`";
+    std::string s(1, '`');
+    return s.append(platform::cp437_to_utf8(cp437)).append(1, '`');
 }
 
 std::string without_trailing_blanks(std::string s) {

@@ -102,8 +102,8 @@ void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResul
 
 std::string format_problem(const Problem& p) {
     std::string s = p.file;
-    if (p.line > 0) s += ":" + std::to_string(p.line);
-    return s + ": " + p.message + " [" + p.rule + "]";
+    if (p.line > 0) s.append(":").append(std::to_string(p.line));
+    return s.append(": ").append(p.message).append(" [").append(p.rule).append("]");
 }
 
 int type_of_kind(const std::string& kind) {

@@ -1,11 +1,14 @@
 #include "platform/dbf.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -22,17 +25,79 @@ std::uint16_t u16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-bool read_all(int fd, std::vector<char>& out) {
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return true;
-        out.insert(out.end(), buf, buf + n);
+// Reads up to `size` bytes from the start; the count read, or -1.
+ssize_t read_whole(int fd, char* out, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
     }
+    return static_cast<ssize_t>(done);
+}
+
+// A mapped file that another program cuts short raises SIGBUS where the
+// game reads past the new end. The handler puts zero pages in place of the
+// lost ones and marks the table, whose next read then fails as an I/O error
+// instead of the program dying.
+struct Mapping {
+    std::atomic<const char*> base{nullptr};
+    std::atomic<std::size_t> size{0};
+    std::atomic<bool> cut{false};
+};
+constexpr int kMappings = 16;
+Mapping g_mappings[kMappings];
+struct sigaction g_previous_bus {};
+std::uintptr_t g_page_size = 4096;
+bool g_bus_handler = false;
+
+extern "C" void on_bus(int sig, siginfo_t* info, void* context) {
+    const auto* at = static_cast<const char*>(info->si_addr);
+    if (info->si_code > 0) {
+        for (Mapping& m : g_mappings) {
+            const char* base = m.base.load();
+            if (base == nullptr || at < base || at >= base + m.size.load()) continue;
+            const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(at) & ~(g_page_size - 1);
+            if (::mmap(reinterpret_cast<void*>(page), g_page_size, PROT_READ,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
+                break;
+            m.cut = true;
+            return;
+        }
+    }
+    // Not a table's: whoever handled SIGBUS before.
+    if (g_previous_bus.sa_flags & SA_SIGINFO) {
+        g_previous_bus.sa_sigaction(sig, info, context);
+    } else if (g_previous_bus.sa_handler != SIG_DFL && g_previous_bus.sa_handler != SIG_IGN) {
+        g_previous_bus.sa_handler(sig);
+    } else {
+        // A fault happens again on return, now fatal; a sent signal is sent again.
+        ::signal(sig, SIG_DFL);
+        if (info->si_code <= 0) ::raise(sig);
+    }
+}
+
+int add_mapping(const char* base, std::size_t size) {
+    if (!g_bus_handler) {
+        g_page_size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        struct sigaction sa {};
+        sa.sa_sigaction = on_bus;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_SIGINFO;
+        if (::sigaction(SIGBUS, &sa, &g_previous_bus) != 0) return -1;
+        g_bus_handler = true;
+    }
+    for (int i = 0; i < kMappings; ++i) {
+        Mapping& m = g_mappings[i];
+        if (m.base.load() != nullptr) continue;
+        m.cut = false;
+        m.size = size;
+        m.base = base;
+        return i;
+    }
+    return -1;
 }
 
 bool write_protected_fd(int fd) {
@@ -54,18 +119,37 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
     if (!t.read_only_ && write_protected_fd(t.fd_))
         throw DbfOpenError(path + ": write-protected", EACCES);
 
-    std::vector<char> raw;
-    if (!read_all(t.fd_, raw)) throw DbfOpenError(path + ": " + std::strerror(errno), errno);
+    struct stat st {};
+    if (::fstat(t.fd_, &st) != 0) throw DbfOpenError(path + ": " + std::strerror(errno), errno);
     auto bad = [&](const char* why) {
         return DbfOpenError(path + ": not a dBASE III table (" + why + ")", 0);
     };
-    const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
-    if (raw.size() < 33) throw bad("too short");
+    if (st.st_size < 33) throw bad("too short");
+    // The table is read once, whole: mapped where the file system allows it
+    // (the pages stay shared with the page cache), else into a buffer.
+    t.size_ = static_cast<std::size_t>(st.st_size);
+    void* map = ::mmap(nullptr, t.size_, PROT_READ, MAP_SHARED, t.fd_, 0);
+    if (map != MAP_FAILED) {
+        t.slot_ = add_mapping(static_cast<const char*>(map), t.size_);
+        if (t.slot_ < 0) ::munmap(map, t.size_);
+    }
+    if (map != MAP_FAILED && t.slot_ >= 0) {
+        t.base_ = static_cast<const char*>(map);
+        t.mapped_ = true;
+    } else {
+        t.buffer_ = std::make_unique<char[]>(t.size_);
+        const ssize_t got = read_whole(t.fd_, t.buffer_.get(), t.size_);
+        if (got < 0) throw DbfOpenError(path + ": " + std::strerror(errno), errno);
+        t.size_ = static_cast<std::size_t>(got);
+        t.base_ = t.buffer_.get();
+        if (t.size_ < 33) throw bad("too short");
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(t.base_);
     if (b[0] != 0x03 && b[0] != 0x83) throw bad("version byte");
     t.count_ = u32(b + 4);
     t.header_length_ = u16(b + 8);
     t.record_length_ = u16(b + 10);
-    if (t.header_length_ < 33 || t.header_length_ > raw.size()) throw bad("header length");
+    if (t.header_length_ < 33 || t.header_length_ > t.size_) throw bad("header length");
 
     std::size_t pos = 32;
     int offset = 0;
@@ -92,10 +176,9 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
     }
     if (!terminated || t.fields_.empty()) throw bad("field list");
     if (static_cast<std::size_t>(offset) + 1 != t.record_length_) throw bad("record length");
-    if (t.header_length_ + t.count_ * t.record_length_ > raw.size()) throw bad("cut short");
-    t.data_.assign(
-        raw.begin() + static_cast<std::ptrdiff_t>(t.header_length_),
-        raw.begin() + static_cast<std::ptrdiff_t>(t.header_length_ + t.count_ * t.record_length_));
+    if (t.header_length_ + t.count_ * t.record_length_ > t.size_) throw bad("cut short");
+    if (t.mapped_ && g_mappings[t.slot_].cut) throw bad("cut short while opening");
+    t.records_ = t.base_ + t.header_length_;
     t.recno_ = 1;
     return t;
 }
@@ -175,13 +258,36 @@ DbfTable& DbfTable::operator=(DbfTable&& o) noexcept {
         record_length_ = o.record_length_;
         count_ = o.count_;
         recno_ = o.recno_;
-        data_ = std::move(o.data_);
+        release();
+        base_ = std::exchange(o.base_, nullptr);
+        size_ = std::exchange(o.size_, 0);
+        mapped_ = std::exchange(o.mapped_, false);
+        slot_ = std::exchange(o.slot_, -1);
+        buffer_ = std::move(o.buffer_);
+        records_ = std::exchange(o.records_, nullptr);
     }
     return *this;
 }
 
 DbfTable::~DbfTable() {
     close();
+    release();
+}
+
+void DbfTable::release() {
+    if (mapped_) {
+        g_mappings[slot_].base = nullptr;
+        ::munmap(const_cast<char*>(base_), size_);
+    }
+    mapped_ = false;
+    slot_ = -1;
+    base_ = records_ = nullptr;
+    buffer_.reset();
+}
+
+void DbfTable::check_intact() const {
+    if (mapped_ && g_mappings[slot_].cut.load(std::memory_order_relaxed))
+        throw DbfIoError(path_ + ": the file was cut short while the table was open", EIO);
 }
 
 void DbfTable::close() {
@@ -215,14 +321,19 @@ std::size_t DbfTable::record_offset(std::size_t recno) const {
 }
 
 bool DbfTable::deleted() const {
-    return !eof() && data_[record_offset(recno_)] == '*';
+    if (eof()) return false;
+    const bool mark = records_[record_offset(recno_)] == '*';
+    check_intact();
+    return mark;
 }
 
 std::string DbfTable::get(std::string_view name) const {
     const DbfField& f = need(name);
     if (eof()) return std::string(static_cast<std::size_t>(f.length), ' ');
-    const char* p = data_.data() + record_offset(recno_) + 1 + f.offset;
-    return std::string(p, static_cast<std::size_t>(f.length));
+    const char* p = records_ + record_offset(recno_) + 1 + f.offset;
+    std::string v(p, static_cast<std::size_t>(f.length));
+    check_intact();
+    return v;
 }
 
 bool DbfTable::get_logical(std::string_view name) const {
@@ -255,7 +366,8 @@ void DbfTable::put(std::string_view name, std::string_view bytes) {
         if (n <= 0) throw DbfIoError(path_ + ": " + std::strerror(errno), errno);
         done += static_cast<std::size_t>(n);
     }
-    std::memcpy(data_.data() + at, v.data(), v.size());
+    // A mapping shows the write already; a buffer is kept in step by hand.
+    if (buffer_) std::memcpy(buffer_.get() + header_length_ + at, v.data(), v.size());
 }
 
 void DbfTable::put_logical(std::string_view name, bool value) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -83,12 +84,16 @@ class DbfTable {
     void put(std::string_view field, std::string_view bytes);
     void put_logical(std::string_view field, bool value);
 
+    // Closes the file; what was read stays readable.
     void close();
 
   private:
     DbfTable() = default;
     const DbfField& need(std::string_view name) const;
     std::size_t record_offset(std::size_t recno) const;
+    // Throws DbfIoError when the file lost its end while it was mapped.
+    void check_intact() const;
+    void release();
 
     int fd_ = -1;
     bool read_only_ = false;
@@ -99,7 +104,15 @@ class DbfTable {
     std::size_t record_length_ = 0;
     std::size_t count_ = 0;
     std::size_t recno_ = 1;
-    std::vector<char> data_;  // all records, kept in step with the file
+    // The whole file, mapped read-only (writes go through the descriptor
+    // and show in the mapping), or read into a buffer where it cannot be
+    // mapped. records_ points at the first record in either.
+    const char* base_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+    int slot_ = -1;  // in the list of mappings the SIGBUS handler knows
+    std::unique_ptr<char[]> buffer_;
+    const char* records_ = nullptr;
 };
 
 }  // namespace qx::platform

@@ -2,7 +2,6 @@
 
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -11,7 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -20,16 +19,12 @@
 
 #include "platform/audio.h"
 #include "platform/cp437.h"
+#include "platform/frame.h"
 #include "platform/keydecode.h"
 #include "platform/notice.h"
 
 namespace qx::platform {
 namespace {
-
-// PC colour numbers to curses ones: the PC counts blue as 1, curses red.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 std::atomic<int> g_signal{0};
 std::atomic<bool> g_resized{false};
@@ -86,6 +81,8 @@ void install_signal_handlers() {
         install(sig, on_end_signal);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, on_end_signal);
     install(SIGWINCH, on_winch);
+    // Back from Ctrl-Z curses repaints only what it drew itself: paint all again.
+    install(SIGCONT, on_winch);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
         install(sig, on_crash);
     ::signal(SIGXFSZ, SIG_IGN);
@@ -99,6 +96,13 @@ void write_out(const std::string& s) {
         if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }
+}
+
+// Where curses' output goes while sync_curses collects it.
+std::string* g_curses_out = nullptr;
+extern "C" int to_curses_out(int c) {
+    g_curses_out->push_back(static_cast<char>(c));
+    return c;
 }
 
 }  // namespace
@@ -122,17 +126,22 @@ class Terminal::Impl : public InputSource {
 
   private:
     void present();
-    void repaint_all() { shown_valid_ = false; }
-    attr_t attributes(std::uint8_t pc_attr, short& pair) const;
+    void repaint_all() {
+        shown_valid_ = false;
+        writer_.invalidate();
+    }
     std::string sgr(std::uint8_t pc_attr) const;
+    void sync_curses();
     bool read_input(int timeout_ms);
     void check_signals();
 
     KeyDecoder decoder_;
     bool active_ = false;
-    bool colours_16_ = false;
-    bool colours_8_ = false;
-    std::array<Cell, kRows * kColumns> shown_{};
+    ColourMode mode_ = ColourMode::Mono;
+    // Frames are written by our own writer rather than by curses: one write
+    // per frame instead of one per line, no blank pre-paint, no colour pairs.
+    FrameWriter writer_;
+    bool cursor_shown_ = false;
     bool shown_valid_ = false;
     bool too_small_ = false;
     int notice_rows_ = -1, notice_cols_ = -1;
@@ -145,12 +154,9 @@ Terminal::Impl::Impl()
           const int v = d ? std::atoi(d) : 0;
           return v > 0 ? v : 25;
       }()) {
-    // ncursesw drops every non-ASCII glyph in the C locale.
-    std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-        ::setenv("LC_CTYPE", "C.UTF-8", 1);
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-    }
+    // No locale is set up (loading one took a tenth of the start-up): the
+    // frames are encoded as UTF-8 here, curses writes only the ASCII size
+    // notice, and the game's character tests are on single bytes.
     if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
     if (::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0) g_have_termios = true;
     // Before initscr, so ncurses keeps ours instead of installing its own.
@@ -184,27 +190,29 @@ Terminal::Impl::Impl()
     curs_set(0);
     const char* no_colour = std::getenv("NO_COLOR");
     colour = has_colors() && !(no_colour && *no_colour);
+    if (colour)
+        mode_ = tigetnum("colors") >= 16 && tigetnum("pairs") >= 129 ? ColourMode::Sixteen
+                                                                     : ColourMode::Eight;
+    auto has = [](const char* name) {
+        const char* s = tigetstr(name);
+        return s != nullptr && s != reinterpret_cast<const char*>(-1);
+    };
+    TerminalTraits traits;
+    traits.mode = mode_;
+    traits.rows = LINES;
+    traits.columns = COLS;
+    traits.auto_wrap = tigetflag("am") > 0;
+    traits.wrap_glitch = tigetflag("xenl") > 0;
+    traits.insert_char = has("ich1") || has("ich");
+    writer_.set_traits(traits);
+    // initscr has sent its set-up (alternate screen, modes) already; the
+    // first frame clears the screen itself.
+    writer_.invalidate();
+    // Curses draws only the size notice, in colour pair 0, white on black as
+    // before.
     if (colour) {
         start_color();
-        colours_16_ = COLORS >= 16 && COLOR_PAIRS >= 129;
-        colours_8_ = !colours_16_;
-        if (colours_16_) {
-            for (int fg = 0; fg < 16; ++fg)
-                for (int bg = 0; bg < 8; ++bg)
-                    init_pair(static_cast<short>(1 + fg * 8 + bg),
-                              static_cast<short>(kCursesColour[fg & 7] + (fg & 8)),
-                              kCursesColour[bg]);
-        } else {
-            assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-            for (int fg = 0; fg < 8; ++fg)
-                for (int bg = 0; bg < 8; ++bg) {
-                    const int pair = fg * 8 + bg;
-                    if (pair == 56 || pair == 0) continue;
-                    if (pair < COLOR_PAIRS)
-                        init_pair(static_cast<short>(pair), kCursesColour[fg], kCursesColour[bg]);
-                }
-            if (56 < COLOR_PAIRS) init_pair(56, COLOR_BLACK, COLOR_BLACK);  // (7,0) lives in pair 0
-        }
+        if (mode_ == ColourMode::Eight) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     }
     screen.set_presenter([this] { present(); });
     std::set_terminate([] {
@@ -218,39 +226,23 @@ Terminal::Impl::~Impl() {
     if (active_) finish(false);
 }
 
-attr_t Terminal::Impl::attributes(std::uint8_t a, short& pair) const {
-    const int fg = a & 0x0F, bg = (a >> 4) & 0x07;
-    attr_t attrs = (a & 0x80) ? A_BLINK : A_NORMAL;
-    pair = 0;
-    if (colours_16_) {
-        pair = static_cast<short>(1 + fg * 8 + bg);
-    } else if (colours_8_) {
-        const int p = (fg & 7) * 8 + bg;
-        pair = static_cast<short>(p == 56 ? 0 : p == 0 ? 56 : p);
-        if (fg & 8) attrs |= A_BOLD;
-    } else {
-        if (bg != 0) attrs |= A_REVERSE;
-        if (fg & 8) attrs |= A_BOLD;
-    }
-    return attrs;
+std::string Terminal::Impl::sgr(std::uint8_t a) const {
+    return sgr_change(std::nullopt, rendition(a, mode_));
 }
 
-std::string Terminal::Impl::sgr(std::uint8_t a) const {
-    const int fg = a & 0x0F, bg = (a >> 4) & 0x07;
-    std::string s = "\x1b[0";
-    if (a & 0x80) s += ";5";
-    if (colours_16_) {
-        s += ";" + std::to_string((fg & 8 ? 90 : 30) + kAnsiColour[fg & 7]);
-        s += ";" + std::to_string(40 + kAnsiColour[bg]);
-    } else if (colours_8_) {
-        if (fg & 8) s += ";1";
-        s += ";" + std::to_string(30 + kAnsiColour[fg & 7]) + ";" +
-             std::to_string(40 + kAnsiColour[bg]);
-    } else {
-        if (bg != 0) s += ";7";
-        if (fg & 8) s += ";1";
-    }
-    return s + "m";
+// Our frames moved the cursor and changed the rendition behind curses' back:
+// before curses draws again, cursor and rendition are put where it believes
+// they are (home, and its colour pair 0), through curses itself so that it
+// keeps count.
+void Terminal::Impl::sync_curses() {
+    mvcur(-1, -1, 0, 0);
+    std::fflush(stdout);  // mvcur writes through stdio
+    std::string out = "\x1b[H";
+    g_curses_out = &out;
+    vid_puts(A_BOLD, 0, nullptr, to_curses_out);
+    vid_puts(A_NORMAL, 0, nullptr, to_curses_out);
+    g_curses_out = nullptr;
+    write_out(out);
 }
 
 void Terminal::Impl::present() {
@@ -271,7 +263,10 @@ void Terminal::Impl::present() {
             for (std::size_t i = 0; i < notice.size(); ++i)
                 mvaddnstr(static_cast<int>(i), 0, notice[i].c_str(), COLS);
             curs_set(0);
+            cursor_shown_ = false;
+            sync_curses();
             refresh();
+            writer_.invalidate();
             notice_rows_ = LINES;
             notice_cols_ = COLS;
         }
@@ -284,29 +279,23 @@ void Terminal::Impl::present() {
         repaint_all();
     }
     if (shown_valid_ && shown_version_ == screen.version()) return;
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            const Cell& cell = screen.cell(r, c);
-            Cell& was = shown_[static_cast<std::size_t>(r * kColumns + c)];
-            if (shown_valid_ && was == cell) continue;
-            was = cell;
-            short pair = 0;
-            const attr_t attrs = attributes(cell.attr, pair);
-            wchar_t wch[2] = {static_cast<wchar_t>(cell.ch == 0 ? U' ' : cp437_to_unicode(cell.ch)),
-                              0};
-            cchar_t cc;
-            setcchar(&cc, wch, attrs, pair, nullptr);
-            mvadd_wch(r, c, &cc);
-        }
+    TerminalTraits traits = writer_.traits();
+    traits.rows = LINES;
+    traits.columns = COLS;
+    writer_.set_traits(traits);
+    const bool cursor = screen.cursor_visible();
+    if (!cursor && cursor_shown_) {
+        curs_set(0);
+        cursor_shown_ = false;
+    }
+    write_out(writer_.frame(screen));
+    // Shown only once it stands where it belongs.
+    if (cursor && !cursor_shown_) {
+        curs_set(1);
+        cursor_shown_ = true;
+    }
     shown_valid_ = true;
     shown_version_ = screen.version();
-    if (screen.cursor_visible()) {
-        curs_set(1);
-        move(screen.cursor_row(), screen.cursor_col());
-    } else {
-        curs_set(0);
-    }
-    refresh();
 }
 
 void Terminal::Impl::check_signals() {
@@ -391,6 +380,7 @@ void Terminal::Impl::finish(bool keep_screen) {
         rows = ws.ws_row, cols = ws.ws_col;
     const bool whole = rows >= kRows && cols >= kColumns;
     if (keep_screen && whole) present();
+    sync_curses();
     endwin();
     active_ = false;
     std::string out = "\x1b[?1036l";

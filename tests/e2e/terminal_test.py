@@ -4,10 +4,10 @@
 Usage: terminal_test.py PATH/TO/quorix
 Golden screens live in golden/; QUORIX_REGOLD=1 writes them anew.
 """
-import itertools
 import os
 import shutil
 import struct
+import itertools
 import subprocess
 import sys
 import tempfile
@@ -19,6 +19,7 @@ QRXBUILD = None
 HERE = os.path.dirname(os.path.abspath(__file__))
 GOLDEN = os.path.join(HERE, "golden")
 REGOLD = os.environ.get("QUORIX_REGOLD") == "1"
+SERVERS = itertools.count()
 
 
 def read(path, mode="r"):
@@ -53,16 +54,76 @@ def known_table(folder):
                    capture_output=True)
 
 
-SERVERS = itertools.count()
+def cells(lines):
+    """The cells of a `capture-pane -p -e` screen as a player sees them.
+
+    Attributes run on from line to line, as tmux writes them. A blank that is
+    not in reverse video shows neither its foreground nor bold, so those are
+    left out: ncurses erases runs of blanks where it can, which leaves them
+    in the default foreground, and a frame written cell by cell does not.
+    """
+    state = {}
+    grid = []
+    for line in lines:
+        row = []
+        i = 0
+        while i < len(line):
+            if line.startswith("\x1b[", i):
+                end = i + 2
+                while end < len(line) and not line[end].isalpha():
+                    end += 1
+                if line[end] == "m":
+                    codes = [int(c) if c else 0 for c in line[i + 2:end].split(";")]
+                    k = 0
+                    while k < len(codes):
+                        c = codes[k]
+                        if c == 0:
+                            state = {}
+                        elif c in (38, 48):  # 38;5;n and 38;2;r;g;b
+                            n = 3 if codes[k + 1] == 5 else 5
+                            state["fg" if c == 38 else "bg"] = tuple(codes[k:k + n])
+                            k += n - 1
+                        elif 30 <= c <= 37 or 90 <= c <= 97:
+                            state["fg"] = c
+                        elif 40 <= c <= 47 or 100 <= c <= 107:
+                            state["bg"] = c
+                        elif c == 39:
+                            state.pop("fg", None)
+                        elif c == 49:
+                            state.pop("bg", None)
+                        elif 21 <= c <= 29:
+                            state.pop(c - 20 if c != 22 else 1, None)
+                            if c == 22:
+                                state.pop(2, None)
+                        else:
+                            state[c] = True
+                        k += 1
+                i = end + 1
+                continue
+            cell = dict(state)
+            if line[i] == " " and 7 not in cell:
+                cell.pop("fg", None)
+                cell.pop(1, None)
+            row.append((line[i], tuple(sorted(cell.items(), key=str))))
+            i += 1
+        row += [(" ", ())] * (80 - len(row))
+        grid.append(row)
+    return grid
 
 
 class Tmux:
     def __init__(self, folder, args=(), size=(80, 25), env=None, before="", interactive=False):
+        # A fresh name each time: id() comes back once an object is freed,
+        # and a server just killed may still be on its way out.
         self.server = "quorix-e2e-%d-%d" % (os.getpid(), next(SERVERS))
         self.folder = folder
         self.rc = os.path.join(folder, "rc")
         self.stty = os.path.join(folder, "stty")
-        game = "%s %s" % (BINARY, " ".join(args))
+        # tmux sets TERM from its default-terminal whatever -e says: the
+        # game's own environment is set in its command line.
+        settings = {"TERM": "tmux-256color", "LANG": "C.UTF-8", **(env or {})}
+        game = "env %s %s %s" % (" ".join("%s=%s" % kv for kv in settings.items()), BINARY,
+                                 " ".join(args))
         if before:
             game = "(%s exec %s)" % (before, game)
         command = "cd %s && %s; echo $? > %s; stty -a > %s; exec sleep 86400" % (
@@ -71,11 +132,7 @@ class Tmux:
             # A shell with job control, at which the game is typed.
             command = "cd %s && exec env PS1='ready> ' bash --norc --noprofile -i" % folder
             self.typed = game
-        extra = []
-        for k, v in (env or {}).items():
-            extra += ["-e", "%s=%s" % (k, v)]
-        self.run("new-session", "-d", "-x", str(size[0]), "-y", str(size[1]),
-                 "-e", "TERM=tmux-256color", "-e", "LANG=C.UTF-8", *extra, command)
+        self.run("new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), command)
 
     def run(self, *args):
         done = subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", *args],
@@ -129,6 +186,9 @@ class Tmux:
         test.assertIn("echo", modes)
         test.assertIn("icanon", modes)
 
+    def coloured(self):
+        return self.run("capture-pane", "-p", "-e").split("\n")[:25]
+
     def cursor(self):
         x, y, alt = self.run("display", "-p", "#{cursor_x} #{cursor_y} #{alternate_on}").split()
         return int(x), int(y), alt == "1"
@@ -154,8 +214,8 @@ class EndToEnd(unittest.TestCase):
             s.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def start(self, **kw):
-        s = Tmux(self.folder, **kw)
+    def start(self, folder=None, **kw):
+        s = Tmux(folder or self.folder, **kw)
         self.sessions.append(s)
         return s
 
@@ -166,6 +226,50 @@ class EndToEnd(unittest.TestCase):
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
         self.assertEqual(text, read(path), "screen differs from golden/%s.txt" % name)
+
+    def golden_screen(self, name, capture, timeout=5.0):
+        """Waits until capture() shows the golden screen's cells, then compares."""
+        path = os.path.join(GOLDEN, name + ".txt")
+        want = None if REGOLD or not os.path.exists(path) else cells(read(path).split("\n")[:25])
+        end = time.monotonic() + timeout
+        last = None
+        while time.monotonic() < end:
+            lines = capture()
+            if want is None:
+                if lines == last:  # the same twice: the frame is complete
+                    break
+                time.sleep(0.05)
+            elif cells(lines) == want:
+                break
+            last = lines
+        if want is None:
+            self.golden(name, lines)
+        for r, (got_row, want_row) in enumerate(zip(cells(lines), want or [])):
+            for c, (got, wanted) in enumerate(zip(got_row, want_row)):
+                self.assertEqual(got, wanted, "%s: cell %d,%d" % (name, r, c))
+
+    def test_colours_and_attributes_as_each_terminal_shows_them(self):
+        # Every kind of display the game knows: 16 colours, 8 colours with
+        # bold for the bright ones, and the two monochrome ones.
+        cases = [("16", {}), ("8", {"TERM": "xterm"}), ("nocolor", {"NO_COLOR": "1"}),
+                 ("vt100", {"TERM": "vt100"})]
+        for name, env in cases:
+            with self.subTest(name):
+                folder = os.path.join(self.folder, name)
+                os.mkdir(folder)
+                small_table(os.path.join(folder, "QRX1.DAT"))
+                t = self.start(env=env, folder=folder)
+                t.wait_for("QUORIX Part 1")
+                self.golden_screen("title-%s" % name, t.coloured)
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
+                self.golden_screen("exit-%s" % name, t.coloured)
+                self.assertEqual(t.cursor()[:2], (0, 23))
+                os.mkdir(os.path.join(folder, "none"))
+                whoops = self.start(env=env, folder=os.path.join(folder, "none"))
+                whoops.wait_for("WHOOPS!")
+                self.golden_screen("whoops-%s" % name, whoops.coloured)
 
     def test_title_then_exit_screen_left_on_the_terminal(self):
         small_table(os.path.join(self.folder, "QRX1.DAT"))

@@ -1,6 +1,7 @@
 #include "platform/dbf.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -76,6 +77,36 @@ TEST_F(Dbf, MalformedFilesAreOpenErrorsNotCrashes) {
         EXPECT_THROW(DbfTable::open(path, "EX1"), DbfOpenError) << name;
     }
     EXPECT_THROW(DbfTable::open(path + ".missing", "EX1"), DbfOpenError);
+}
+
+TEST_F(Dbf, WritesShowInTheOpenTableAtOnce) {
+    DbfTable t = DbfTable::open(path, "EX1");
+    t.put("TEXT", "new");
+    t.put_logical("TAG", true);
+    EXPECT_EQ(t.get("TEXT"), "new ");
+    EXPECT_TRUE(t.get_logical("TAG"));
+}
+
+// Another program cutting the file short while the game has it open.
+TEST(DbfCutShort, ReadsPastTheNewEndFailAsIoErrorsNotCrashes) {
+    const std::string folder = testing::scratch_folder();
+    std::vector<std::vector<std::string>> records;
+    for (int i = 0; i < 200; ++i) records.push_back({std::to_string(10000 + i), "text"});
+    const std::vector<DbfField> fields = {DbfField{"KEY", 'C', 5}, DbfField{"TEXT", 'C', 200}};
+    DbfTable::create(folder + "/CUT.DAT", fields, records);
+    DbfTable::create(folder + "/KEPT.DAT", fields, records);
+    DbfTable cut = DbfTable::open(folder + "/CUT.DAT", "EX1");
+    DbfTable kept = DbfTable::open(folder + "/KEPT.DAT", "EX2", DbfTable::Access::ReadOnly);
+
+    ASSERT_EQ(::truncate((folder + "/CUT.DAT").c_str(), 4096), 0);
+    cut.go_to(2);
+    EXPECT_EQ(cut.get("KEY"), "10001") << "what the file still holds reads as before";
+    cut.go_to(200);
+    EXPECT_THROW(cut.get("TEXT"), DbfIoError);
+    cut.go_to(1);
+    EXPECT_THROW(cut.deleted(), DbfIoError) << "the table stays failed";
+    kept.go_to(200);
+    EXPECT_EQ(kept.get("KEY"), "10199") << "other tables are not affected";
 }
 
 }  // namespace

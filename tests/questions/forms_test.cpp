@@ -108,7 +108,7 @@ TEST(Forms, CentringOfLongLines) {
 TEST(Forms, MultipleChoiceAnswerNamingNoChoiceFails) {
     Question q{2, "Which?", "3", "one", "two", ""};
     EXPECT_EQ(answer_form(q), "Which?\r\n\r\n" + pad(29));  // a third choice left empty
-    q.aword = "4";
+    q.aword = std::string(1, '4');                          // a plain "4" trips GCC 12's -Wrestrict
     EXPECT_THROW(answer_form(q), Failure);
     EXPECT_THROW(correct_answer_line(q), Failure);
 }

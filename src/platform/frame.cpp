@@ -1,0 +1,253 @@
+#include "platform/frame.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+
+namespace qx::platform {
+namespace {
+
+// PC colour numbers to ECMA-48 ones: the PC counts blue as 1, the terminal red.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct Glyph {
+    char bytes[4];
+    std::uint8_t size;
+};
+
+// UTF-8 of every CP437 byte, worked out once; 0 shows as a blank.
+const std::array<Glyph, 256>& glyphs() {
+    static const std::array<Glyph, 256> table = [] {
+        std::array<Glyph, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char32_t cp = b == 0 ? U' ' : cp437_to_unicode(static_cast<std::uint8_t>(b));
+            Glyph& g = t[static_cast<std::size_t>(b)];
+            auto byte = [](char32_t v) { return static_cast<char>(static_cast<unsigned char>(v)); };
+            if (cp < 0x80) {
+                g.bytes[0] = byte(cp), g.size = 1;
+            } else if (cp < 0x800) {
+                g.bytes[0] = byte(0xC0 | (cp >> 6)), g.bytes[1] = byte(0x80 | (cp & 0x3F));
+                g.size = 2;
+            } else {  // CP437 has nothing beyond the first plane
+                g.bytes[0] = byte(0xE0 | (cp >> 12));
+                g.bytes[1] = byte(0x80 | ((cp >> 6) & 0x3F));
+                g.bytes[2] = byte(0x80 | (cp & 0x3F));
+                g.size = 3;
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+void append_glyph(std::string& out, std::uint8_t ch) {
+    const Glyph& g = glyphs()[ch];
+    out.append(g.bytes, g.size);
+}
+
+void append_number(std::string& out, int n) {
+    char buf[12];
+    int len = 0;
+    do {
+        buf[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (len > 0) out += buf[--len];
+}
+
+int digits(int n) {
+    int d = 1;
+    while (n >= 10) n /= 10, ++d;
+    return d;
+}
+
+bool is_blank(const Cell& c) {
+    return c.ch == ' ' || c.ch == 0;
+}
+
+}  // namespace
+
+Rendition rendition(std::uint8_t a, ColourMode mode) {
+    const int fg = a & 0x0F, bg = (a >> 4) & 0x07;
+    Rendition r;
+    r.blink = (a & 0x80) != 0;
+    switch (mode) {
+        case ColourMode::Sixteen:
+            r.fg = (fg & 8 ? 90 : 30) + kAnsiColour[fg & 7];
+            r.bg = 40 + kAnsiColour[bg];
+            break;
+        case ColourMode::Eight:
+            r.bold = (fg & 8) != 0;
+            r.fg = 30 + kAnsiColour[fg & 7];
+            r.bg = 40 + kAnsiColour[bg];
+            break;
+        case ColourMode::Mono:
+            r.reverse = bg != 0;
+            r.bold = (fg & 8) != 0;
+            break;
+    }
+    return r;
+}
+
+std::string sgr_change(const std::optional<Rendition>& from, const Rendition& to) {
+    const bool reset = !from || (from->bold && !to.bold) || (from->blink && !to.blink) ||
+                       (from->reverse && !to.reverse) || (from->fg && !to.fg) ||
+                       (from->bg && !to.bg);
+    const Rendition base = reset ? Rendition{} : *from;
+    std::string s;
+    auto add = [&](int n) {
+        s += s.empty() ? "\x1b[" : ";";
+        append_number(s, n);
+    };
+    if (reset) add(0);
+    if (to.bold && !base.bold) add(1);
+    if (to.blink && !base.blink) add(5);
+    if (to.reverse && !base.reverse) add(7);
+    if (to.fg != base.fg) add(to.fg);
+    if (to.bg != base.bg) add(to.bg);
+    if (!s.empty()) s += 'm';
+    return s;
+}
+
+void FrameWriter::invalidate() {
+    valid_ = false;
+    blank_ = false;
+    current_.reset();
+    row_ = col_ = -1;
+    pending_wrap_ = false;
+}
+
+void FrameWriter::cleared() {
+    invalidate();
+    blank_ = true;
+}
+
+void FrameWriter::move_to(std::string& out, int row, int col) {
+    if (pending_wrap_) {
+        pending_wrap_ = false;
+        // The next character goes to the start of the next line by itself.
+        if (row == row_ + 1 && col == 0 && row < traits_.rows) {
+            row_ = row;
+            col_ = 0;
+            return;
+        }
+        col_ = -1;
+    }
+    if (row == row_ && col == col_) return;
+    if (row == row_ && col_ >= 0) {
+        if (col == 0) {
+            out += '\r';
+        } else {
+            const int n = col > col_ ? col - col_ : col_ - col;
+            out += "\x1b[";
+            if (n > 1) append_number(out, n);
+            out += col > col_ ? 'C' : 'D';
+        }
+    } else {
+        out += "\x1b[";
+        if (row > 0 || col > 0) append_number(out, row + 1);
+        if (col > 0) {
+            out += ';';
+            append_number(out, col + 1);
+        }
+        out += 'H';
+    }
+    row_ = row;
+    col_ = col;
+}
+
+void FrameWriter::put(std::string& out, int row, int col, const Cell& cell) {
+    put(out, row, col, cell, rendition(cell.attr, traits_.mode));
+}
+
+void FrameWriter::put(std::string& out, int row, int col, const Cell& cell, const Rendition& want) {
+    move_to(out, row, col);
+    if (!current_ || *current_ != want) {
+        out += sgr_change(current_, want);
+        current_ = want;
+    }
+    append_glyph(out, cell.ch);
+    if (col + 1 < traits_.columns) {
+        col_ = col + 1;
+    } else if (!traits_.auto_wrap) {
+        col_ = -1;  // stays on the last column, or not: ask again
+    } else if (traits_.wrap_glitch) {
+        pending_wrap_ = true;
+        col_ = traits_.columns;
+    } else {
+        ++row_;
+        col_ = 0;
+    }
+}
+
+std::string FrameWriter::frame(const Screen& screen) {
+    std::string out;
+    const bool full = !valid_;
+    if (full) {
+        out.reserve(8192);
+        if (!blank_) {
+            out += "\x1b[0m\x1b[H\x1b[2J";
+            current_ = Rendition{};
+            row_ = col_ = 0;
+            pending_wrap_ = false;
+        }
+        // Around the grid on a larger terminal the colour screens have a black
+        // margin, as on the PC.
+        if (traits_.mode != ColourMode::Mono &&
+            (traits_.columns > kColumns || traits_.rows > kRows)) {
+            const Cell margin{' ', 0x07};
+            for (int r = 0; r < traits_.rows; ++r)
+                for (int c = r < kRows ? kColumns : 0; c < traits_.columns; ++c) {
+                    const bool last = r == traits_.rows - 1 && c == traits_.columns - 1;
+                    if (last && traits_.auto_wrap && !traits_.wrap_glitch) continue;
+                    put(out, r, c, margin);
+                }
+        }
+    }
+    const Rendition plain{};
+    // Where the terminal scrolls on writing its last cell, that cell is
+    // written one to the left and pushed into place by inserting a character.
+    const bool corner_by_insert = traits_.auto_wrap && !traits_.wrap_glitch &&
+                                  traits_.rows == kRows && traits_.columns == kColumns;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            const Cell& cell = screen.cell(r, c);
+            Cell& was = shown_[static_cast<std::size_t>(r * kColumns + c)];
+            if (!full && was == cell) continue;
+            was = cell;
+            const Rendition want = rendition(cell.attr, traits_.mode);
+            // A cleared terminal already shows blanks in its default rendition.
+            if (full && is_blank(cell) && want == plain) continue;
+            // A short gap of unchanged cells in the same rendition costs less
+            // written again than jumped over.
+            if (!pending_wrap_ && row_ == r && col_ >= 0 && col_ < c && current_ && c - col_ <= 4) {
+                const int jump = c - col_ == 1 ? 3 : 3 + digits(c - col_);
+                int cost = 0;
+                for (int k = col_; k < c && cost <= jump; ++k) {
+                    const Cell& g = screen.cell(r, k);
+                    cost = rendition(g.attr, traits_.mode) == *current_ ? cost + glyphs()[g.ch].size
+                                                                        : jump + 1;
+                }
+                if (cost <= jump)
+                    for (int k = col_; k < c; ++k) put(out, r, k, screen.cell(r, k));
+            }
+            if (corner_by_insert && r == kRows - 1 && c == kColumns - 1) {
+                if (!traits_.insert_char) continue;
+                const Cell& left = screen.cell(r, c - 1);
+                put(out, r, c - 1, cell);
+                out += "\b\x1b[@";
+                col_ = c - 1;
+                put(out, r, c - 1, left);
+                continue;
+            }
+            put(out, r, c, cell, want);
+        }
+    valid_ = true;
+    blank_ = false;
+    if (screen.cursor_visible())
+        move_to(out, std::clamp(screen.cursor_row(), 0, kRows - 1),
+                std::clamp(screen.cursor_col(), 0, kColumns - 1));
+    return out;
+}
+
+}  // namespace qx::platform
