@@ -119,7 +119,36 @@ std::string record_key(const platform::DbfTable& table) {
     return key;
 }
 
+static void draw_one(GameState& g, int topic);
+static Question load_one(const platform::DbfTable& table);
+
+// A table that another program cut short while the game reads it fails its
+// reads: a run-time failure with the error screen, like a failed write.
+template <class F>
+auto reading(const char* what, F&& f) {
+    try {
+        return f();
+    } catch (const platform::DbfIoError& e) {
+        fail_run(what, e.os_error);
+    }
+}
+
 void draw_question(GameState& g, int topic) {
+    reading("read the question table", [&] { draw_one(g, topic); });
+}
+
+void clear_all_marks(GameState& g) {
+    reading("read the question table", [&] {
+        platform::DbfTable& t = question_table(g);
+        for (t.go_top(); !t.eof(); t.skip()) put_tag(t, false);
+    });
+}
+
+Question load_question(const platform::DbfTable& table) {
+    return reading("read the question table", [&] { return load_one(table); });
+}
+
+static void draw_one(GameState& g, int topic) {
     platform::DbfTable& t = question_table(g);
 
     // Counting, not a run of misses, decides that a topic is used up: misses
@@ -159,11 +188,6 @@ void draw_question(GameState& g, int topic) {
     }
 }
 
-void clear_all_marks(GameState& g) {
-    platform::DbfTable& t = question_table(g);
-    for (t.go_top(); !t.eof(); t.skip()) put_tag(t, false);
-}
-
 bool has_question_fields(const platform::DbfTable& table) {
     auto is = [&](const char* name, char type, int min_width = 1) {
         const platform::DbfField* f = table.field(name);
@@ -181,7 +205,7 @@ std::optional<int> record_kind(const platform::DbfTable& table) {
     return static_cast<int>(*v);
 }
 
-Question load_question(const platform::DbfTable& table) {
+static Question load_one(const platform::DbfTable& table) {
     auto text = [&](const char* field) { return strip_blanks(DECRYPT(table.get(field))); };
     Question q;
     const auto kind = record_kind(table);

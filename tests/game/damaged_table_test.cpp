@@ -2,6 +2,7 @@
 // player sees.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -110,6 +111,25 @@ TEST(DamagedTable, EveryDamageIsTheErrorScreenWithALogEntry) {
         EXPECT_NE(log.find("\r\n"), std::string::npos) << "a log entry";
         EXPECT_NE(io.row(5).find("Terminated at"), std::string::npos) << io.row(5);
     }
+}
+
+// A table that another program cuts short while the game runs ends on the
+// error screen when the game next reads it, not in a crash.
+TEST(DamagedTable, CutShortWhileTheGameRunsIsTheErrorScreen) {
+    const std::string dir = testing::scratch_folder();
+    testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(10));
+    platform::Headless io(dir);
+    GameState g(io.platform());
+    testing::Bot bot(io, g);
+    bot.at_picker = [&](testing::Bot& b) {
+        EXPECT_EQ(::truncate((dir + "/QRX1.DAT").c_str(), 600), 0);
+        return b.pick(3);
+    };
+    EXPECT_EQ(run(g, {}), kExitError);
+    EXPECT_NE(io.row(5).find("Terminated at"), std::string::npos) << io.row(5);
+    EXPECT_NE(io.files.read("ERROR.LOG").value_or("").find("read the question table"),
+              std::string::npos);
+    EXPECT_TRUE(bot.asked.empty());
 }
 
 // An ERROR.LOG that cannot be written loses the entry; the error screen still shows.
