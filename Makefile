@@ -66,10 +66,17 @@ sanitize: deps
 	@cmake --build build-sanitize -j $(JOBS) --target quorix_tests
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS) -L unit
 
-# Benchmarks of the question draw on the bundled table (needs libbenchmark-dev).
+# Every benchmark, each printing its table: the question draw and the
+# settings file (Google Benchmark), start-up and memory at the title, and
+# what the game costs while it waits (CPU, wake-ups, terminal bytes, memory)
+# and what sound costs.
 bench: build
 	@cmake --build $(BUILD) --target quorix_bench
 	@$(BUILD)/quorix_bench $(BUILD)/QRX1.DAT
+	@python3 bench/startup.py $(BENCH_ARGS) $(BUILD)/quorix
+	@python3 bench/idle_cost.py $(BUILD)
+	@cmake --build $(BUILD) --target quorix_speaker_cost
+	@python3 bench/audio_cost.py $(BUILD)
 
 # Start-up time to the title in tmux against a bare printf, and memory at the
 # title. More binaries to compare (an older build, say) go in BENCH_ARGS,
