@@ -50,6 +50,19 @@ extern "C" void on_winch(int) {
     wake();
 }
 
+// Curses' own stop handler, which gives the terminal back, stops and takes
+// the terminal again.
+void (*g_curses_tstp)(int) = nullptr;
+
+extern "C" void on_tstp(int sig) {
+    if (g_curses_tstp) g_curses_tstp(sig);
+    // In an orphaned process group (started straight from a window or a
+    // session command) the kernel drops the stop, no SIGCONT follows, and
+    // curses has put back only what it drew itself: paint all again here too.
+    g_resized = true;
+    wake();
+}
+
 extern "C" void on_crash(int sig) {
     // Only async-signal-safe calls: give the terminal back, then die as the signal says.
     [[maybe_unused]] const ssize_t n =
@@ -74,7 +87,8 @@ void install(int sig, void (*handler)(int)) {
 // the terminal in the handler. SIGXFSZ is ignored: a write over the
 // file-size limit then fails with EFBIG and is reported like a full disk.
 // SIGTSTP, SIGTTIN and SIGTTOU stop the game and are left to ncurses, which
-// gives the terminal back while stopped and repaints on SIGCONT.
+// gives the terminal back while stopped (SIGTSTP through on_tstp, once
+// initscr has put its handler in place).
 void install_signal_handlers() {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
                     SIGPIPE, SIGIO, SIGPWR, SIGXCPU, SIGSTKFLT})
@@ -172,6 +186,12 @@ Terminal::Impl::Impl()
 
     initscr();
     active_ = true;
+    struct sigaction tstp {};
+    if (::sigaction(SIGTSTP, nullptr, &tstp) == 0 && !(tstp.sa_flags & SA_SIGINFO) &&
+        tstp.sa_handler != SIG_DFL && tstp.sa_handler != SIG_IGN) {
+        g_curses_tstp = tstp.sa_handler;
+        install(SIGTSTP, on_tstp);
+    }
     cbreak();  // Ctrl-C stays an interrupt
     // Ctrl-S and Ctrl-Q are keys of the game (19 is Left), not flow control
     // that would freeze the screen.

@@ -364,6 +364,26 @@ class EndToEnd(unittest.TestCase):
         t.keys("echo $? > %s" % t.rc, "Enter")  # fg gives the status of the job
         self.assertEqual(t.wait_exit(), 3)
 
+    def test_ctrl_z_without_job_control_keeps_the_screen_whole(self):
+        # Started straight from a window or a session command, the game is in
+        # an orphaned process group: the stop is dropped by the kernel, no
+        # SIGCONT follows, and the game goes on at once.
+        small_table(os.path.join(self.folder, "QRX1.DAT"))
+        t = self.start()
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("C-z")
+        # Keys typed while curses takes the terminal back are flushed: press
+        # until one gets through.
+        end = time.monotonic() + 10
+        while not any("PLEASE SIGN IN:" in line for line in t.screen()):
+            self.assertLess(time.monotonic(), end, "the game never went on")
+            t.keys("2")
+            time.sleep(0.05)
+        lines = t.wait_for("Player 2:")
+        for row in range(6):
+            self.assertEqual(lines[row], "░" * 80, "row %d painted again" % row)
+        self.assertEqual(lines[6][10], "┌")
+
     def test_size_notice_wraps_in_a_tiny_terminal(self):
         t = self.start(size=(20, 5))
         lines = t.wait_for("80 x 25")
