@@ -189,10 +189,14 @@ void QRX1(GameState& g, const std::vector<std::string>& words) {
     // 17-18. Title, for a second or until a key.
     title_box(g);
     g.keyboard.wait(1.0);
-    // 19-21.
-    SIGNUP(g);
+    // 19-21. The control centre is painted and kept before the first
+    // sign-in, not after: a pull-down opened during the name entry puts it
+    // back to draw on, as it does at every later sign-in, instead of piling
+    // up over the sign-in box. Nothing of it shows: the sign-in paints over
+    // it before the terminal is next drawn.
     paint_control_centre(g);
     g.MEMVAR[5] = g.screen.save();
+    SIGNUP(g);
     M(g);
     XIT(g);
 }

@@ -618,6 +618,27 @@ TEST_P(Chains, FromTheNameEntryOnToTheLevel) {
     EXPECT_EQ(g.PLAYER[2], "Player 2") << "the blank field got its default name";
 }
 
+// At the first sign-in too, a neighbour replaces the pull-down it came
+// from: the control centre saved at start-up is there to draw on, menu bar
+// and all, instead of one box and lit title piling on another.
+TEST(FirstSignIn, OnePulldownAtATime) {
+    const std::string dir = testing::scratch_folder();
+    testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(10));
+    platform::Headless io(dir);
+    GameState g(io.platform());
+    std::vector<std::string> row0, row2;
+    io.input.on_read = [&] {
+        row0.push_back(io.screen.row_text(0));
+        row2.push_back(io.screen.row_text(2));
+    };
+    io.type({'x', '1', AltO, Right, Esc, '1', AltX, 'e'});
+    EXPECT_EQ(run(g, {}), 0);
+    ASSERT_GE(row0.size(), 6u);
+    EXPECT_NE(row2[3].find("Select Printer Type"), std::string::npos) << "Options";
+    EXPECT_NE(row0[4].find("Options    Score    High Scores    eXit"), std::string::npos)
+        << "Score over the plain control centre: " << row0[4];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Chains,
     ::testing::Values(Chain{"Options", {AltO, Esc}}, Chain{"Exit", {AltX, Esc}},
