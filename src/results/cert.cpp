@@ -187,8 +187,10 @@ void build_certificate(GameState& g, int p) {
     blank_line();
     // 9: a place among the all-time top scorers.
     if (deg.top_scorer && !failed) {
-        P += M[17] + S("and membership among the") + M[17] + NL + BL + S("HIGH SCORERS") + NL + BL +
-             NL + BL;
+        // One SFUNC a statement: the operands of + have no order of
+        // evaluation, and the screen text takes its lines in call order.
+        P += M[17] + S("and membership among the") + M[17] + NL + BL;
+        P += S("HIGH SCORERS") + NL + BL + NL + BL;
         blank_line();
     }
     // 10: very high points, or a word of comfort.
@@ -207,8 +209,9 @@ void build_certificate(GameState& g, int p) {
     }
     // 12: the top honour; its emphasis stays on up to the date line.
     if (deg.genius) {
-        P += S("and certification as a") + NL + BL + NL + BL + (type == 2 ? M[18] : M[15]) + M[12] +
-             S("GENUINE GENIUS") + NL + BL;
+        P += S("and certification as a") + NL + BL + NL + BL;
+        P += (type == 2 ? M[18] : M[15]) + M[12];
+        P += S("GENUINE GENIUS") + NL + BL;
         blank_line();
     }
     // 13: the date.

@@ -157,6 +157,35 @@ INSTANTIATE_TEST_SUITE_P(
         Award{30, 40, " 90%", 5, true, {"and membership among the", "HIGH SCORERS"}, {}},
         Award{30, 40, " 30%", 5, true, {}, {"HIGH SCORERS"}}));
 
+TEST_F(Certificate, ScreenLinesOfTwoLineHonoursStandInReadingOrder) {
+    one_player(30, 150, " 90%", 5);
+    g.mem.HIGHNAME[1] = "ANN";
+    for (int type = 1; type <= 4; ++type) {
+        set_printer_type(type);
+        build_certificate(g, 1);
+        const std::vector<std::string> expected = {"QUORIX",
+                                                   "Is proud to award to",
+                                                   "",
+                                                   "ANN",
+                                                   "",
+                                                   "this honorary",
+                                                   "HIGH SCHOOL DIPLOMA",
+                                                   "",
+                                                   "and membership among the",
+                                                   "HIGH SCORERS",
+                                                   "",
+                                                   "with recognition for Extra Brilliance",
+                                                   "",
+                                                   "including an accuracy rate of  90%",
+                                                   "",
+                                                   "and certification as a",
+                                                   "GENUINE GENIUS",
+                                                   "",
+                                                   kPresented};
+        EXPECT_EQ(screen_lines(g.MEMVAR[4]), expected) << "printer type " << type;
+    }
+}
+
 const std::string kEsc = "\x1B";
 const std::string kShade = "\xB2";
 
