@@ -27,7 +27,6 @@ bool yes(int k) {
 // The drop-out dialog; true when the game ended (the program may have
 // ended instead).
 bool drop_out(GameState& g) {
-    ProcScope scope(g, "M");
     g.colour(7);
     TONELOSE(g);
     SQUARE(g, "DROP OUT NOW (Y/N)?", 13, false);

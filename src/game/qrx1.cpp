@@ -22,12 +22,6 @@ namespace {
 constexpr const char* kTable = "QRX1.DAT";
 constexpr std::string_view kCrLf = "\r\n";
 
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // The comparison in force before start-up sets whole-text equality: a word
 // "equals" MONO when it begins with it.
 bool begins_with_mono(const std::string& word) {
@@ -66,7 +60,7 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
     const std::size_t n = std::min<std::size_t>(words.size(), 2);
     if (n == 1) {
         const std::string& w = words[0];
-        const std::string t = trimmed(w);
+        const std::string t = strip_blanks(w);
         if (t.size() == 1) {
             c.location = t + ":";
         } else if (begins_with_mono(w)) {
@@ -78,7 +72,7 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
     } else if (n == 2) {
         c.mono = begins_with_mono(words[0]) || begins_with_mono(words[1]);
         for (std::size_t i = 0; i < 2; ++i) {
-            const std::string t = trimmed(words[i]);
+            const std::string t = strip_blanks(words[i]);
             if (t.size() == 1) {
                 c.location = t + ":";
                 break;

@@ -20,12 +20,6 @@ int key_number(int k) {
     return k >= '0' && k <= '9' ? k - '0' : 0;
 }
 
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 void welcome_box(GameState& g) {
     BACKGROUND(g);
     g.colour(7);
@@ -104,7 +98,7 @@ void SIGNUP(GameState& g) {
 
     // 9. Blank fields get default names.
     for (int n = 1; n <= g.PLAYERS; ++n) {
-        const std::string name = trimmed(g.PLAYER[n]);
+        const std::string name = strip_blanks(g.PLAYER[n]);
         g.PLAYER[n] = name.empty() ? "Player " + std::to_string(n) : name;
     }
 

@@ -6,6 +6,7 @@
 #include "game/pulldown.h"
 #include "game/screenkit.h"
 #include "platform/wrap.h"
+#include "questions/turn.h"
 #include "results/format.h"
 #include "support/box.h"
 #include "support/printer.h"
@@ -43,9 +44,8 @@ struct Degree {
 // Intermediate is Expert here, as its points per question are.
 Degree degree_of(const GameState& g, int p) {
     const int total = g.SCORE[6 * p];
-    const double limit = g.mem.LIMIT;
-    const bool beginner = limit == 30, intermediate = limit == 20;
-    const bool expert = !beginner && !intermediate;
+    const int level = level_points(g.mem.LIMIT);
+    const bool beginner = level == 1, intermediate = level == 2, expert = level == 3;
     std::array<bool, 12> d{};
     const std::string name = results::trimmed(g.PLAYER[p]);
     for (int i = 1; i <= 4; ++i)

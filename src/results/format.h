@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "questions/question.h"
+
 namespace qx::results {
 
 inline std::string trimmed(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+    return strip_blanks(s);
 }
 
 // Blanks added or the text cut, to exactly `width` characters.

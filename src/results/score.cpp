@@ -5,6 +5,7 @@
 #include "game/pulldown.h"
 #include "game/screenkit.h"
 #include "game/signin.h"
+#include "questions/turn.h"
 #include "results/cert.h"
 #include "results/dean.h"
 #include "results/format.h"
@@ -18,7 +19,7 @@ using results::right;
 using results::trimmed;
 
 int points_per_question(const GameState& g) {
-    return g.mem.LIMIT == 30 ? 1 : g.mem.LIMIT == 20 ? 2 : 3;
+    return level_points(g.mem.LIMIT);
 }
 
 std::string rate_text(long long s, long long m) {
@@ -139,8 +140,9 @@ void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view
     if (final_form) g.keyboard.clear_typeahead();
     int key = g.keyboard.wait(std::nullopt);
     // F1 shows the help screen; at the nesting bound the arrows do nothing.
-    while (key == platform::key::F1 || (!final_form && !pulldown_may_open(g) &&
-                                        (key == platform::key::Left || key == platform::key::Right))) {
+    while (key == platform::key::F1 ||
+           (!final_form && !pulldown_may_open(g) &&
+            (key == platform::key::Left || key == platform::key::Right))) {
         if (key == platform::key::F1) HELP(g, "S");
         key = g.keyboard.wait(std::nullopt);
     }

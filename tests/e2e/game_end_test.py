@@ -82,6 +82,15 @@ class GameEnd(unittest.TestCase):
         t.keys("T", "Enter")
         t.wait_for("CONGRATULATIONS!")
 
+    def drop_out_to_the_scores(self, t):
+        """Esc at the picker, Y to the drop-out and Y to seeing the scores."""
+        t.wait_for("PICK YOUR TOPIC")
+        t.keys("Escape")
+        t.wait_for("DROP OUT NOW (Y/N)?")
+        t.keys("y")
+        t.wait_for("SEE SCORES (Y/N)?")
+        t.keys("y")
+
     def test_two_players_drop_out_then_final_results_and_top_scores_next_run(self):
         t = self.start()
         self.sign_in(t, ["ann", "bob"])
@@ -89,12 +98,7 @@ class GameEnd(unittest.TestCase):
         t.keys("Enter")
         self.answer_right(t, "BOB")
         t.keys("Enter")
-        t.wait_for("PICK YOUR TOPIC")
-        t.keys("Escape")
-        t.wait_for("DROP OUT NOW (Y/N)?")
-        t.keys("y")
-        t.wait_for("SEE SCORES (Y/N)?")
-        t.keys("y")
+        self.drop_out_to_the_scores(t)
 
         lines = t.wait_for("FINAL SCORE")
         board = "\n".join(lines)
@@ -134,12 +138,7 @@ class GameEnd(unittest.TestCase):
         t.keys("Escape")
         self.answer_right(t, "CY")
         t.keys("Escape")
-        t.wait_for("PICK YOUR TOPIC")
-        t.keys("Escape")
-        t.wait_for("DROP OUT NOW (Y/N)?")
-        t.keys("y")
-        t.wait_for("SEE SCORES (Y/N)?")
-        t.keys("y")
+        self.drop_out_to_the_scores(t)
         t.wait_for("FINAL SCORE")
         t.keys("p")
         t.wait_for("ALL-TIME TOP SCORES:")

@@ -445,6 +445,13 @@ class EndToEnd(unittest.TestCase):
         t.wait_for("CHOOSE YOUR LEVEL")
         t.keys(level)
 
+    def answer(self, t, text, result):
+        """Types an answer at the countdown and waits for its result screen."""
+        t.wait_for("seconds to answer.")
+        t.text(text)
+        t.keys("Enter")
+        return t.wait_for(result)
+
     def test_signals_leave_the_terminal_usable(self):
         import signal
         for where in ("title", "countdown", "pull-down"):
@@ -500,19 +507,14 @@ class EndToEnd(unittest.TestCase):
         lines = t.wait_for("seconds to answer.")
         self.assertIn("You have 30 seconds to answer.", lines[17])
         t.wait_for("You have 29 seconds")  # the count moves while nothing is typed
-        t.text("right")
-        t.keys("Enter")
-        t.wait_for("CONGRATULATIONS!")
+        self.answer(t, "right", "CONGRATULATIONS!")
         t.keys("Enter")
         lines = t.wait_for("PICK YOUR TOPIC")
         self.assertIn("BOB", lines[6])
         # The picker empties the buffer after every key that picks nothing, so
         # a move and Enter typed together would lose the Enter: stay on topic 1.
         t.keys("Enter")
-        t.wait_for("seconds to answer.")
-        t.text("wrong")
-        t.keys("Enter")
-        lines = t.wait_for("THE CORRECT ANSWER WAS:")
+        lines = self.answer(t, "wrong", "THE CORRECT ANSWER WAS:")
         self.assertIn("RIGHT", lines[19])
         t.keys("Enter")
         lines = t.wait_for("PICK YOUR TOPIC")
