@@ -7,6 +7,7 @@
 #include "game/qrx1.h"
 #include "game/state.h"
 #include "platform/terminal.h"
+#include "support/errors.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
@@ -22,6 +23,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         terminal.finish(false);
         std::fprintf(stderr, "quorix: %s\n", e.what());
-        return 70;
+        return qx::kExitInternal;
     }
 }

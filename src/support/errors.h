@@ -37,13 +37,23 @@ const char* enter_procedure(const char* name);
 // Back to the procedure `enter_procedure` returned, when `name` returns.
 void leave_procedure(const char* outer);
 
-// Exit statuses: the exit screen, the error screen, the one-line stop, and
-// the exit screen after the missing-file screen. A signal gives 128 + its
-// number.
+// Exit statuses, for scripts that start the game (the README lists them):
+// the exit screen, the error screen, the one-line stop (and a command-line
+// option the game does not know), the exit screen after the missing-file
+// screen; then the ways a game cannot start, each said in one line on
+// standard error before any file of the game is touched. A signal gives
+// 128 + its number; an internal error 70.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitError = 1;
 inline constexpr int kExitStopped = 2;
+inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoTable = 3;
+inline constexpr int kExitNotATerminal = 4;   // standard input or output is no terminal
+inline constexpr int kExitBadTerminal = 5;    // TERM names no terminal the game can drive
+inline constexpr int kExitFolderBusy = 6;     // another game is running in this folder
+inline constexpr int kExitNoHome = 7;         // the player's own folder cannot be made or written
+inline constexpr int kExitNoWindow = 8;       // no display, or no window could be opened
+inline constexpr int kExitInternal = 70;
 
 // The program ends; `status` is its exit status. Thrown by the exit screen
 // and the error screen once their screen is drawn.

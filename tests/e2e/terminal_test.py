@@ -2,7 +2,8 @@
 """End-to-end tests: the real binary in tmux at 80 x 25.
 
 Usage: terminal_test.py PATH/TO/quorix
-Golden screens live in golden/; QUORIX_REGOLD=1 writes them anew.
+Golden screens live in golden/; QUORIX_REGOLD=1 writes them anew. A golden
+screen that is missing fails its test.
 """
 import os
 import shutil
@@ -113,9 +114,10 @@ def cells(lines):
 
 class Tmux:
     def __init__(self, folder, args=(), size=(80, 25), env=None, before="", interactive=False):
-        # A fresh name each time: id() comes back once an object is freed,
-        # and a server just killed may still be on its way out.
-        self.server = "quorix-e2e-%d-%d" % (os.getpid(), next(SERVERS))
+        # A server of its own, on a socket in a folder of its own that goes
+        # with it: nothing is left in the system's tmux folder.
+        self.socket_dir = tempfile.mkdtemp(prefix="quorix-tmux-")
+        self.server = os.path.join(self.socket_dir, "s%d" % next(SERVERS))
         self.folder = folder
         self.rc = os.path.join(folder, "rc")
         self.stty = os.path.join(folder, "stty")
@@ -135,7 +137,7 @@ class Tmux:
         self.run("new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), command)
 
     def run(self, *args):
-        done = subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", *args],
+        done = subprocess.run(["tmux", "-S", self.server, "-f", "/dev/null", *args],
                               capture_output=True, text=True)
         if done.returncode != 0:
             raise AssertionError("tmux %s: %s" % (args[0], done.stderr.strip()))
@@ -201,7 +203,8 @@ class Tmux:
         self.run("send-keys", "-l", text)
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.server, "kill-server"], capture_output=True)
+        subprocess.run(["tmux", "-S", self.server, "kill-server"], capture_output=True)
+        shutil.rmtree(self.socket_dir, ignore_errors=True)
 
 
 class EndToEnd(unittest.TestCase):
@@ -222,15 +225,20 @@ class EndToEnd(unittest.TestCase):
     def golden(self, name, lines):
         path = os.path.join(GOLDEN, name + ".txt")
         text = "\n".join(lines) + "\n"
-        if REGOLD or not os.path.exists(path):
+        if REGOLD:
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
+        self.assertTrue(os.path.exists(path),
+                        "golden/%s.txt is missing (QUORIX_REGOLD=1 writes it)" % name)
         self.assertEqual(text, read(path), "screen differs from golden/%s.txt" % name)
 
     def golden_screen(self, name, capture, timeout=5.0):
         """Waits until capture() shows the golden screen's cells, then compares."""
         path = os.path.join(GOLDEN, name + ".txt")
-        want = None if REGOLD or not os.path.exists(path) else cells(read(path).split("\n")[:25])
+        if not REGOLD:
+            self.assertTrue(os.path.exists(path),
+                            "golden/%s.txt is missing (QUORIX_REGOLD=1 writes it)" % name)
+        want = None if REGOLD else cells(read(path).split("\n")[:25])
         end = time.monotonic() + timeout
         last = None
         while time.monotonic() < end:
