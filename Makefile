@@ -3,7 +3,7 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEBS := g++ cmake ninja-build libncurses-dev libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview libsdl2-dev clang-16 libclang-rt-16-dev
+DEBS := g++ cmake ninja-build libncurses-dev libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview libsdl2-dev clang-16 libclang-rt-16-dev console-setup-linux xvfb xdotool x11-apps
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DQUORIX_WERROR=ON

@@ -52,8 +52,7 @@ void fill(Glyph& g, Span rows, Span cols, bool on) {
 // again over them, so that double lines meet as the two lines of a corner
 // and a single line ends on the double line it meets.
 Glyph box_glyph(const char* arms) {
-    const int up = arms[0] - '0', down = arms[1] - '0', left = arms[2] - '0',
-              right = arms[3] - '0';
+    const int up = arms[0] - '0', down = arms[1] - '0', left = arms[2] - '0', right = arms[3] - '0';
     const int vmax = std::max(up, down), hmax = std::max(left, right);
     const Span v = vmax == 2 ? kDoubleColumns : kSingleColumns;
     const Span h = hmax == 2 ? kDoubleRows : kSingleRows;
@@ -98,7 +97,8 @@ Glyph shade(std::uint8_t even, std::uint8_t odd) {
 
 std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+           static_cast<std::uint32_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
 [[noreturn]] void bad_font(const char* why) {
@@ -121,23 +121,30 @@ bool drawn_by_game(std::uint8_t code) {
 
 Glyph line_glyph(std::uint8_t code) {
     switch (code) {
-        case 176: return shade(0x22, 0x88);  // a quarter of the pixels
-        case 177: return shade(0x55, 0xAA);  // half
-        case 178: return shade(0xDD, 0x77);  // three quarters
-        case 219: return shade(0xFF, 0xFF);
+        case 176:
+            return shade(0x22, 0x88);  // a quarter of the pixels
+        case 177:
+            return shade(0x55, 0xAA);  // half
+        case 178:
+            return shade(0xDD, 0x77);  // three quarters
+        case 219:
+            return shade(0xFF, 0xFF);
         case 220: {
             Glyph g{};
             fill(g, {8, 15}, {0, 7}, true);
             return g;
         }
-        case 221: return shade(0xF0, 0xF0);
-        case 222: return shade(0x0F, 0x0F);
+        case 221:
+            return shade(0xF0, 0xF0);
+        case 222:
+            return shade(0x0F, 0x0F);
         case 223: {
             Glyph g{};
             fill(g, {0, 7}, {0, 7}, true);
             return g;
         }
-        default: break;
+        default:
+            break;
     }
     if (code < kFirstBox || code > kLastBox)
         throw std::out_of_range("not a line glyph: " + std::to_string(code));
@@ -152,8 +159,8 @@ Glyph missing_glyph() {
 }
 
 const Glyph* ConsoleFont::find(char32_t code_point) const {
-    const auto it = std::lower_bound(
-        unicode.begin(), unicode.end(), std::pair<char32_t, std::uint32_t>{code_point, 0});
+    const auto it = std::lower_bound(unicode.begin(), unicode.end(),
+                                     std::pair<char32_t, std::uint32_t>{code_point, 0});
     if (it == unicode.end() || it->first != code_point) return nullptr;
     return &glyphs[it->second];
 }
@@ -183,8 +190,8 @@ ConsoleFont parse_psf(std::span<const std::uint8_t> b) {
     if (start > b.size() || count * glyph_bytes > b.size() - start) bad_font("cut short");
     font.glyphs.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(start + i * glyph_bytes),
-                    kGlyphHeight, font.glyphs[i].begin());
+        std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(start + i * glyph_bytes), kGlyphHeight,
+                    font.glyphs[i].begin());
 
     // The table: for each glyph its code points, then sequences (which
     // the screen never needs), up to the glyph's terminator.
@@ -216,7 +223,8 @@ ConsoleFont parse_psf(std::span<const std::uint8_t> b) {
                 const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
                 cp = more == 0 ? lead : lead & (0x3F >> more);
                 if (at + static_cast<std::size_t>(more) >= b.size()) bad_font("table cut short");
-                for (int k = 1; k <= more; ++k) cp = cp << 6 | (b[at + static_cast<std::size_t>(k)] & 0x3F);
+                for (int k = 1; k <= more; ++k)
+                    cp = cp << 6 | (b[at + static_cast<std::size_t>(k)] & 0x3F);
                 at += static_cast<std::size_t>(more) + 1;
             }
             if (!in_sequence) font.unicode.emplace_back(cp, glyph);
@@ -275,8 +283,9 @@ void PixelScreen::paint_cell(int row, int col, Cell cell, bool blink_on, bool cu
     for (int y = 0; y < kGlyphHeight; ++y) {
         const std::uint8_t bits = g[static_cast<std::size_t>(y)];
         const bool underline = cursor && y >= kGlyphHeight - 2;
-        std::uint32_t* out = &pixels_[static_cast<std::size_t>(row * kGlyphHeight + y) * kPixelWidth +
-                                      static_cast<std::size_t>(col * kGlyphWidth)];
+        std::uint32_t* out =
+            &pixels_[static_cast<std::size_t>(row * kGlyphHeight + y) * kPixelWidth +
+                     static_cast<std::size_t>(col * kGlyphWidth)];
         for (int x = 0; x < kGlyphWidth; ++x)
             out[x] = underline ? cursor_colour : ((bits & (0x80 >> x)) ? fg : bg);
     }

@@ -31,14 +31,16 @@ bool resolve(void* lib, const char* name, Fn& fn) {
     return true;
 }
 
-#define QX_SDL_FUNCTIONS(X)                                                                 \
-    X(SetHint) X(GetError) X(InitSubSystem) X(QuitSubSystem) X(GetDisplayUsableBounds)      \
-    X(CreateWindow) X(DestroyWindow) X(SetWindowMinimumSize) X(SetWindowFullscreen)         \
-    X(GetWindowFlags) X(CreateRenderer) X(DestroyRenderer) X(RenderSetLogicalSize)          \
-    X(RenderSetIntegerScale) X(GetRendererOutputSize) X(CreateTexture) X(DestroyTexture)    \
-    X(UpdateTexture) X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent)    \
-    X(RenderReadPixels) X(RenderGetScale) X(WaitEventTimeout) X(PollEvent) X(PeepEvents)     \
-    X(PushEvent) X(FlushEvents) X(StartTextInput) X(LogSetOutputFunction) X(GetCurrentVideoDriver)
+#define QX_SDL_FUNCTIONS(X)                                                                       \
+    X(SetHint)                                                                                    \
+    X(GetError) X(InitSubSystem) X(QuitSubSystem) X(GetDisplayUsableBounds) X(CreateWindow)       \
+        X(DestroyWindow) X(SetWindowMinimumSize) X(SetWindowFullscreen) X(GetWindowFlags)         \
+            X(CreateRenderer) X(DestroyRenderer) X(RenderSetLogicalSize) X(RenderSetIntegerScale) \
+                X(GetRendererOutputSize) X(CreateTexture) X(DestroyTexture) X(UpdateTexture)      \
+                    X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent)           \
+                        X(RenderReadPixels) X(RenderGetScale) X(WaitEventTimeout) X(PollEvent)    \
+                            X(PeepEvents) X(PushEvent) X(FlushEvents) X(StartTextInput)           \
+                                X(LogSetOutputFunction) X(GetCurrentVideoDriver)
 
 struct SdlApi {
 #define QX_MEMBER(name) decltype(&SDL_##name) name = nullptr;
@@ -126,12 +128,14 @@ bool take_window_word(std::vector<std::string>& words) {
 }
 
 std::vector<std::string> console_font_paths() {
-    // The PC's own look first; the others only for what it lacks.
-    static const char* const kNames[] = {"Uni2-VGA16", "Uni1-VGA16", "Lat15-VGA16",
-                                         "Lat2-VGA16", "Greek-VGA16", "Uni2-Fixed16",
-                                         "Uni3-Fixed16", "Uni3-Terminus16"};
+    // The PC's own look first.
+    // The others only for what it lacks (the notes, the pointers, the
+    // circles), the ones closest to its look first.
+    static const char* const kNames[] = {"Uni2-VGA16", "FullCyrSlav-VGA16", "FullGreek-VGA16",
+                                         "Ethiopian-Fixed16", "Uni3-Terminus16"};
     std::vector<std::string> paths;
-    for (const char* n : kNames) paths.push_back(std::string("/usr/share/consolefonts/") + n + ".psf.gz");
+    for (const char* n : kNames)
+        paths.push_back(std::string("/usr/share/consolefonts/") + n + ".psf.gz");
     return paths;
 }
 
@@ -182,7 +186,7 @@ class Window::Impl : public InputSource {
     std::thread signal_thread_;
     std::atomic<bool> stopping_{false};
     bool video_ = false;
-    bool repaint_ = true;      // the window lost what it showed
+    bool repaint_ = true;       // the window lost what it showed
     bool key_pressed_ = false;  // a key went down (for the final screen)
     int scale_ = 1;
     std::uint64_t shown_version_ = ~std::uint64_t{0};
@@ -206,9 +210,10 @@ Window::Impl::Impl() {
         for (const std::string& p : console_font_paths())
             if (auto f = read_font(*z, p)) fonts.push_back(std::move(*f));
     if (fonts.empty())
-        throw WindowUnavailable(z ? "no 8 x 16 console font in /usr/share/consolefonts "
-                                    "(Debian package console-setup-linux)"
-                                  : "zlib (libz.so.1) is missing, the console fonts cannot be read");
+        throw WindowUnavailable(
+            z ? "no 8 x 16 console font in /usr/share/consolefonts "
+                "(Debian package console-setup-linux)"
+              : "zlib (libz.so.1) is missing, the console fonts cannot be read");
     glyphs = build_glyphs(fonts);
     pixels_ = std::make_unique<PixelScreen>(glyphs);
 
@@ -302,8 +307,8 @@ Window::Impl::~Impl() {
 
 void Window::Impl::present(std::int64_t now_ms) {
     const bool blink = blink_visible(now_ms);
-    const bool changed = screen.version() != shown_version_ ||
-                         (blink != shown_blink_ && pixels_->blinks());
+    const bool changed =
+        screen.version() != shown_version_ || (blink != shown_blink_ && pixels_->blinks());
     if (changed) {
         const auto [first, last] = pixels_->paint(screen, blink);
         if (first >= 0) {
@@ -337,7 +342,8 @@ void Window::Impl::handle(const SDL_Event& e) {
             // Uncovered, resized, back from an icon: paint it all again.
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED)
                 repaint_ = true;
             return;
         case SDL_KEYDOWN: {
@@ -362,7 +368,8 @@ void Window::Impl::handle(const SDL_Event& e) {
         case SDL_TEXTINPUT:
             for (int k : keys_from_text(e.text.text)) keys_.push_back(k);
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -414,7 +421,8 @@ void Window::Impl::finish(bool keep_screen) {
         const std::int64_t now = clock.monotonic_ms();
         present(now);
         int wait = -1;
-        if (pixels_->blinks()) wait = static_cast<int>((now / kBlinkHalfMs + 1) * kBlinkHalfMs - now);
+        if (pixels_->blinks())
+            wait = static_cast<int>((now / kBlinkHalfMs + 1) * kBlinkHalfMs - now);
         pump(wait);
     }
 }

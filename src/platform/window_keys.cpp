@@ -23,35 +23,55 @@ std::optional<int> key_from_press(std::int32_t sym, std::uint16_t mod) {
     // digits come as text.
     const bool num = mod & KMOD_NUM;
     switch (sym) {
-        case SDLK_F1: return key::F1;
-        case SDLK_UP: return key::Up;
-        case SDLK_DOWN: return key::Down;
-        case SDLK_LEFT: return key::Left;
-        case SDLK_RIGHT: return key::Right;
-        case SDLK_PAGEDOWN: return key::PgDn;
-        case SDLK_DELETE: return key::Del;
-        case SDLK_BACKSPACE: return key::Backspace;
+        case SDLK_F1:
+            return key::F1;
+        case SDLK_UP:
+            return key::Up;
+        case SDLK_DOWN:
+            return key::Down;
+        case SDLK_LEFT:
+            return key::Left;
+        case SDLK_RIGHT:
+            return key::Right;
+        case SDLK_PAGEDOWN:
+            return key::PgDn;
+        case SDLK_DELETE:
+            return key::Del;
+        case SDLK_BACKSPACE:
+            return key::Backspace;
         case SDLK_RETURN:
         case SDLK_RETURN2:
-        case SDLK_KP_ENTER: return key::Enter;
-        case SDLK_ESCAPE: return key::Esc;
-        case SDLK_TAB: return 9;
-        case SDLK_KP_8: return num ? std::nullopt : std::optional<int>(key::Up);
-        case SDLK_KP_2: return num ? std::nullopt : std::optional<int>(key::Down);
-        case SDLK_KP_4: return num ? std::nullopt : std::optional<int>(key::Left);
-        case SDLK_KP_6: return num ? std::nullopt : std::optional<int>(key::Right);
-        case SDLK_KP_3: return num ? std::nullopt : std::optional<int>(key::PgDn);
-        case SDLK_KP_PERIOD: return num ? std::nullopt : std::optional<int>(key::Del);
+        case SDLK_KP_ENTER:
+            return key::Enter;
+        case SDLK_ESCAPE:
+            return key::Esc;
+        case SDLK_TAB:
+            return 9;
+        case SDLK_KP_8:
+            return num ? std::nullopt : std::optional<int>(key::Up);
+        case SDLK_KP_2:
+            return num ? std::nullopt : std::optional<int>(key::Down);
+        case SDLK_KP_4:
+            return num ? std::nullopt : std::optional<int>(key::Left);
+        case SDLK_KP_6:
+            return num ? std::nullopt : std::optional<int>(key::Right);
+        case SDLK_KP_3:
+            return num ? std::nullopt : std::optional<int>(key::PgDn);
+        case SDLK_KP_PERIOD:
+            return num ? std::nullopt : std::optional<int>(key::Del);
         case SDLK_KP_0:
         case SDLK_KP_1:
         case SDLK_KP_5:
         case SDLK_KP_7:
-        case SDLK_KP_9: return num ? std::nullopt : std::optional<int>(key::Other);
+        case SDLK_KP_9:
+            return num ? std::nullopt : std::optional<int>(key::Other);
         case SDLK_KP_DIVIDE:
         case SDLK_KP_MULTIPLY:
         case SDLK_KP_MINUS:
-        case SDLK_KP_PLUS: return std::nullopt;  // they type their sign
-        default: break;
+        case SDLK_KP_PLUS:
+            return std::nullopt;  // they type their sign
+        default:
+            break;
     }
     // Shift, Ctrl, Alt and the locks are no keys of their own; a letter of
     // another alphabet types its text.
