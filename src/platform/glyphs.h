@@ -52,9 +52,11 @@ struct GlyphSet {
 };
 GlyphSet build_glyphs(std::span<const ConsoleFont> fonts);
 
-// The half-period of attribute and cursor blinking: about twice a second,
-// as the PC blinks.
-inline constexpr std::int64_t kBlinkHalfMs = 267;
+// The half-period of attribute and cursor blinking. The PC changes about
+// four times a second, but every change costs the window two wake-ups (the
+// timer and the display's reply to the frame), and a blinking screen is to
+// cost at most four a second: a little under two changes a second.
+inline constexpr std::int64_t kBlinkHalfMs = 533;
 inline bool blink_visible(std::int64_t monotonic_ms) {
     return (monotonic_ms / kBlinkHalfMs) % 2 == 0;
 }

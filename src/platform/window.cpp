@@ -31,15 +31,16 @@ bool resolve(void* lib, const char* name, Fn& fn) {
     return true;
 }
 
-#define QX_SDL_FUNCTIONS(X)                                                                       \
-    X(SetHint)                                                                                    \
-    X(GetError) X(InitSubSystem) X(QuitSubSystem) X(GetDisplayUsableBounds) X(CreateWindow)       \
-        X(DestroyWindow) X(SetWindowMinimumSize) X(SetWindowFullscreen) X(GetWindowFlags)         \
-            X(CreateRenderer) X(DestroyRenderer) X(RenderSetLogicalSize) X(RenderSetIntegerScale) \
-                X(GetRendererOutputSize) X(CreateTexture) X(DestroyTexture) X(UpdateTexture)      \
-                    X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent)           \
-                        X(RenderReadPixels) X(RenderGetScale) X(WaitEventTimeout) X(PollEvent)    \
-                            X(PeepEvents) X(PushEvent) X(FlushEvents) X(StartTextInput)           \
+#define QX_SDL_FUNCTIONS(X)                                                                      \
+    X(SetHint)                                                                                   \
+    X(GetError)                                                                                  \
+    X(InitSubSystem) X(QuitSubSystem) X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow) \
+        X(SetWindowMinimumSize) X(SetWindowFullscreen) X(GetWindowFlags) X(CreateRenderer)       \
+            X(DestroyRenderer) X(RenderSetLogicalSize) X(RenderSetIntegerScale)                  \
+                X(GetRendererOutputSize) X(CreateTexture) X(DestroyTexture) X(UpdateTexture)     \
+                    X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent)          \
+                        X(RenderReadPixels) X(RenderGetScale) X(WaitEventTimeout) X(PollEvent)   \
+                            X(PeepEvents) X(PushEvent) X(FlushEvents) X(StartTextInput)          \
                                 X(LogSetOutputFunction) X(GetCurrentVideoDriver)
 
 struct SdlApi {
@@ -224,6 +225,9 @@ Window::Impl::Impl() {
     // A plain frame buffer: 640 x 400 pixels need no graphics driver, and a
     // GL context would cost tens of megabytes.
     sdl_->SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Nor behind the window's own surface, where SDL would put one (a GL
+    // driver with its threads, 100 MB and a window made anew).
+    sdl_->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     sdl_->SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Only the kind of display there is: a Wayland library that looks for a
