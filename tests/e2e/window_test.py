@@ -269,6 +269,38 @@ class InAWindow(unittest.TestCase):
         self.assertEqual(g.wait_exit(), 0)
         self.assertTrue(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
 
+    def test_resized_the_screen_stays_whole_and_centred(self):
+        self.display.close()
+        self.display = Display("1600x1000")
+        g = self.start()
+        shot, _ = g.wait_for("HOW MANY PLAYERS")
+        self.assertEqual((shot.width, shot.height, shot.scale), (1280, 800, 2), "the largest scale")
+        # Wholly on the screen, where xwd sees all of it.
+        g.x("xdotool", "windowmove", g.window, "0", "0")
+        g.x("xdotool", "windowsize", g.window, "1000", "700")
+        shot = self.wait_size(g, (1000, 700))
+        self.assertEqual((shot.scale, shot.x0, shot.y0), (1, 180, 150))
+        self.assertEqual(shot.px[0] & 0xFFFFFF, 0, "black borders")
+        self.assertTrue(any("HOW MANY PLAYERS" in l for l in shot.text()))
+        g.x("xdotool", "windowsize", g.window, "1300", "820")
+        shot = self.wait_size(g, (1300, 820))
+        self.assertEqual((shot.scale, shot.x0, shot.y0), (2, 10, 10))
+        self.assertTrue(any("HOW MANY PLAYERS" in l for l in shot.text()))
+        g.keys("1")
+        g.wait_for("PLEASE SIGN IN")
+
+    def wait_size(self, g, size, timeout=10.0):
+        end = time.monotonic() + timeout
+        while True:
+            shot = g.shot()
+            if (shot.width, shot.height) == size and shot.px[0] & 0xFFFFFF == 0 and any(
+                    l.strip() for l in shot.text()):
+                return shot
+            if time.monotonic() > end:
+                raise AssertionError("the window is %dx%d, not %dx%d" % (
+                    shot.width, shot.height, *size))
+            time.sleep(0.01)
+
     def test_a_hang_up_ends_the_game_without_saving(self):
         g = self.start()
         g.wait_for("HOW MANY PLAYERS")
