@@ -281,24 +281,23 @@ class InAWindow(unittest.TestCase):
         shot = self.wait_size(g, (1000, 700))
         self.assertEqual((shot.scale, shot.x0, shot.y0), (1, 180, 150))
         self.assertEqual(shot.px[0] & 0xFFFFFF, 0, "black borders")
-        self.assertTrue(any("HOW MANY PLAYERS" in l for l in shot.text()))
         g.x("xdotool", "windowsize", g.window, "1300", "820")
         shot = self.wait_size(g, (1300, 820))
         self.assertEqual((shot.scale, shot.x0, shot.y0), (2, 10, 10))
-        self.assertTrue(any("HOW MANY PLAYERS" in l for l in shot.text()))
         g.keys("1")
         g.wait_for("PLEASE SIGN IN")
 
     def wait_size(self, g, size, timeout=10.0):
+        """The window at a size, with the title drawn in it."""
         end = time.monotonic() + timeout
         while True:
             shot = g.shot()
-            if (shot.width, shot.height) == size and shot.px[0] & 0xFFFFFF == 0 and any(
-                    l.strip() for l in shot.text()):
+            if (shot.width, shot.height) == size and any(
+                    "HOW MANY PLAYERS" in l for l in shot.text()):
                 return shot
             if time.monotonic() > end:
-                raise AssertionError("the window is %dx%d, not %dx%d" % (
-                    shot.width, shot.height, *size))
+                raise AssertionError("the window is %dx%d, not %dx%d, and shows:\n%s" % (
+                    shot.width, shot.height, *size, "\n".join(shot.text())))
             time.sleep(0.01)
 
     def test_a_hang_up_ends_the_game_without_saving(self):
