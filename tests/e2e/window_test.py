@@ -8,6 +8,8 @@ QUORIX_SCREENSHOT=PATH also writes the window at the question as a PNG
 (the README's picture).
 """
 import array
+import ctypes
+import ctypes.util
 import gzip
 import os
 import shutil
@@ -135,6 +137,41 @@ class Display:
     def close(self):
         self.server.terminate()
         self.server.wait()
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def close_window(display, window):
+    """What a window manager sends when the close button is clicked."""
+    x = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.POINTER(_XEvent)]
+    x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x.XOpenDisplay(display.encode())
+    if not dpy:
+        raise AssertionError("cannot open %s" % display)
+    e = _XEvent()
+    e.xclient.type = 33  # ClientMessage
+    e.xclient.window = window
+    e.xclient.message_type = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    e.xclient.format = 32
+    e.xclient.data[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    x.XSendEvent(dpy, window, 0, 0, ctypes.byref(e))
+    x.XFlush(dpy)
+    x.XCloseDisplay(dpy)
 
 
 class WindowGame:
@@ -299,6 +336,15 @@ class InAWindow(unittest.TestCase):
                 raise AssertionError("the window is %dx%d, not %dx%d, and shows:\n%s" % (
                     shot.width, shot.height, *size, "\n".join(shot.text())))
             time.sleep(0.01)
+
+    def test_the_close_button_ends_the_game_as_a_hang_up(self):
+        g = self.start()
+        g.wait_for("HOW MANY PLAYERS")
+        g.keys("1")
+        g.wait_for("Player 1:")
+        close_window(self.display.name, int(g.window))
+        self.assertEqual(g.wait_exit(), 129)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
 
     def test_a_hang_up_ends_the_game_without_saving(self):
         g = self.start()
