@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -31,16 +32,17 @@ bool resolve(void* lib, const char* name, Fn& fn) {
     return true;
 }
 
-#define QX_SDL_FUNCTIONS(X)                                                                      \
-    X(SetHint)                                                                                   \
-    X(GetError)                                                                                  \
-    X(InitSubSystem) X(QuitSubSystem) X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow) \
-        X(SetWindowMinimumSize) X(SetWindowFullscreen) X(GetWindowFlags) X(CreateRenderer)       \
-            X(DestroyRenderer) X(RenderSetLogicalSize) X(RenderSetIntegerScale)                  \
-                X(GetRendererOutputSize) X(CreateTexture) X(DestroyTexture) X(UpdateTexture)     \
-                    X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent)          \
-                        X(RenderReadPixels) X(RenderGetScale) X(WaitEventTimeout) X(PollEvent)   \
-                            X(PeepEvents) X(PushEvent) X(FlushEvents) X(StartTextInput)          \
+#define QX_SDL_FUNCTIONS(X)                                                                    \
+    X(SetHint)                                                                                 \
+    X(GetError)                                                                                \
+    X(InitSubSystem)                                                                           \
+    X(QuitSubSystem) X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow)                \
+        X(SetWindowMinimumSize) X(SetWindowFullscreen) X(GetWindowFlags) X(CreateRenderer)     \
+            X(DestroyRenderer) X(RenderSetLogicalSize) X(RenderSetIntegerScale)                \
+                X(GetRendererOutputSize) X(CreateTexture) X(DestroyTexture) X(UpdateTexture)   \
+                    X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent)        \
+                        X(RenderReadPixels) X(RenderGetScale) X(WaitEventTimeout) X(PollEvent) \
+                            X(PeepEvents) X(PushEvent) X(FlushEvents) X(StartTextInput)        \
                                 X(LogSetOutputFunction) X(GetCurrentVideoDriver)
 
 struct SdlApi {
@@ -272,6 +274,8 @@ Window::Impl::Impl() {
     sdl_->StartTextInput();
 
     if (::pipe2(g_pipe, O_CLOEXEC) == 0) {
+        // A handler never blocks on a full pipe: one byte there is enough.
+        ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
         signal_thread_ = std::thread([this, sdl = sdl_] {
             char b = 0;
             while (::read(g_pipe[0], &b, 1) >= 0 || errno == EINTR) {
