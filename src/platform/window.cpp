@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -32,18 +33,19 @@ bool resolve(void* lib, const char* name, Fn& fn) {
     return true;
 }
 
-#define QX_SDL_FUNCTIONS(X)                                                                    \
-    X(SetHint)                                                                                 \
-    X(GetError)                                                                                \
-    X(InitSubSystem)                                                                           \
-    X(QuitSubSystem) X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow)                \
-        X(SetWindowMinimumSize) X(SetWindowFullscreen) X(GetWindowFlags) X(CreateRenderer)     \
-            X(DestroyRenderer) X(RenderSetLogicalSize) X(RenderSetIntegerScale)                \
-                X(GetRendererOutputSize) X(CreateTexture) X(DestroyTexture) X(UpdateTexture)   \
-                    X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent)        \
-                        X(RenderReadPixels) X(RenderGetScale) X(WaitEventTimeout) X(PollEvent) \
-                            X(PeepEvents) X(PushEvent) X(FlushEvents) X(StartTextInput)        \
-                                X(LogSetOutputFunction) X(GetCurrentVideoDriver)
+#define QX_SDL_FUNCTIONS(X)                                                                      \
+    X(SetHint)                                                                                   \
+    X(GetError)                                                                                  \
+    X(InitSubSystem)                                                                             \
+    X(QuitSubSystem)                                                                             \
+    X(GetDisplayUsableBounds)                                                                    \
+    X(CreateWindow) X(DestroyWindow) X(SetWindowMinimumSize) X(SetWindowFullscreen)              \
+        X(GetWindowFlags) X(CreateRenderer) X(DestroyRenderer) X(RenderSetLogicalSize)           \
+            X(RenderSetIntegerScale) X(GetRendererOutputSize) X(CreateTexture) X(DestroyTexture) \
+                X(UpdateTexture) X(SetRenderDrawColor) X(RenderClear) X(RenderCopy)              \
+                    X(RenderPresent) X(RenderReadPixels) X(RenderGetScale) X(WaitEventTimeout)   \
+                        X(PollEvent) X(PeepEvents) X(PushEvent) X(FlushEvents) X(StartTextInput) \
+                            X(LogSetOutputFunction) X(GetCurrentVideoDriver)
 
 struct SdlApi {
 #define QX_MEMBER(name) decltype(&SDL_##name) name = nullptr;
@@ -365,11 +367,20 @@ void Window::Impl::handle(const SDL_Event& e) {
             }
             const auto key = key_from_press(k.sym, k.mod);
             if (!key) return;
+            SDL_Event next{};
+            const bool text_follows =
+                sdl_->PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                next.type == SDL_TEXTINPUT;
+            // The right Alt is AltGr on many keyboards: where it types a
+            // sign of its own ("@" for AltGr-Q) the sign is the key.
+            const bool altgr_sign =
+                (k.mod & KMOD_RALT) && !(k.mod & KMOD_LALT) && text_follows &&
+                !(std::tolower(static_cast<unsigned char>(next.text.text[0])) == k.sym &&
+                  next.text.text[1] == 0);
+            if (altgr_sign) return;
             keys_.push_back(*key);
             // Alt-O types an "o" as well on some systems: it is the same key.
-            SDL_Event next{};
-            if (sdl_->PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-                next.type == SDL_TEXTINPUT)
+            if (text_follows)
                 sdl_->PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
             return;
         }
