@@ -5,12 +5,14 @@
 #include <cmath>
 #include <new>
 
+#include "build_config.h"
 #include "game/control.h"
 #include "game/exit.h"
 #include "game/menu.h"
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "game/signin.h"
+#include "platform/home.h"
 #include "questions/rnum.h"
 #include "questions/table.h"
 #include "support/box.h"
@@ -19,7 +21,7 @@
 namespace qx {
 namespace {
 
-constexpr const char* kTable = "QRX1.DAT";
+constexpr const char* kTable = platform::kTableFile;
 constexpr std::string_view kCrLf = "\r\n";
 
 // The comparison in force before start-up sets whole-text equality: a word
@@ -149,7 +151,7 @@ void QRX1(GameState& g, const std::vector<std::string>& words) {
     g.MEMVAR[3] = g.MEMVAR[2] + g.MEMVAR[2];
     g.MEMVAR[7] = "PRESS <ENTER> TO CONTINUE";
     g.MEMVAR[8] = "QUORIX Part 1";
-    g.MEMVAR[9] = "1.23";
+    g.MEMVAR[9] = build::kVersion;
     g.MEMVAR[10] = "Press <P> to Print";
     g.MEMVAR[23] = "E X T R A !";
     g.PLAYERS = 1;

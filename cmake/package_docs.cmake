@@ -1,0 +1,22 @@
+# Run by CPack on the staged package tree before it is packed: the manual
+# page and the changelog compressed, as Debian keeps them (gzip -n: no name
+# or time inside, so the same sources make the same package).
+file(GLOB_RECURSE manuals "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/quorix.6")
+foreach(manual ${manuals})
+    execute_process(COMMAND gzip -9nf "${manual}" RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "gzip ${manual} failed")
+    endif()
+endforeach()
+file(GLOB_RECURSE copyrights "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/copyright")
+foreach(copyright ${copyrights})
+    get_filename_component(doc "${copyright}" DIRECTORY)
+    file(COPY_FILE "${CPACK_QUORIX_SOURCE_DIR}/debian/changelog" "${doc}/changelog")
+    execute_process(COMMAND gzip -9nf "${doc}/changelog" RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "gzip ${doc}/changelog failed")
+    endif()
+endforeach()
+if(NOT manuals)
+    message(FATAL_ERROR "no manual page in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()

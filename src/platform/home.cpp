@@ -1,0 +1,119 @@
+#include "platform/home.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "platform/files.h"
+
+namespace qx::platform {
+namespace {
+
+constexpr const char* kTable = kTableFile;
+// The modification time of the installed table the copy was made from: the
+// copy's own time changes whenever a game marks its questions, and an
+// installed table keeps the (often older) time it was built with.
+constexpr const char* kStamp = ".QRX1.DAT.source";
+
+[[noreturn]] void fail(const std::string& folder, const std::string& what, int error) {
+    throw HomeError("cannot use " + folder + " for the game's files: " + what +
+                    (error ? std::string(": ") + std::strerror(error) : std::string()));
+}
+
+struct Time {
+    long long sec = 0;
+    long nsec = 0;
+    bool operator>(const Time& o) const { return sec != o.sec ? sec > o.sec : nsec > o.nsec; }
+};
+
+std::optional<Time> regular_file_time(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return Time{st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+void make_folders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            fail(folder, "cannot make " + part, errno);
+        if (slash == std::string::npos) break;
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) fail(folder, "cannot reach it", errno);
+    if (!S_ISDIR(st.st_mode)) fail(folder, "it is not a folder", 0);
+}
+
+void check_writable(const std::string& folder) {
+    std::string probe = folder + "/.quorix-probe-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) fail(folder, "cannot write in it", errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+}
+
+}  // namespace
+
+std::string installed_table(const std::string& data_from_program) {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    std::string program(self, static_cast<std::size_t>(n));
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return "";
+    const std::string table = program.substr(0, slash + 1) + data_from_program + "/" + kTable;
+    struct stat st {};
+    return ::stat(table.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? table : "";
+}
+
+std::string player_folder(const char* xdg_data_home, const char* home) {
+    if (xdg_data_home && xdg_data_home[0] == '/') return std::string(xdg_data_home) + "/quorix";
+    std::string base = home ? home : "";
+    if (base.empty()) {
+        const passwd* pw = ::getpwuid(::getuid());
+        if (pw && pw->pw_dir) base = pw->pw_dir;
+    }
+    if (base.empty() || base[0] != '/')
+        throw HomeError("cannot find a folder for the game's files: set HOME or XDG_DATA_HOME");
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return (base == "/" ? "" : base) + "/.local/share/quorix";
+}
+
+void prepare_player_folder(const std::string& folder, const std::string& table) {
+    make_folders(folder);
+    check_writable(folder);
+
+    const auto installed = regular_file_time(table);
+    if (!installed) fail(folder, "cannot read the installed table " + table, errno);
+    const std::string copy = folder + "/" + kTable;
+    Files files(folder);
+    std::optional<Time> made_from;
+    if (regular_file_time(copy)) {
+        made_from = regular_file_time(copy);
+        if (const auto stamp = files.read(kStamp, 64)) {
+            Time t;
+            if (std::sscanf(stamp->c_str(), "%lld.%ld", &t.sec, &t.nsec) == 2) made_from = t;
+        }
+    }
+    if (made_from && !(*installed > *made_from)) return;
+
+    Files system;
+    const auto bytes = system.read(table);
+    if (!bytes) fail(folder, "cannot read the installed table " + table, system.last_error());
+    try {
+        files.replace(kTable, *bytes);
+        char stamp[64];
+        std::snprintf(stamp, sizeof stamp, "%lld.%09ld\n", installed->sec, installed->nsec);
+        files.replace(kStamp, stamp);
+    } catch (const FileError& e) {
+        fail(folder, "cannot copy the question table into it", e.os_error);
+    }
+}
+
+}  // namespace qx::platform
