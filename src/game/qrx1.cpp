@@ -39,7 +39,7 @@ void title_box(GameState& g) {
     BOX(g, 8, 20, 12, 58, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
     g.screen.say(9, 23, g.MEMVAR[8]);
     g.screen.say(10, 23, "(c) 2026 the Quorix developers");
-    g.screen.say(11, 23, "All rights reserved.");
+    g.screen.say(11, 23, "MIT License; questions CC BY 4.0.");
 }
 
 void open_table(GameState& g, const std::string& name) {
