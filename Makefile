@@ -77,10 +77,17 @@ uninstall:
 	@rm -f $(BUILD)/installed.txt
 	@echo "Removed the files listed by the install."
 
-# The Debian package, $(BUILD)/package/quorix_<version>_<arch>.deb.
-package: deps-package build-game
-	@cd $(BUILD) && cpack -G DEB >/dev/null
-	@ls $(BUILD)/package/*.deb
+# The Debian package, build-package/package/quorix_<version>_<arch>.deb: a
+# build of its own with Debian's hardening flags and the shared ncurses.
+PACKAGE_BUILD ?= build-package
+package: deps-package
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	  CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DQUORIX_TESTS=OFF -DQUORIX_STATIC_CURSES=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target quorix question_table
+	@cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null
+	@ls $(PACKAGE_BUILD)/package/*.deb
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -133,4 +140,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) build-sanitize build-fuzz $(PACKAGE_BUILD)

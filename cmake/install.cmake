@@ -50,7 +50,7 @@ false, multiple-choice, scrambled-word and fill-in-the-blank questions
 against the clock. Scores, all-time top scores and certificates can be
 printed to spool files.")
 # Debian keeps manual pages and changelogs compressed.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_docs.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_tree.cmake)
 set(CPACK_QUORIX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 # The package needs only the game and its table built, not every target.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

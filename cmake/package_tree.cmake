@@ -1,6 +1,7 @@
 # Run by CPack on the staged package tree before it is packed: the manual
 # page and the changelog compressed, as Debian keeps them (gzip -n: no name
-# or time inside, so the same sources make the same package).
+# or time inside, so the same sources make the same package), and the
+# compiler's notes left out of the stripped program.
 file(GLOB_RECURSE manuals "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/quorix.6")
 foreach(manual ${manuals})
     execute_process(COMMAND gzip -9nf "${manual}" RESULT_VARIABLE failed)
@@ -20,3 +21,10 @@ endforeach()
 if(NOT manuals)
     message(FATAL_ERROR "no manual page in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 endif()
+file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/quorix")
+foreach(program ${programs})
+    execute_process(COMMAND objcopy --remove-section=.comment "${program}" RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "objcopy ${program} failed")
+    endif()
+endforeach()
