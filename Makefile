@@ -114,7 +114,7 @@ fuzz: deps
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
-	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON -DQUORIX_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-sanitize -j $(JOBS) --target quorix_tests
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS) -L unit
 
