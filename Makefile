@@ -66,13 +66,13 @@ run: build-game
 # there, DESTDIR included, is kept in $(BUILD)/installed.txt for uninstall.
 install: build-game
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
-	@{ sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt; echo; } | grep . > $(BUILD)/installed.txt
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed.txt
 
 # Removes exactly the files the last install from this build put there, and
 # the game's own folders when they are left empty.
 uninstall:
 	@if [ ! -f $(BUILD)/installed.txt ]; then echo "Nothing was installed from $(BUILD)."; exit 1; fi
-	@while IFS= read -r f; do rm -f "$$f"; done < $(BUILD)/installed.txt
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -f "$$f"; done < $(BUILD)/installed.txt
 	@for d in $$(grep -o '^.*/quorix/' $(BUILD)/installed.txt | sort -u); do rmdir "$$d" 2>/dev/null || true; done
 	@rm -f $(BUILD)/installed.txt
 	@echo "Removed the files listed by the install."

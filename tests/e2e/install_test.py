@@ -18,6 +18,7 @@ from terminal_test import Tmux, read, small_table
 
 BUILT = None  # build/quorix: a program with no installed table beside it
 BUILD = None
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 LAYOUT = sorted([
     "games/quorix",
@@ -83,6 +84,28 @@ class Installed(unittest.TestCase):
         with open(os.path.join(BUILD, "QRX1.DAT"), "rb") as built, \
                 open(os.path.join(self.prefix, "share/games/quorix/QRX1.DAT"), "rb") as inst:
             self.assertEqual(built.read(), inst.read())
+
+    def test_uninstall_removes_what_install_put_there_and_nothing_else(self):
+        prefix = os.path.join(self.root, "prefix")
+        build = os.path.join(self.root, "build")
+        os.mkdir(build)
+        done = subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
+                              capture_output=True, text=True)
+        installed = [line.split("Installing: ", 1)[1] for line in done.stdout.splitlines()
+                     if "Installing: " in line]
+        self.assertEqual(sorted(os.path.relpath(f, prefix) for f in installed), LAYOUT)
+        with open(os.path.join(build, "installed.txt"), "w") as f:
+            f.write("\n".join(installed))  # no newline after the last, as cmake writes it
+        # Files of others, beside the game's and in its own folders, stay.
+        theirs = ["share/applications/other.desktop", "share/doc/quorix/NOTES"]
+        for name in theirs:
+            with open(os.path.join(prefix, name), "w") as f:
+                f.write("not the game's")
+        subprocess.run(["make", "--no-print-directory", "-C", SOURCE, "uninstall",
+                        "BUILD=" + build], check=True, capture_output=True)
+        self.assertEqual(files_under(prefix), sorted(theirs))
+        self.assertFalse(os.path.exists(os.path.join(prefix, "share/games/quorix")),
+                         "the game's emptied folder is removed")
 
     def test_first_run_plays_in_the_players_folder_and_leaves_the_start_folder_alone(self):
         t = self.play()
