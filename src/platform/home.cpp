@@ -32,9 +32,12 @@ struct Time {
     bool operator>(const Time& o) const { return sec != o.sec ? sec > o.sec : nsec > o.nsec; }
 };
 
-std::optional<Time> regular_file_time(const std::string& path) {
+// A link in the player's folder is not the game's file (it is replaced, not
+// written through); the installed table may be reached through one.
+std::optional<Time> regular_file_time(const std::string& path, bool follow_links) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const int r = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+    if (r != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return Time{st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
@@ -89,13 +92,13 @@ void prepare_player_folder(const std::string& folder, const std::string& table) 
     make_folders(folder);
     check_writable(folder);
 
-    const auto installed = regular_file_time(table);
+    const auto installed = regular_file_time(table, true);
     if (!installed) fail(folder, "cannot read the installed table " + table, errno);
     const std::string copy = folder + "/" + kTable;
     Files files(folder);
     std::optional<Time> made_from;
-    if (regular_file_time(copy)) {
-        made_from = regular_file_time(copy);
+    if (const auto copied = regular_file_time(copy, false)) {
+        made_from = copied;
         if (const auto stamp = files.read(kStamp, 64)) {
             Time t;
             if (std::sscanf(stamp->c_str(), "%lld.%ld", &t.sec, &t.nsec) == 2) made_from = t;

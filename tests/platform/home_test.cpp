@@ -119,6 +119,13 @@ TEST_F(PlayerFolder, LinkInPlaceOfTheCopyIsReplacedNotWrittenThrough) {
     EXPECT_EQ(slurp(folder / "QRX1.DAT"), "table one");
 }
 
+TEST_F(PlayerFolder, InstalledTableReachedThroughALinkIsCopied) {
+    const fs::path link = root / "usr" / "link.DAT";
+    fs::create_symlink(installed, link);
+    prepare_player_folder(folder, link);
+    EXPECT_EQ(slurp(folder / "QRX1.DAT"), "table one");
+}
+
 TEST_F(PlayerFolder, FolderThatCannotBeMadeIsOneLineNamingIt) {
     spit(root / "home", "a file where a folder should be");
     try {
