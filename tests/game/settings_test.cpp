@@ -222,13 +222,13 @@ TEST_F(SettingsSave, ReplacesTheFileWhole) {
     save_settings(g);
     EXPECT_EQ(folder(), std::vector<std::string>{"QRX1.MEM"});
     SavedSettings back;
-    decode_settings(*io.files.read("QRX1.MEM"), back);
+    decode_settings(io.files.read("QRX1.MEM"), back);
     EXPECT_EQ(back.LIMIT, 20);
 }
 
 TEST_F(SettingsSave, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile) {
     save_settings(g);
-    const std::string old = *io.files.read("QRX1.MEM");
+    const std::string old = io.files.read("QRX1.MEM");
     std::filesystem::permissions(dir + "/QRX1.MEM", std::filesystem::perms::owner_read);
     g.mem.LIMIT = 15;
     try {
@@ -238,7 +238,7 @@ TEST_F(SettingsSave, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile) {
         EXPECT_EQ(f.handler, Handler::Open);
         EXPECT_EQ(f.operands.at(0), "QRX1.MEM");
     }
-    EXPECT_EQ(*io.files.read("QRX1.MEM"), old);
+    EXPECT_EQ(io.files.read("QRX1.MEM"), old);
     EXPECT_EQ(folder(), std::vector<std::string>{"QRX1.MEM"});
 
     // A rename that fails (the name is taken by a folder) also leaves nothing behind.
@@ -286,7 +286,7 @@ TEST_F(SettingsSave, ReadFailureIsAnOpenError) {
 // here; a full disk alike) is an open error too, and the old file stays.
 TEST_F(SettingsSave, WriteFailureIsAnOpenErrorAndKeepsTheOldFile) {
     save_settings(g);
-    const std::string old = *io.files.read("QRX1.MEM");
+    const std::string old = io.files.read("QRX1.MEM");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -307,7 +307,7 @@ TEST_F(SettingsSave, WriteFailureIsAnOpenErrorAndKeepsTheOldFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another failure, 4: no failure";
-    EXPECT_EQ(*io.files.read("QRX1.MEM"), old);
+    EXPECT_EQ(io.files.read("QRX1.MEM"), old);
     EXPECT_EQ(folder(), std::vector<std::string>{"QRX1.MEM"});
 }
 

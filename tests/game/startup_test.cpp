@@ -50,7 +50,9 @@ class Run : public ::testing::Test {
         if (io.input.pending() == 0) io.input.type_at(1001, platform::key::Esc);
         return run(g, words);
     }
-    std::string file(const std::string& name) { return io.files.read(name).value_or("<missing>"); }
+    std::string file(const std::string& name) {
+        return qx::testing::read_or(io.files, name, "<missing>");
+    }
     // Row r of the screen as it was at the n-th keyboard read.
     std::string row_at(std::size_t n, int r) const {
         std::string s;

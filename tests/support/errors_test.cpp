@@ -22,7 +22,9 @@ constexpr const char* kHeader =
 class Errors : public ::testing::Test {
   protected:
     Errors() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {}
-    std::string file(const std::string& name) { return io.files.read(name).value_or("<missing>"); }
+    std::string file(const std::string& name) {
+        return qx::testing::read_or(io.files, name, "<missing>");
+    }
     // Hands a failure to the error handling as the guard of the main procedure does.
     int fail_in(const char* procedure, const std::function<void()>& body) {
         try {
