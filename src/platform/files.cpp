@@ -68,8 +68,6 @@ struct Descriptor {
 }  // namespace
 
 int open_regular(const std::string& path, int flags, Links links, mode_t mode) {
-    const bool truncate = (flags & O_TRUNC) != 0;
-    flags &= ~O_TRUNC;
     flags |= O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
     const int fd = ::open(path.c_str(), flags, mode);
     if (fd < 0) fail(path, errno);
@@ -81,7 +79,6 @@ int open_regular(const std::string& path, int flags, Links links, mode_t mode) {
     // handed on blocking, so that no caller has to handle EAGAIN.
     const int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) fail(path, errno);
-    if (truncate && ::ftruncate(fd, 0) != 0) fail(path, errno);
     guard.fd = -1;
     return fd;
 }

@@ -33,9 +33,9 @@ inline constexpr int kNotARegularFile = ENXIO;
 
 enum class Links { Follow, Refuse };
 
-// Opens `path` with `flags` (O_CLOEXEC and O_NONBLOCK are added; O_TRUNC is
-// applied only once the file is known to be regular) and returns a blocking
-// descriptor of a regular file. Throws FileError.
+// Opens `path` with `flags` (O_CLOEXEC and O_NONBLOCK are added) and returns
+// a blocking descriptor of a regular file. Throws FileError. A flag such as
+// O_TRUNC would act before the file is known to be regular: callers pass none.
 int open_regular(const std::string& path, int flags, Links links, mode_t mode = 0644);
 
 class Files {
