@@ -90,11 +90,11 @@ TEST_F(GameEnd, YesStartsANewGameAndReturns) {
     EXPECT_EQ(spool(), "<missing>");
     // A fresh game.
     EXPECT_EQ(g.PLAYERS, 1);
-    EXPECT_EQ(g.PLAYER[1], "ZED");
+    EXPECT_EQ(g.players.PLAYER[1], "ZED");
     EXPECT_EQ(g.mem.LIMIT, 15);
-    EXPECT_EQ(g.SCORE[6], 0);
-    EXPECT_EQ(g.TRIES[6], 0);
-    EXPECT_EQ(g.RATE[6], " NC");
+    EXPECT_EQ(g.players.SCORE[Players::total(1)], 0);
+    EXPECT_EQ(g.players.TRIES[Players::total(1)], 0);
+    EXPECT_EQ(g.players.RATE[Players::total(1)], " NC");
 }
 
 TEST_F(GameEnd, EscAtTheNewSignInSavesTheNewTopScores) {
