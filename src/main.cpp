@@ -28,27 +28,40 @@ int print(const std::string& text) {
     return qx::kExitOk;
 }
 
+int no_home(const std::string& why) {
+    std::fprintf(stderr, "quorix: %s\n", why.c_str());
+    return qx::kExitNoHome;
+}
+
+// The player's folder the installed game moved to, and the installed table
+// whose copy there is renewed once the folder is locked.
+struct PlayerFolder {
+    std::string folder;
+    std::string table;
+};
+
 // The installed game, started where there is no table of the player's own,
 // moves to the player's folder; a build run from play/ has no installed
 // table beside it and stays where it is.
-int enter_player_folder(const std::vector<std::string>& words) {
+int enter_player_folder(const std::vector<std::string>& words, PlayerFolder& home) {
     const qx::platform::Files here;
     if (!qx::plays_in_player_folder(words,
                                     [&](const std::string& name) { return here.exists(name); }))
         return qx::kExitOk;
-    const std::string table = qx::platform::installed_table(qx::build::kDataFromProgram);
-    if (table.empty()) return qx::kExitOk;
+    const std::string installed = qx::platform::installed_table(qx::build::kDataFromProgram);
+    if (installed.empty()) return qx::kExitOk;
     try {
         const std::string folder =
             qx::platform::player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-        qx::platform::prepare_player_folder(folder, table);
+        qx::platform::make_player_folder(folder);
+        home.folder = folder;
         if (::chdir(folder.c_str()) != 0)
-            throw qx::platform::HomeError("cannot use " + folder +
-                                          " for the game's files: " + std::strerror(errno));
+            return no_home("cannot use " + folder +
+                           " for the game's files: " + std::strerror(errno));
     } catch (const qx::platform::HomeError& e) {
-        std::fprintf(stderr, "quorix: %s\n", e.what());
-        return qx::kExitNoHome;
+        return no_home(e.what());
     }
+    home.table = installed;
     return qx::kExitOk;
 }
 
@@ -71,8 +84,26 @@ int main(int argc, char** argv) {
         case qx::Options::Action::Play:
             break;
     }
-    if (const int status = enter_player_folder(options.game); status != qx::kExitOk) return status;
-
+    PlayerFolder home;
+    if (const int status = enter_player_folder(options.game, home); status != qx::kExitOk)
+        return status;
+    // Two games in one folder would clear each other's marks in the table
+    // and overwrite each other's top scores. The lock comes before the
+    // terminal is set up and before any file of the game is touched, so the
+    // second game leaves the screen and the folder as they were.
+    qx::platform::FolderLock folder;
+    if (folder.take(".") == qx::platform::FolderLock::Outcome::Busy) {
+        std::fprintf(stderr, "quorix: a game is already running in this folder\n");
+        return qx::kExitFolderBusy;
+    }
+    // Not under a game that is playing from the copy.
+    if (!home.table.empty()) {
+        try {
+            qx::platform::renew_table_copy(home.folder, home.table);
+        } catch (const qx::platform::HomeError& e) {
+            return no_home(e.what());
+        }
+    }
     qx::platform::Terminal terminal;
     try {
         qx::GameState game(terminal.platform());

@@ -88,10 +88,12 @@ std::string player_folder(const char* xdg_data_home, const char* home) {
     return (base == "/" ? "" : base) + "/.local/share/quorix";
 }
 
-void prepare_player_folder(const std::string& folder, const std::string& table) {
+void make_player_folder(const std::string& folder) {
     make_folders(folder);
     check_writable(folder);
+}
 
+void renew_table_copy(const std::string& folder, const std::string& table) {
     const auto installed = regular_file_time(table, true);
     if (!installed) fail(folder, "cannot read the installed table " + table, errno);
     const std::string copy = folder + "/" + kTable;
@@ -99,18 +101,27 @@ void prepare_player_folder(const std::string& folder, const std::string& table) 
     std::optional<Time> made_from;
     if (const auto copied = regular_file_time(copy, false)) {
         made_from = copied;
-        if (const auto stamp = files.read(kStamp, 64)) {
+        try {
+            const std::string stamp = files.read(kStamp, 64);
             Time t;
-            if (std::sscanf(stamp->c_str(), "%lld.%ld", &t.sec, &t.nsec) == 2) made_from = t;
+            if (std::sscanf(stamp.c_str(), "%lld.%ld", &t.sec, &t.nsec) == 2) made_from = t;
+        } catch (const FileError&) {
+            // No stamp: the copy's own time stands.
         }
     }
     if (made_from && !(*installed > *made_from)) return;
 
-    Files system;
-    const auto bytes = system.read(table);
-    if (!bytes) fail(folder, "cannot read the installed table " + table, system.last_error());
+    std::string bytes;
     try {
-        files.replace(kTable, *bytes);
+        bytes = Files().read(table);
+    } catch (const FileError& e) {
+        fail(folder, "cannot read the installed table " + table, e.os_error);
+    }
+    try {
+        // What a copy cut short by a killed run left; the folder is locked.
+        files.remove_leftover(kTable);
+        files.remove_leftover(kStamp);
+        files.replace(kTable, bytes);
         char stamp[64];
         std::snprintf(stamp, sizeof stamp, "%lld.%09ld\n", installed->sec, installed->nsec);
         files.replace(kStamp, stamp);

@@ -32,10 +32,12 @@ std::string installed_table(const std::string& data_from_program);
 std::string player_folder(const char* xdg_data_home, const char* home);
 
 // Makes `folder` (and the folders above it, private to the player, as the
-// XDG rules ask), checks that files can be made in it, and copies `table`
-// there as QRX1.DAT when the folder has none or `table` is newer than the
-// one the copy was made from. Nothing else in the folder is touched.
-// Throws HomeError.
-void prepare_player_folder(const std::string& folder, const std::string& table);
+// XDG rules ask) and checks that files can be made in it. Throws HomeError.
+void make_player_folder(const std::string& folder);
+
+// Copies `table` into `folder` as QRX1.DAT when the folder has none or
+// `table` is newer than the one the copy was made from. Nothing else in the
+// folder is touched. Only while the folder's lock is held. Throws HomeError.
+void renew_table_copy(const std::string& folder, const std::string& table);
 
 }  // namespace qx::platform

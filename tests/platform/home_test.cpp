@@ -9,6 +9,7 @@
 #include <string>
 
 #include "helpers.h"
+#include "platform/files.h"
 
 namespace qx::platform {
 namespace {
@@ -24,6 +25,11 @@ std::string slurp(const fs::path& p) {
 
 void spit(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
+}
+
+void prepare_player_folder(const fs::path& folder, const fs::path& table) {
+    make_player_folder(folder);
+    renew_table_copy(folder, table);
 }
 
 // Sets the file's modification time `seconds` from now.
@@ -117,6 +123,16 @@ TEST_F(PlayerFolder, LinkInPlaceOfTheCopyIsReplacedNotWrittenThrough) {
     EXPECT_EQ(slurp(elsewhere), "not the game's");
     EXPECT_FALSE(fs::is_symlink(folder / "QRX1.DAT"));
     EXPECT_EQ(slurp(folder / "QRX1.DAT"), "table one");
+}
+
+TEST_F(PlayerFolder, CopyCutShortByAKilledRunDoesNotStopTheNext) {
+    fs::create_directories(folder);
+    spit(folder / Files::temporary_name("QRX1.DAT"), "table o");
+    spit(folder / Files::temporary_name(".QRX1.DAT.source"), "");
+    prepare_player_folder(folder, installed);
+    EXPECT_EQ(slurp(folder / "QRX1.DAT"), "table one");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2)
+        << "the table and its stamp, no leftovers";
 }
 
 TEST_F(PlayerFolder, InstalledTableReachedThroughALinkIsCopied) {
