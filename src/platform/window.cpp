@@ -126,12 +126,6 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 }  // namespace
 
-bool take_window_word(std::vector<std::string>& words) {
-    const auto before = words.size();
-    std::erase(words, std::string("--window"));
-    return words.size() != before;
-}
-
 std::vector<std::string> console_font_paths() {
     // The PC's own look first.
     // The others only for what it lacks (the notes, the pointers, the

@@ -23,9 +23,6 @@ class WindowUnavailable : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Removes every "--window" from the command-line words; true when there was one.
-bool take_window_word(std::vector<std::string>& words);
-
 // Where the console fonts are looked for, best first.
 std::vector<std::string> console_font_paths();
 
