@@ -337,6 +337,23 @@ class InAWindow(unittest.TestCase):
                     shot.width, shot.height, *size, "\n".join(shot.text())))
             time.sleep(0.01)
 
+    def test_missing_table_screen_then_exit_screen_stay_until_a_key(self):
+        os.remove(os.path.join(self.folder, "QRX1.DAT"))
+        g = self.start()
+        shot, _ = g.wait_for("I can't find the file named:")
+        # Its double frame: the corner's two lines run on into their neighbours.
+        corner = [(7 * 8 + x, 4 * 16 + y) for x, y in ((7, 5), (7, 9), (1, 15), (5, 15))]
+        after = [(8 * 8, 4 * 16 + 5), (8 * 8, 4 * 16 + 9), (7 * 8 + 1, 5 * 16), (7 * 8 + 5, 5 * 16)]
+        line = shot.at(*corner[0])
+        self.assertNotEqual(line, shot.at(7 * 8 + 7, 4 * 16 + 7), "a gap between the lines")
+        for p in corner + after:
+            self.assertEqual(shot.at(*p), line, p)
+        g.keys("Return")
+        g.wait_for("Thank you for using this software!")
+        self.assertIsNone(g.proc.poll(), "the window went at once")
+        g.x("xdotool", "key", "--window", g.window, "Escape", check=False)
+        self.assertEqual(g.wait_exit(), 3)
+
     def test_the_close_button_ends_the_game_as_a_hang_up(self):
         g = self.start()
         g.wait_for("HOW MANY PLAYERS")
