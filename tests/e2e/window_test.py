@@ -324,6 +324,33 @@ class InAWindow(unittest.TestCase):
         g.keys("1")
         g.wait_for("PLEASE SIGN IN")
 
+    def test_alt_enter_toggles_full_screen_with_the_screen_centred(self):
+        self.display.close()
+        self.display = Display("1600x1000")
+        # Full screen is the window manager's to grant.
+        wm = subprocess.Popen(["openbox"], env={**os.environ, "DISPLAY": self.display.name},
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            end = time.monotonic() + 10
+            while subprocess.run(["xdotool", "get_desktop"],
+                                 env={**os.environ, "DISPLAY": self.display.name},
+                                 capture_output=True).returncode != 0:
+                self.assertLess(time.monotonic(), end, "openbox did not start")
+                time.sleep(0.01)
+            g = self.start()
+            g.wait_for("HOW MANY PLAYERS")
+            g.keys("alt+Return")
+            shot = self.wait_size(g, (1600, 1000))
+            self.assertEqual((shot.scale, shot.x0, shot.y0), (2, 160, 100))
+            self.assertEqual(shot.px[0] & 0xFFFFFF, 0, "black borders")
+            g.keys("alt+Return")
+            self.wait_size(g, (1280, 800))
+            g.keys("1")
+            g.wait_for("PLEASE SIGN IN")
+        finally:
+            wm.terminate()
+            wm.wait()
+
     def wait_size(self, g, size, timeout=10.0):
         """The window at a size, with the title drawn in it."""
         end = time.monotonic() + timeout
