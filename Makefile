@@ -43,8 +43,8 @@ test: build
 
 # The libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer:
 # the seed corpus in tests/fuzz/corpus replayed, then each target fuzzed for
-# FUZZ_SECONDS. A crasher is left in build-fuzz/ and fails the run: keep it in
-# the corpus once it is fixed.
+# FUZZ_SECONDS, with tests/fuzz/TARGET.dict where there is one. A crasher is
+# left in build-fuzz/ and fails the run: keep it in the corpus once it is fixed.
 FUZZ_SECONDS ?= 20
 FUZZ_TARGETS := keys mem dat
 fuzz: deps
@@ -54,7 +54,8 @@ fuzz: deps
 	  build-fuzz/fuzz_$$t -runs=0 tests/fuzz/corpus/$$t 2>build-fuzz/replay-$$t.log \
 	    || { cat build-fuzz/replay-$$t.log; exit 1; }; \
 	  mkdir -p build-fuzz/corpus-$$t; \
-	  build-fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/ \
+	  dict=""; [ -f tests/fuzz/$$t.dict ] && dict="-dict=tests/fuzz/$$t.dict"; \
+	  build-fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/ $$dict \
 	    build-fuzz/corpus-$$t tests/fuzz/corpus/$$t 2>build-fuzz/fuzz-$$t.log \
 	    || { tail -40 build-fuzz/fuzz-$$t.log; exit 1; }; \
 	  echo "fuzz_$$t: $$(grep -o 'Done [0-9]* runs' build-fuzz/fuzz-$$t.log), no crash"; \
