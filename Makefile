@@ -46,7 +46,7 @@ test: build
 # FUZZ_SECONDS, with tests/fuzz/TARGET.dict where there is one. A crasher is
 # left in build-fuzz/ and fails the run: keep it in the corpus once it is fixed.
 FUZZ_SECONDS ?= 20
-FUZZ_TARGETS := keys mem dat
+FUZZ_TARGETS := keys mem dat frame
 fuzz: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DQUORIX_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))

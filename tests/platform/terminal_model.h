@@ -71,11 +71,15 @@ class Terminal {
     const std::string& error() const { return error_; }
 
     // Where the terminal's cells differ from the screen's (empty when they
-    // agree), with the cursor when the screen shows it.
+    // agree), with the cursor when the screen shows it. A terminal that
+    // scrolls on its last cell and cannot insert has that cell left alone.
     std::string differs_from(const Screen& s, ColourMode mode) const {
         if (!error_.empty()) return error_;
+        const bool no_corner = traits_.auto_wrap && !traits_.wrap_glitch && !traits_.insert_char &&
+                               traits_.rows == kRows && traits_.columns == kColumns;
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kColumns; ++c) {
+                if (no_corner && r == kRows - 1 && c == kColumns - 1) continue;
                 const platform::Cell& cell = s.cell(r, c);
                 const Cell want{cell.ch == 0 ? U' ' : cp437_to_unicode(cell.ch),
                                 rendition(cell.attr, mode)};
