@@ -219,6 +219,16 @@ std::string FrameWriter::frame(const Screen& screen) {
                     const bool last = r == traits_.rows - 1 && c == traits_.columns - 1;
                     if (last && traits_.auto_wrap && !traits_.wrap_glitch) continue;
                     put(out, r, c, margin);
+                    // The rest of the margin's row but its last column, as
+                    // in the grid.
+                    const int n = traits_.columns - 2 - c;
+                    if (traits_.repeat_char && n > 3 + digits(n)) {
+                        out += "\x1b[";
+                        append_number(out, n);
+                        out += 'b';
+                        c += n;
+                        col_ = c + 1;
+                    }
                 }
         }
     }

@@ -33,7 +33,8 @@ TEST(Frame, ReplayedFramesShowTheScreenOnEveryKindOfTerminal) {
         {"larger, no glitch", with(ColourMode::Mono, 26, 81, false)},
         {"repeats", with(ColourMode::Sixteen, 25, 80, true, true)},
         {"repeats, scrolls on the last cell", with(ColourMode::Eight, 25, 80, false, true)},
-        {"repeats, larger", with(ColourMode::Mono, 26, 81, true, true)},
+        {"repeats, larger", with(ColourMode::Sixteen, 30, 100, true, true)},
+        {"repeats, larger, no glitch", with(ColourMode::Eight, 26, 81, false, true)},
     };
     for (const Case& k : cases) {
         std::mt19937 rng(7);
