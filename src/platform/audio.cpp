@@ -314,7 +314,11 @@ Outcome Device::sound(const std::vector<std::int16_t>& samples, std::uint64_t tu
 void release_stalled_fifo() {
     const char* name = std::getenv("SDL_DISKAUDIOFILE");
     char* target = ::realpath(name && *name ? name : "sdlaudio.raw", nullptr);
-    if (!target) return;
+    struct stat st {};
+    if (!target || ::stat(target, &st) != 0 || !S_ISFIFO(st.st_mode)) {
+        std::free(target);
+        return;
+    }
     if (DIR* dir = ::opendir("/proc/self/fd")) {
         while (const dirent* e = ::readdir(dir)) {
             const int fd = std::atoi(e->d_name);
@@ -324,11 +328,10 @@ void release_stalled_fifo() {
             const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
             if (n <= 0) continue;
             link[n] = '\0';
-            struct stat st {};
-            if (std::strcmp(link, target) != 0 || ::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))
-                continue;
+            if (std::strcmp(link, target) != 0) continue;
             const int flags = ::fcntl(fd, F_GETFL);
-            if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+            if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY)
+                ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
         }
         ::closedir(dir);
     }
@@ -344,8 +347,9 @@ void run(std::shared_ptr<Channel> ch) {
         if (ch->requested != done) {
             const std::uint64_t tune = ch->requested;
             const std::vector<std::int16_t> samples = std::move(ch->samples);
+            const bool wanted = ch->cut < tune;  // not ended before it began
             lock.unlock();
-            const Outcome outcome = device.sound(samples, tune);
+            const Outcome outcome = wanted ? device.sound(samples, tune) : Outcome::Cut;
             lock.lock();
             done = tune;
             if (ch->finished < tune) {
