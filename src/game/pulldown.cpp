@@ -6,7 +6,7 @@
 
 #include "game/entry.h"
 #include "game/exit.h"
-#include "game/menu.h"
+#include "game/menubar.h"
 #include "game/screenkit.h"
 #include "results/score.h"
 #include "support/box.h"
@@ -47,7 +47,7 @@ static_assert(fit(kNotice, 78) && fit(kContact, 80));
 // A pull-down may open unless it is open already, the bar is closing, or
 // the neighbours are nested as deep as they may go.
 bool may_open(const GameState& g, std::string_view caller, std::string_view self) {
-    return caller != self && !g.GETOUT && pulldown_may_open(g);
+    return caller != self && !g.bar.GETOUT && pulldown_may_open(g);
 }
 
 // The highlight on the entry equal to `value` (trailing blanks aside, as the
@@ -81,9 +81,9 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
     g.screen.say(0, 0, " Options ");
     PulldownScope open(g);
 
-    g.STAYING = true;
+    g.bar.STAYING = true;
     int current = 1;
-    while (g.STAYING) {
+    while (g.bar.STAYING) {
         g.colour(4);
         g.screen.say(0, 0, " Options ");
         g.colour(9);
@@ -109,7 +109,7 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
             // An arrow there opened a neighbour and the bar was closed: the
             // sub-menu used up one of the queued Esc presses, so queue them
             // afresh for the pull-downs still waiting underneath.
-            if (g.GETOUT) ESC(g, "S");
+            if (g.bar.GETOUT) ESC(g, "S");
         } else if (choice == 2) {
             std::vector<MenuItem> ports;
             for (std::size_t i = 0; i < kPorts.size(); ++i)
@@ -124,7 +124,7 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
         } else {
             ESC(g, "S");
         }
-        if (g.STAYING) FIXUP(g, false);
+        if (g.bar.STAYING) FIXUP(g, false);
     }
 }
 
@@ -142,7 +142,7 @@ void X1(GameState& g, std::string_view caller, int, std::string_view) {
     // has completed a topic: not during a sign-in, whose arrays still hold
     // the game just scored, and not while the final scoring runs.
     const bool end_game =
-        caller != "SIGNUP" && !g.signing_in && !g.FINAL && g.COMPLETE[g.PLAYERS] > 0;
+        caller != "SIGNUP" && !g.signing_in && !g.FINAL && g.players.COMPLETE[g.PLAYERS] > 0;
     const int bottom = end_game ? 4 : 3;
     g.screen.clear(1, 35, bottom, 51);
     BOX(g, 1, 35, bottom, 51, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
@@ -166,9 +166,9 @@ void ESC(GameState& g, std::string_view caller) {
     ProcScope scope(g, "ESC");
     if (caller == "ESC") return;
     KEYSET(g, " ", " ", false);
-    g.STAYING = false;
-    g.GETOUT = true;
-    g.POPPING = true;
+    g.bar.STAYING = false;
+    g.bar.GETOUT = true;
+    g.control.POPPING = true;
     g.keyboard.clear_typeahead();
     g.keyboard.push({platform::key::Esc, platform::key::Esc});
 }
