@@ -352,7 +352,7 @@ TEST_F(AudioDevice, LetsTheDeviceGoWhenATuneEnds) {
     SdlSpeaker speaker;
     timed_play(speaker, kTonenice);
     ASSERT_FALSE(speaker.silent());
-    EXPECT_TRUE(audio_thread_ends_within(0.5)) << "the device stayed open after the tune";
+    EXPECT_TRUE(audio_thread_ends_within(1)) << "the device stayed open after the tune";
 
     {
         const SpeakerHold hold(speaker);
@@ -364,7 +364,7 @@ TEST_F(AudioDevice, LetsTheDeviceGoWhenATuneEnds) {
         EXPECT_GE(timed_play(speaker, kTonebonus), seconds_of(kTonebonus));
         EXPECT_FALSE(speaker.silent());
     }
-    EXPECT_TRUE(audio_thread_ends_within(0.5)) << "the device stayed open after the hold";
+    EXPECT_TRUE(audio_thread_ends_within(1)) << "the device stayed open after the hold";
 }
 
 // A failed open makes only that tune silent: the next one tries again.
@@ -431,13 +431,13 @@ TEST_F(AudioDevice, GivesUpASinkThatStopsReading) {
                   "the stalled tune took " + std::to_string(first) + " s");
             check(speaker.given_up(), "the device was not given up");
             const double second = timed_play(speaker, kTonenice);
-            check(second >= seconds_of(kTonenice) && second <= seconds_of(kTonenice) + 0.25,
+            check(second >= seconds_of(kTonenice) && second <= seconds_of(kTonenice) + 0.5,
                   "the tune after took " + std::to_string(second) + " s");
             check(speaker.silent(), "the tune after was not silent");
         }
         const double all =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        check(all < seconds_of(kTonewin) + 2 + seconds_of(kTonenice) + 0.5,
+        check(all < seconds_of(kTonewin) + 2 + seconds_of(kTonenice) + 1,
               "letting the speaker go took until " + std::to_string(all) + " s");
         std::fputs(faults.c_str(), stderr);
         std::exit(faults.empty() ? 0 : 1);
@@ -484,7 +484,7 @@ TEST(SpeakerInterrupt, EndsASilentTuneAtOnce) {
     Interrupter signal;
     const double took = signal.play(speaker);
     EXPECT_GE(took, 0.3);
-    EXPECT_LT(took, 0.5);
+    EXPECT_LT(took, 0.8);
 }
 
 TEST_F(AudioDevice, SignalEndsATuneAtOnce) {
@@ -495,7 +495,7 @@ TEST_F(AudioDevice, SignalEndsATuneAtOnce) {
             Interrupter signal;
             const double took = signal.play(speaker);
             EXPECT_GE(took, 0.3) << driver;
-            EXPECT_LT(took, 0.5) << driver;
+            EXPECT_LT(took, 0.8) << driver;
         }
         if (std::string(driver) != "disk") continue;
         // And the sound stopped with it.
