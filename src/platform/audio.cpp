@@ -105,7 +105,7 @@ constexpr auto kLate = std::chrono::milliseconds(1500);
 // releases it: the show between the fanfares takes about 1.5 s.
 constexpr auto kHoldLimit = std::chrono::seconds(4);
 // At the end of the run, how long the game waits for the device to close.
-constexpr auto kExitWait = std::chrono::milliseconds(500);
+constexpr auto kExitWait = std::chrono::milliseconds(300);
 
 struct SdlApi {
     decltype(&SDL_SetHint) SetHint;
@@ -437,11 +437,19 @@ SdlSpeaker::Impl::~Impl() {
     // neither: the closing would wait for SDL's stuck thread.
     const bool ended =
         !ch_->wedged && ch_->gone.wait_for(lock, kExitWait, [this] { return ch_->ended; });
-    lock.unlock();
-    if (ended)
+    if (ended) {
+        lock.unlock();
         thread_.join();
-    else
-        thread_.detach();  // it keeps its share of the channel
+        return;
+    }
+    // Still closing: a sink that stopped taking samples before anyone
+    // noticed (the game ended during the tune) holds it as surely.
+    if (!ch_->wedged) {
+        ch_->wedged = true;
+        release_stalled_fifo();
+    }
+    lock.unlock();
+    thread_.detach();  // it keeps its share of the channel
 }
 
 void SdlSpeaker::Impl::start() {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -395,61 +396,10 @@ TEST_F(AudioDevice, TriesAgainAfterAFailedOpen) {
     }
 }
 
-// A sink that stops taking samples (a FIFO nobody reads, a hung sound
-// server) holds SDL's thread in write() for good. The tune still ends soon
-// after its time, the next is silent and keeps its time, and the program can
-// still end: nothing waits for SDL's stuck thread. Run in a process of its
-// own, which it leaves wedged.
-TEST_F(AudioDevice, GivesUpASinkThatStopsReading) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string fifo = temp_path("quorix-stalled-sink");
-    std::filesystem::remove(fifo);
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    auto scenario = [&] {
-        ::alarm(20);  // a hang anywhere ends the child, and the test fails
-        ::setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
-        // Takes a little, then nothing, and never closes its end.
-        std::thread([&] {
-            const int fd = ::open(fifo.c_str(), O_RDONLY);
-            char buf[8192];
-            for (std::size_t got = 0; fd >= 0 && got < sizeof buf;) {
-                const ssize_t n = ::read(fd, buf, sizeof buf - got);
-                if (n <= 0) break;
-                got += static_cast<std::size_t>(n);
-            }
-            for (;;) ::pause();
-        }).detach();
-        std::string faults;
-        auto check = [&](bool ok, const std::string& what) {
-            if (!ok) faults += what + "\n";
-        };
-        const auto t0 = std::chrono::steady_clock::now();
-        {
-            SdlSpeaker speaker;
-            const double first = timed_play(speaker, kTonewin);
-            check(first >= seconds_of(kTonewin) && first <= seconds_of(kTonewin) + 2,
-                  "the stalled tune took " + std::to_string(first) + " s");
-            check(speaker.given_up(), "the device was not given up");
-            const double second = timed_play(speaker, kTonenice);
-            check(second >= seconds_of(kTonenice) && second <= seconds_of(kTonenice) + 0.5,
-                  "the tune after took " + std::to_string(second) + " s");
-            check(speaker.silent(), "the tune after was not silent");
-        }
-        const double all =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        check(all < seconds_of(kTonewin) + 2 + seconds_of(kTonenice) + 1,
-              "letting the speaker go took until " + std::to_string(all) + " s");
-        std::fputs(faults.c_str(), stderr);
-        std::exit(faults.empty() ? 0 : 1);
-    };
-    EXPECT_EXIT(scenario(), testing::ExitedWithCode(0), "");
-    std::filesystem::remove(fifo);
-}
-
 // Ctrl-C during a tune ends it at once; a wake that is not the end (a
 // resize) does not, nor does it blind the tune to the next signal.
 struct Interrupter {
-    Interrupter() {
+    explicit Interrupter(int stop_after_ms = 300) : stop_ms(stop_after_ms) {
         if (::pipe(fds) != 0) fds[0] = fds[1] = -1;
     }
     ~Interrupter() {
@@ -462,22 +412,96 @@ struct Interrupter {
         thread = std::thread([this] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             [[maybe_unused]] ssize_t n = ::write(fds[1], "w", 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(stop_ms - 100));
             stop = true;
             n = ::write(fds[1], "s", 1);
         });
     }
-    // How long `speaker` played TONEWIN, the signal coming 0.3 s in.
+    // How long `speaker` played TONEWIN, the signal coming `stop_ms` in.
     double play(Speaker& speaker) {
         arm(speaker);
         const auto t0 = std::chrono::steady_clock::now();
         speaker.play(kTonewin);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    const int stop_ms;
     int fds[2];
     std::atomic<bool> stop{false};
     std::thread thread;
 };
+
+// A sink that stops taking samples (a FIFO nobody reads, a hung sound
+// server) holds SDL's thread in write() for good. The tune still ends soon
+// after its time, the next is silent and keeps its time, and the program can
+// still end: nothing waits for SDL's stuck thread. Run in a process of its
+// own, which it leaves wedged.
+TEST_F(AudioDevice, GivesUpASinkThatStopsReading) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string fifo = temp_path("quorix-stalled-sink");
+    // The sink takes a little, then nothing, and never closes its end.
+    auto stall = [&] {
+        ::alarm(20);  // a hang anywhere ends the child, and the test fails
+        ::setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+        std::thread([&] {
+            const int fd = ::open(fifo.c_str(), O_RDONLY);
+            char buf[8192];
+            for (std::size_t got = 0; fd >= 0 && got < sizeof buf;) {
+                const ssize_t n = ::read(fd, buf, sizeof buf - got);
+                if (n <= 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+            for (;;) ::pause();
+        }).detach();
+    };
+    std::string faults;
+    auto check = [&](bool ok, const std::string& what) {
+        if (!ok) faults += what + "\n";
+    };
+    auto end = [&](std::chrono::steady_clock::time_point t0, double limit) {
+        const double all =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        check(all < limit, "letting the speaker go took until " + std::to_string(all) + " s");
+        std::fputs(faults.c_str(), stderr);
+        std::exit(faults.empty() ? 0 : 1);
+    };
+
+    // Played to the end: the device is given up, the next tune is silent.
+    auto to_the_end = [&] {
+        stall();
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            SdlSpeaker speaker;
+            const double first = timed_play(speaker, kTonewin);
+            check(first >= seconds_of(kTonewin) && first <= seconds_of(kTonewin) + 2,
+                  "the stalled tune took " + std::to_string(first) + " s");
+            check(speaker.given_up(), "the device was not given up");
+            const double second = timed_play(speaker, kTonenice);
+            check(second >= seconds_of(kTonenice) && second <= seconds_of(kTonenice) + 0.5,
+                  "the tune after took " + std::to_string(second) + " s");
+            check(speaker.silent(), "the tune after was not silent");
+        }
+        end(t0, seconds_of(kTonewin) + 2 + seconds_of(kTonenice) + 1);
+    };
+    // Ended by a signal once the sink has stopped, before the speaker could
+    // tell: the program ends all the same.
+    auto by_a_signal = [&] {
+        stall();
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            SdlSpeaker speaker;
+            Interrupter signal(1000);
+            const double took = signal.play(speaker);
+            check(took < 1.3, "the signalled tune took " + std::to_string(took) + " s");
+        }
+        end(t0, 2);
+    };
+    for (auto scenario : {std::function<void()>(to_the_end), std::function<void()>(by_a_signal)}) {
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        EXPECT_EXIT(scenario(), testing::ExitedWithCode(0), "");
+    }
+    std::filesystem::remove(fifo);
+}
 
 TEST(SpeakerInterrupt, EndsASilentTuneAtOnce) {
     SilentSpeaker speaker;
