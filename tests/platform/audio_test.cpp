@@ -323,6 +323,11 @@ TEST_F(AudioDevice, PlaysTonewinThroughTheDiskDriver) {
         ASSERT_FALSE(s[static_cast<std::size_t>(i)] == 0 && s[static_cast<std::size_t>(i + 1)] == 0)
             << "a gap at sample " << i - first;
     expect_notes(s, first - 1, kTonewin, kAudioRate);
+    // The long last C6, band-limited as it left for the loudspeaker.
+    const std::int64_t c6 = first - 1 + tick_sample(12, kAudioRate);
+    const std::int64_t end = first - 1 + tick_sample(20, kAudioRate);
+    EXPECT_LT(off_harmonic_db(s, c6 + (end - c6) / 10, end - (end - c6) / 10, 1046, kAudioRate),
+              -35);
 }
 
 // SDL names its audio threads SDLAudioP1, SDLAudioP2 ...
