@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "build_config.h"
 #include "game/control.h"
 #include "game/exit.h"
 #include "game/menubar.h"
@@ -12,6 +13,7 @@
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "game/signin.h"
+#include "platform/home.h"
 #include "questions/rnum.h"
 #include "questions/table.h"
 #include "results/dean.h"
@@ -22,7 +24,7 @@
 namespace qx {
 namespace {
 
-constexpr const char* kTable = "QRX1.DAT";
+constexpr const char* kTable = platform::kTableFile;
 constexpr std::string_view kCrLf = "\r\n";
 
 // The comparison in force before start-up sets whole-text equality: a word
@@ -40,7 +42,7 @@ void title_box(GameState& g) {
     BOX(g, 8, 20, 12, 58, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
     g.screen.say(9, 23, g.MEMVAR[8]);
     g.screen.say(10, 23, "(c) 2026 the Quorix developers");
-    g.screen.say(11, 23, "All rights reserved.");
+    g.screen.say(11, 23, "MIT License; questions CC BY 4.0.");
 }
 
 void open_table(GameState& g, const std::string& name) {
@@ -148,7 +150,7 @@ void prepare(GameState& g, bool saved_settings) {
     g.MEMVAR[3] = g.MEMVAR[2] + g.MEMVAR[2];
     g.MEMVAR[7] = "PRESS <ENTER> TO CONTINUE";
     g.MEMVAR[8] = "QUORIX Part 1";
-    g.MEMVAR[9] = "1.23";
+    g.MEMVAR[9] = build::kVersion;
     g.MEMVAR[10] = "Press <P> to Print";
     g.MEMVAR[23] = "E X T R A !";
     g.PLAYERS = 1;
