@@ -18,8 +18,13 @@ import time
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 
 
+# Each tmux server on a socket in this folder, removed at the end: nothing is
+# left in the system's tmux folder.
+SOCKETS = tempfile.mkdtemp(prefix="quorix-audio-bench-tmux-")
+
+
 def tmux(server, *args):
-    return subprocess.run(["tmux", "-L", server, "-f", "/dev/null", *args],
+    return subprocess.run(["tmux", "-S", os.path.join(SOCKETS, server), "-f", "/dev/null", *args],
                           check=True, capture_output=True, text=True).stdout
 
 
@@ -52,7 +57,8 @@ def game_at_title():
               "libSDL2 %s" % (shown * 1000, status(pid, "VmRSS:"), status(pid, "Threads:"),
                               len(libs), "MAPPED" if "libSDL2" in maps else "not mapped"))
     finally:
-        subprocess.run(["tmux", "-L", server, "kill-server"], capture_output=True)
+        subprocess.run(["tmux", "-S", os.path.join(SOCKETS, server), "kill-server"],
+                       capture_output=True)
         shutil.rmtree(folder, ignore_errors=True)
 
 
@@ -111,7 +117,8 @@ def game_after_tune():
         print("game 0.2-1.7 s after a tune: %.1f wake-ups a second (threads %d, then %d)"
               % (sum(after[t] - before[t] for t in both) / 1.5, len(before), len(after)))
     finally:
-        subprocess.run(["tmux", "-L", server, "kill-server"], capture_output=True)
+        subprocess.run(["tmux", "-S", os.path.join(SOCKETS, server), "kill-server"],
+                       capture_output=True)
         shutil.rmtree(folder, ignore_errors=True)
 
 
@@ -129,6 +136,9 @@ def speaker():
     subprocess.run([program], check=True)
 
 
-game_at_title()
-game_after_tune()
-speaker()
+try:
+    game_at_title()
+    game_after_tune()
+    speaker()
+finally:
+    shutil.rmtree(SOCKETS, ignore_errors=True)
