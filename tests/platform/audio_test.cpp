@@ -466,6 +466,7 @@ TEST_F(AudioDevice, GivesUpASinkThatStopsReading) {
         const double all =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         check(all < limit, "letting the speaker go took until " + std::to_string(all) + " s");
+        std::filesystem::remove(fifo);  // this process's own, open ends and all
         std::fputs(faults.c_str(), stderr);
         std::exit(faults.empty() ? 0 : 1);
     };
