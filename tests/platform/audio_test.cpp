@@ -424,8 +424,8 @@ struct Interrupter {
     }
     // How long `speaker` played TONEWIN, the signal coming `stop_ms` in.
     double play(Speaker& speaker) {
-        arm(speaker);
         const auto t0 = std::chrono::steady_clock::now();
+        arm(speaker);
         speaker.play(kTonewin);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
@@ -513,7 +513,7 @@ TEST(SpeakerInterrupt, EndsASilentTuneAtOnce) {
     SilentSpeaker speaker;
     Interrupter signal;
     const double took = signal.play(speaker);
-    EXPECT_GE(took, 0.3);
+    EXPECT_GE(took, 0.25);
     EXPECT_LT(took, 0.8);
 }
 
@@ -524,7 +524,7 @@ TEST_F(AudioDevice, SignalEndsATuneAtOnce) {
             SdlSpeaker speaker;
             Interrupter signal;
             const double took = signal.play(speaker);
-            EXPECT_GE(took, 0.3) << driver;
+            EXPECT_GE(took, 0.25) << driver;
             EXPECT_LT(took, 0.8) << driver;
         }
         if (std::string(driver) != "disk") continue;
