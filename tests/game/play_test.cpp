@@ -292,6 +292,30 @@ TEST_F(Play, DropOutBeforeEveryPlayerHadAQuestionEndsWithoutScores) {
     EXPECT_EQ(end, (std::vector<std::string>{"picker", "drop out"}));
 }
 
+// A report had the top four empty after this path: the point must be listed
+// in the game-end box and reach the file at the exit screen.
+TEST_F(Play, DropOutAfterOneRightAnswerSeesScoresAndKeepsTheTopScore) {
+    settings(kFirstState);
+    bot.one_question(1);
+    bot.see_scores = 'Y';
+    std::string top_box;
+    auto old = io.input.on_read;
+    io.input.on_read = [&] {
+        if (bot.shows(8, "ALL-TIME TOP SCORES:")) top_box = bot.row(10);
+        old();
+    };
+    EXPECT_EQ(play(), 0);
+    ASSERT_EQ(bot.asked.size(), 1u);
+    const std::vector<std::string> end(bot.seen.end() - 6, bot.seen.end());
+    EXPECT_EQ(end, (std::vector<std::string>{"drop out", "see scores", "final score", "top scores",
+                                             "certificate", "play again"}));
+    EXPECT_NE(top_box.find("   ANN" + std::string(15, ' ') + "1"), std::string::npos) << top_box;
+    SavedSettings saved;
+    decode_settings(testing::read_or(io.files, "QRX1.MEM", ""), saved);
+    EXPECT_EQ(saved.HIGHNAME[1], "ANN");
+    EXPECT_EQ(saved.HIGHNUM[1], 1);
+}
+
 TEST_F(Play, DeclinedDropOutKeepsThePlayerAndTheScreen) {
     settings(kFirstState);
     int escapes = 0;
