@@ -143,7 +143,7 @@ void draw_topic_box(GameState& g, int topic, BoxStyle style, bool further_lines)
 }
 
 int PICKEM(GameState& g) {
-    ProcScope scope(g, "PICKEM");
+    ProcScope scope("PICKEM");
     int k = g.keyboard.wait(std::nullopt);
     while (k == key::F1) {
         HELP(g, "P");
@@ -174,7 +174,7 @@ int PICKEM(GameState& g) {
 }
 
 void M(GameState& g) {
-    ProcScope scope(g, "M");
+    ProcScope scope("M");
     g.control = Control{};
     for (;;) {
         FIXUP(g, true);

@@ -11,6 +11,7 @@
 #include "results/score.h"
 #include "support/box.h"
 #include "support/printer.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
@@ -37,12 +38,7 @@ constexpr std::array<std::string_view, 3> kContact = {
     "on the Quorix project's issue tracker, and attach",
     "ERROR.LOG from the game's folder if there is one."};
 
-constexpr bool fit(auto lines, std::size_t width) {
-    for (auto l : lines)
-        if (l.size() > width) return false;
-    return true;
-}
-static_assert(fit(kNotice, 78) && fit(kContact, 80));
+static_assert(text::all_fit(kNotice, 78) && text::all_fit(kContact, 80));
 
 // A pull-down may open unless it is open already, the bar is closing, or
 // the neighbours are nested as deep as they may go.
@@ -54,7 +50,7 @@ bool may_open(const GameState& g, std::string_view caller, std::string_view self
 // game compares texts), or on the first.
 template <class Names>
 int position_of(const Names& names, std::string_view value) {
-    value = value.substr(0, value.find_last_not_of(' ') + 1);
+    value = text::without_trailing_blanks(value);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == value) return static_cast<int>(i) + 1;
     return 1;
@@ -73,7 +69,7 @@ int submenu(GameState& g, int bottom, int right, std::string_view title,
 }  // namespace
 
 void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
-    ProcScope scope(g, "SMENU");
+    ProcScope scope("SMENU");
     if (!may_open(g, caller, "SMENU")) return;
     if (caller != "M") FIXUP(g, false);
     KEYSET(g, "X1", "SCORE", true);
@@ -129,7 +125,7 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
 }
 
 void X1(GameState& g, std::string_view caller, int, std::string_view) {
-    ProcScope scope(g, "X1");
+    ProcScope scope("X1");
     if (!may_open(g, caller, "X1")) return;
     if (caller != "M") FIXUP(g, false);
     KEYSET(g, "DEAN", "SMENU", true);
@@ -163,7 +159,7 @@ void X1(GameState& g, std::string_view caller, int, std::string_view) {
 }
 
 void ESC(GameState& g, std::string_view caller) {
-    ProcScope scope(g, "ESC");
+    ProcScope scope("ESC");
     if (caller == "ESC") return;
     KEYSET(g, " ", " ", false);
     g.bar.STAYING = false;
@@ -174,7 +170,7 @@ void ESC(GameState& g, std::string_view caller) {
 }
 
 void HELP(GameState& g, std::string_view caller, int, std::string_view) {
-    ProcScope scope(g, "HELP");
+    ProcScope scope("HELP");
     if (caller == "HELP") return;
     const platform::ColourSetting kept = g.screen.colour();
     const std::string saved = g.screen.save();

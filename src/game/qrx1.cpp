@@ -1,7 +1,6 @@
 #include "game/qrx1.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <new>
 
@@ -18,6 +17,7 @@
 #include "results/score.h"
 #include "support/box.h"
 #include "support/printer.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
@@ -28,9 +28,7 @@ constexpr std::string_view kCrLf = "\r\n";
 // The comparison in force before start-up sets whole-text equality: a word
 // "equals" MONO when it begins with it.
 bool begins_with_mono(const std::string& word) {
-    std::string u = word;
-    std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return std::toupper(c); });
-    return u.rfind("MONO", 0) == 0;
+    return text::upper(word).rfind("MONO", 0) == 0;
 }
 
 void title_box(GameState& g) {
@@ -63,7 +61,7 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
     const std::size_t n = std::min<std::size_t>(words.size(), 2);
     if (n == 1) {
         const std::string& w = words[0];
-        const std::string t = strip_blanks(w);
+        const std::string t = text::strip_blanks(w);
         if (t.size() == 1) {
             c.location = t + ":";
         } else if (begins_with_mono(w)) {
@@ -75,7 +73,7 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
     } else if (n == 2) {
         c.mono = begins_with_mono(words[0]) || begins_with_mono(words[1]);
         for (std::size_t i = 0; i < 2; ++i) {
-            const std::string t = strip_blanks(words[i]);
+            const std::string t = text::strip_blanks(words[i]);
             if (t.size() == 1) {
                 c.location = t + ":";
                 break;
@@ -83,11 +81,6 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
         }
     }
     return c;
-}
-
-double seed_from_seconds(int seconds) {
-    double zs = seconds * 0.123456789;
-    return zs - std::floor(zs);
 }
 
 void paint_control_centre(GameState& g) {
@@ -109,7 +102,7 @@ void paint_control_centre(GameState& g) {
 }
 
 void NODAT(GameState& g, const std::string& file) {
-    ProcScope scope(g, "NODAT");
+    ProcScope scope("NODAT");
     BACKGROUND(g);
     g.colour(5);
     g.screen.clear(4, 7, 20, 72);
@@ -137,8 +130,8 @@ void prepare(GameState& g, bool saved_settings) {
         {"HELP", &HELP}, {"SMENU", &SMENU}, {"SCORE", &SCORE}, {"DEAN", &DEAN}, {"X1", &X1}};
     g.bar.hotkeys[platform::key::F1] = "HELP";
     KEYSET(g, " ", " ", false);
-    // The saved settings' defaults, and a seed from the clock until the
-    // settings file gives its own.
+    // The saved settings' defaults, and a seed from the seconds of the clock
+    // until the settings file gives its own.
     g.mem = SavedSettings{};
     g.mem.ZS = seed_from_seconds(g.io.clock.now().second);
     for (int slot = 1; slot <= 23; ++slot) g.MEMVAR[slot].clear();
@@ -173,7 +166,7 @@ void prepare(GameState& g, bool saved_settings) {
 }
 
 void QRX1(GameState& g, const std::vector<std::string>& words) {
-    ProcScope scope(g, "QRX1");
+    ProcScope scope("QRX1");
     // A display that shows no colours, or MONO on the command line, takes
     // the monochrome column of the colour table.
     g.MONO = !g.io.colour_display;
@@ -211,10 +204,10 @@ int run(GameState& g, const std::vector<std::string>& words) {
             QRX1(g, words);
         } catch (const Failure& f) {
             const std::string where = f.procedure.empty() ? "<startup>" : f.procedure;
-            g.failed_in.clear();
             handle_failure(g, where, f);
         } catch (const std::bad_alloc&) {
-            const std::string where = g.failed_in.empty() ? "<startup>" : g.failed_in;
+            const std::string unwound = unwound_procedure();
+            const std::string where = unwound.empty() ? "<startup>" : unwound;
             stop_program(g, where, 0, "out of memory");
         }
     } catch (const ProgramExit& e) {

@@ -1,6 +1,5 @@
 #include "game/signin.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "questions/table.h"
 #include "support/box.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
@@ -25,9 +25,7 @@ void welcome_box(GameState& g) {
     g.colour(7);
     g.screen.clear(6, 10, 15, 68);
     BOX(g, 6, 10, 15, 68, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
-    std::string name = product_name(g);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    CNTR(g, "WELCOME TO " + name + "!", 7);
+    CNTR(g, "WELCOME TO " + text::upper(product_name(g)) + "!", 7);
 }
 
 struct SigningIn {
@@ -55,7 +53,7 @@ double limit_for_key(int key) {
 }
 
 void SIGNUP(GameState& g) {
-    ProcScope scope(g, "SIGNUP");
+    ProcScope scope("SIGNUP");
     SigningIn signing(g);
     // A sign-in after "PLAY AGAIN" may be reached from inside a pull-down:
     // its arrows must edit the names, not open the pull-down's neighbours.
@@ -99,7 +97,7 @@ void SIGNUP(GameState& g) {
 
     // 9. Blank fields get default names.
     for (int n = 1; n <= g.PLAYERS; ++n) {
-        const std::string name = strip_blanks(g.players.PLAYER[n]);
+        const std::string name = text::strip_blanks(g.players.PLAYER[n]);
         g.players.PLAYER[n] = name.empty() ? "Player " + std::to_string(n) : name;
     }
 

@@ -94,25 +94,6 @@ class GameState {
 
     // Selects colour entry n.
     void colour(int n);
-    // The innermost procedure an exception other than a Failure (which names
-    // its own) is unwinding through; "" while none is (see ProcScope).
-    std::string failed_in;
-};
-
-// Marks a procedure as running, so failures can name it: a Failure made
-// while it is the innermost one names it.
-class ProcScope {
-  public:
-    ProcScope(GameState& g, const char* name);
-    ~ProcScope();
-    ProcScope(const ProcScope&) = delete;
-    ProcScope& operator=(const ProcScope&) = delete;
-
-  private:
-    GameState& g_;
-    const char* name_;
-    int uncaught_;
-    const char* outer_;
 };
 
 }  // namespace qx

@@ -1,17 +1,11 @@
 #include "questions/judge.h"
 
-#include "support/errors.h"
+#include "support/failure.h"
+#include "text/text.h"
 
 namespace qx {
 
-namespace {
-
-std::string_view without_trailing_blanks(std::string_view s) {
-    std::size_t end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
-}
-
-}  // namespace
+using text::without_trailing_blanks;
 
 bool texts_equal(std::string_view a, std::string_view b) {
     return without_trailing_blanks(a) == without_trailing_blanks(b);

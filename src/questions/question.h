@@ -45,7 +45,4 @@ inline constexpr int kInputWidth = 48;
 // correct-answer line.
 inline constexpr int kCorrectLineWidth = 53;
 
-// Blanks (only the blank, code 32) removed from both ends.
-std::string strip_blanks(std::string_view text);
-
 }  // namespace qx

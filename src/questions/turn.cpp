@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "game/pulldown.h"
 #include "game/screenkit.h"
@@ -14,6 +13,7 @@
 #include "questions/table.h"
 #include "questions/tunes.h"
 #include "support/box.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
@@ -21,9 +21,7 @@ namespace {
 namespace key = platform::key;
 
 std::string right2(long n) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%2ld", n);
-    return buf;
+    return text::right_aligned(n, 2);
 }
 
 // A: the picked box, framed twice and blinking while the question is drawn.
@@ -165,13 +163,11 @@ std::int64_t next_countdown_change(std::int64_t now_ms, std::int64_t deadline_ms
 std::string topic_title(const GameState& g, int topic) {
     if (topic == 2) return "SCIENCE AND COMPUTING";
     if (topic == 5) return "SPORT AND ENTERTAINMENTS";
-    std::string t = strip_blanks(g.CATEGORY[topic]);
-    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return t;
+    return text::upper(text::strip_blanks(g.CATEGORY[topic]));
 }
 
 int IMPL(GameState& g, int top, int left, int bottom, int right) {
-    ProcScope scope(g, "IMPL");
+    ProcScope scope("IMPL");
     g.colour(7);
     while (top < 12 && left < 40 && bottom > 12 && right > 40) {
         animation_frame(g, top, left, bottom, right);
@@ -187,7 +183,7 @@ int IMPL(GameState& g, int top, int left, int bottom, int right) {
 }
 
 int EXPL(GameState& g, int top, int left, int bottom, int right) {
-    ProcScope scope(g, "EXPL");
+    ProcScope scope("EXPL");
     while (top > 0 && left > 4 && bottom < 24 && right < 75) {
         animation_frame(g, top, left, bottom, right);
         --top;
@@ -204,7 +200,7 @@ int EXPL(GameState& g, int top, int left, int bottom, int right) {
 }
 
 void ANALYZE(GameState& g) {
-    ProcScope scope(g, "ANALYZE");
+    ProcScope scope("ANALYZE");
     mark_topic(g);
     for (;;) {
         // 1-5. A question not yet asked, and what it accepts.

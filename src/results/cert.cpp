@@ -47,7 +47,7 @@ Degree degree_of(const GameState& g, int p) {
     const int level = level_points(g.mem.LIMIT);
     const bool beginner = level == 1, intermediate = level == 2, expert = level == 3;
     std::array<bool, 12> d{};
-    const std::string name = results::trimmed(g.players.PLAYER[p]);
+    const std::string name = results::strip_blanks(g.players.PLAYER[p]);
     for (int i = 1; i <= 4; ++i)
         if (!name.empty() && g.mem.HIGHNAME[i] == name) d[1] = true;
     d[2] = beginner && total < 25;
@@ -132,7 +132,7 @@ std::string TH(int n) {
 }
 
 std::string SFUNC(GameState& g, std::string_view text) {
-    ProcScope scope(g, "SFUNC");
+    ProcScope scope("SFUNC");
     const int count = std::max(0, (50 - static_cast<int>(text.size())) / 2);
     const std::string blanks(static_cast<std::size_t>(count), ' ');
     g.MEMVAR[4] += blanks + std::string(text) + std::string(kCrLf);
@@ -173,8 +173,8 @@ void build_certificate(GameState& g, int p) {
     P += M[17] + S(failed ? "Regrets that " : "Is proud to award to") + M[17] + NL + BL + NL + BL;
     blank_line();
     // 6: the player.
-    P += M[15] + M[12] + S(results::upper(results::trimmed(g.players.PLAYER[p]))) + M[16] + M[13] +
-         NL + BL + NL + BL;
+    P += M[15] + M[12] + S(results::upper(results::strip_blanks(g.players.PLAYER[p]))) + M[16] +
+         M[13] + NL + BL + NL + BL;
     blank_line();
     // 7-8: the lead-in and the title.
     const bool honorary = deg.title >= 2 && deg.title <= 4;
@@ -225,7 +225,7 @@ void build_certificate(GameState& g, int p) {
 }
 
 void CERT(GameState& g) {
-    ProcScope scope(g, "CERT");
+    ProcScope scope("CERT");
     g.colour(5);
     SQUARE(g, "ONE MOMENT", 10, false);
     g.screen.show();

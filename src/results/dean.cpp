@@ -75,7 +75,7 @@ void print_list(GameState& g) {
 }  // namespace
 
 void DEAN(GameState& g, std::string_view caller, int /*line*/, std::string_view /*variable*/) {
-    ProcScope scope(g, "DEAN");
+    ProcScope scope("DEAN");
     const bool final_form = g.FINAL || caller == "F";
     if (caller == "DEAN" || g.bar.GETOUT || (!final_form && !pulldown_may_open(g))) return;
     std::optional<PulldownScope> open;

@@ -15,7 +15,7 @@ namespace qx {
 
 using results::padded;
 using results::right;
-using results::trimmed;
+using results::strip_blanks;
 
 int points_per_question(const GameState& g) {
     return level_points(g.mem.LIMIT);
@@ -50,7 +50,7 @@ std::string scoreboard_text(const Players& pl, int players, int ppq,
     t += nl + nl;
 
     auto topic_row = [&](int topic) {
-        std::string row = padded(trimmed(captions[topic]), 13);
+        std::string row = padded(strip_blanks(captions[topic]), 13);
         for (int p = 1; p <= players; ++p) {
             const int cell = Players::cell(p, topic);
             if (final_form) {
@@ -99,7 +99,7 @@ void game_end(GameState& g, int key) {
     SQUARE(g, "ONE MOMENT");
     g.screen.show();
     for (int p = 1; p <= g.PLAYERS; ++p)
-        enter_top_score(g, trimmed(g.players.PLAYER[p]), g.players.SCORE[Players::total(p)]);
+        enter_top_score(g, strip_blanks(g.players.PLAYER[p]), g.players.SCORE[Players::total(p)]);
     if (key == 'P' || key == 'p') PRNT(g);
     DEAN(g, "F");
     CERT(g);
@@ -114,7 +114,7 @@ void game_end(GameState& g, int key) {
 }  // namespace
 
 void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view /*variable*/) {
-    ProcScope scope(g, "SCORE");
+    ProcScope scope("SCORE");
     const bool final_form = caller == "F";
     if (caller == "SCORE" || g.bar.GETOUT || (!final_form && !pulldown_may_open(g))) return;
     std::optional<PulldownScope> open;

@@ -18,7 +18,7 @@ int printer_type(const GameState& g) {
 }
 
 void PSETUP(GameState& g) {
-    ProcScope scope(g, "PSETUP");
+    ProcScope scope("PSETUP");
     using Strings = std::array<std::string, 11>;  // slots 11..21
     static const Strings laser = {kEsc + "E",
                                   kEsc + "(s1S",
@@ -78,7 +78,7 @@ bool print_job(GameState& g, const char* proc, const std::function<void()>& body
 }
 
 void PRNT(GameState& g) {
-    ProcScope scope(g, "PRNT");
+    ProcScope scope("PRNT");
     print_job(g, "PRNT", [&] {
         auto& printer = g.io.printer;
         printer.console = false;

@@ -27,7 +27,7 @@ class Errors : public ::testing::Test {
     int fail_in(const char* procedure, const std::function<void()>& body) {
         try {
             try {
-                ProcScope scope(g, procedure);
+                ProcScope scope(procedure);
                 body();
             } catch (const Failure& f) {
                 handle_failure(g, f.procedure, f);
@@ -94,7 +94,7 @@ TEST_F(Errors, TheProcedureNamedIsTheOneTheFailureHappenedIn) {
     // The wait that started HELP from a hot key handles what failed there.
     auto help_survives_a_failure = [&] {
         try {
-            ProcScope help(g, "HELP");
+            ProcScope help("HELP");
             fail_run("READ", 5);
         } catch (const Failure&) {
         }
@@ -114,7 +114,7 @@ TEST_F(Errors, TheProcedureNamedIsTheOneTheFailureHappenedIn) {
         {"SIGNUP",
          [&] {
              try {
-                 ProcScope inner(g, "BOX");
+                 ProcScope inner("BOX");
                  fail_run("SAY", 0);
              } catch (const Failure&) {
              }
@@ -123,7 +123,7 @@ TEST_F(Errors, TheProcedureNamedIsTheOneTheFailureHappenedIn) {
         // A failure that unwinds through SIGNUP from HELP names HELP.
         {"HELP",
          [&] {
-             ProcScope help(g, "HELP");
+             ProcScope help("HELP");
              fail_run("SAY", 0);
          }},
     };
@@ -140,25 +140,25 @@ TEST_F(Errors, TheProcedureNamedIsTheOneTheFailureHappenedIn) {
 // and a name left by one that was handled does not stick.
 TEST_F(Errors, OutOfMemoryNamesTheProcedureItLeft) {
     {
-        ProcScope signup(g, "SIGNUP");
+        ProcScope signup("SIGNUP");
         try {
-            ProcScope help(g, "HELP");
+            ProcScope help("HELP");
             throw std::bad_alloc();
         } catch (const std::bad_alloc&) {
         }
-        EXPECT_EQ(g.failed_in, "HELP");
+        EXPECT_EQ(unwound_procedure(), "HELP");
         try {
-            ProcScope box(g, "BOX");
+            ProcScope box("BOX");
         } catch (...) {
         }
-        EXPECT_EQ(g.failed_in, "") << "a procedure ran and returned since";
+        EXPECT_EQ(unwound_procedure(), "") << "a procedure ran and returned since";
     }
     try {
-        ProcScope m(g, "M");
+        ProcScope m("M");
         throw std::bad_alloc();
     } catch (const std::bad_alloc&) {
     }
-    EXPECT_EQ(g.failed_in, "M");
+    EXPECT_EQ(unwound_procedure(), "M");
 }
 
 TEST(Divide, ByZeroYieldsZero) {
