@@ -1,5 +1,7 @@
 #include "game/control.h"
 
+#include <array>
+
 #include "game/exit.h"
 #include "game/pulldown.h"
 #include "game/screenkit.h"
@@ -9,15 +11,12 @@
 #include "results/dean.h"
 #include "results/score.h"
 #include "support/box.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
 
 namespace key = platform::key;
-
-bool yes(int k) {
-    return k == 'Y' || k == 'y';
-}
 
 // The drop-out dialog; true when the game ended (the program may have
 // ended instead).
@@ -25,14 +24,14 @@ bool drop_out(GameState& g) {
     g.colour(7);
     TONELOSE(g);
     SQUARE(g, "DROP OUT NOW (Y/N)?", 13, false);
-    if (!yes(g.keyboard.wait(std::nullopt))) {
+    if (!text::is_yes(g.keyboard.wait(std::nullopt))) {
         FIXUP(g, true, 2);
         return false;
     }
     if (g.players.TRIES[Players::total(g.PLAYERS)] == 0) XIT(g);
     if (g.players.COMPLETE[g.PLAYERS] < 1) {
         SQUARE(g, "SEE SCORES (Y/N)?", 13, false);
-        if (!yes(g.keyboard.wait(std::nullopt))) XIT(g);
+        if (!text::is_yes(g.keyboard.wait(std::nullopt))) XIT(g);
     }
     g.FINAL = true;
     SCORE(g, "F");
@@ -118,28 +117,47 @@ int column_topic(int column) {
     return (column - 1) / 16 + 1;
 }
 
+void say_topic_caption(GameState& g, int topic, bool further_lines) {
+    // Rows and columns from the box's top left corner. The first line is
+    // CATEGORY[topic]; two-line captions stand a row higher.
+    struct Line {
+        int row = 0, col = 0;
+        const char* text = nullptr;
+    };
+    struct Caption {
+        int first_row;
+        std::array<Line, 2> further;
+    };
+    static constexpr std::array<Caption, kTopics> kCaptions = {{
+        {2, {}},
+        {1, {{{2, 2, "Computing"}, {}}}},
+        {2, {}},
+        {2, {}},
+        {1, {{{2, 1, "  Enter-"}, {3, 1, "  tainments"}}}},
+    }};
+    if (topic < 1 || topic > kTopics) fail_subscript("CATEGORY[_1]", topic);
+    const Caption& c = kCaptions[static_cast<std::size_t>(topic - 1)];
+    const int top = g.control.ROW, left = topic_column(topic);
+    g.screen.say(top + c.first_row, left + 1, g.CATEGORY[topic]);
+    if (!further_lines) return;
+    for (const Line& l : c.further)
+        if (l.text) g.screen.say(top + l.row, left + l.col, l.text);
+}
+
 void draw_topic_box(GameState& g, int topic, BoxStyle style, bool further_lines) {
-    const int col = topic_column(topic);
+    // The colour in force, then the box's fill.
     int colour = 9, fill = g.COLOR[14].attr;
     if (style == BoxStyle::Open) {
         colour = 7;
         fill = g.COLOR[13].attr;
     } else if (style == BoxStyle::Completed) {
         colour = 11;
-        fill = 112;
+        fill = kCompletedFill;
     }
     g.colour(colour);
-    g.screen.clear(g.control.ROW, col, g.control.ROW + 4, col + 14);
-    BOX(g, g.control.ROW, col, g.control.ROW + 4, col + 14, g.COLOR[10].text, fill, 1, 8);
-    g.screen.say(topic == 2 || topic == 5 ? g.control.ROW + 1 : g.control.ROW + 2, col + 1,
-                 g.CATEGORY[topic]);
-    if (further_lines) {
-        if (topic == 2) g.screen.say(17, 19, "Computing");
-        if (topic == 5) {
-            g.screen.say(17, 66, "  Enter-");
-            g.screen.say(18, 66, "  tainments");
-        }
-    }
+    const int top = g.control.ROW, left = topic_column(topic);
+    draw_window(g, top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, fill);
+    say_topic_caption(g, topic, further_lines);
 }
 
 int PICKEM(GameState& g) {

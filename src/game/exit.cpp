@@ -27,8 +27,7 @@ void XIT(GameState& g, int status) {
     ProcScope scope("XIT");
     BACKGROUND(g);
     g.colour(5);
-    g.screen.clear(4, 7, 20, 72);
-    BOX(g, 4, 7, 20, 72, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
+    draw_window(g, 4, 7, 20, 72, Window::Large);
     g.colour(7);
     CNTR(g, " " + g.MEMVAR[8] + ", Ver. " + g.MEMVAR[9] + " ", 4);
     g.colour(6);

@@ -60,8 +60,7 @@ int position_of(const Names& names, std::string_view value) {
 int submenu(GameState& g, int bottom, int right, std::string_view title,
             const std::vector<MenuItem>& items, int initial) {
     FIXUP(g, false, 1);
-    g.screen.clear(1, 0, bottom, right);
-    BOX(g, 1, 0, bottom, right, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+    draw_window(g, 1, 0, bottom, right, Window::Small);
     CNTR(g, title, 1, 0, right);
     return menu_choice(g, "SMENU", items, initial);
 }
@@ -83,8 +82,7 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
         g.colour(4);
         g.screen.say(0, 0, " Options ");
         g.colour(9);
-        g.screen.clear(1, 0, 5, 23);
-        BOX(g, 1, 0, 5, 23, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+        draw_window(g, 1, 0, 5, 23, Window::Small);
         const std::vector<MenuItem> items = {
             {2, 1, "Select Printer Type  "},
             {3, 1, "Select Printer Port  "},
@@ -140,8 +138,7 @@ void X1(GameState& g, std::string_view caller, int, std::string_view) {
     const bool end_game =
         caller != "SIGNUP" && !g.signing_in && !g.FINAL && g.players.COMPLETE[g.PLAYERS] > 0;
     const int bottom = end_game ? 4 : 3;
-    g.screen.clear(1, 35, bottom, 51);
-    BOX(g, 1, 35, bottom, 51, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+    draw_window(g, 1, 35, bottom, 51, Window::Small);
     std::vector<MenuItem> items = {{2, 36, "Exit to DOS now"}};
     if (end_game) items.push_back({3, 36, "End Game       "});
     const int choice = menu_choice(g, "X1", items, 1);

@@ -34,8 +34,7 @@ bool begins_with_mono(const std::string& word) {
 void title_box(GameState& g) {
     BACKGROUND(g);
     g.colour(9);
-    g.screen.clear(8, 20, 12, 58);
-    BOX(g, 8, 20, 12, 58, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+    draw_window(g, 8, 20, 12, 58, Window::Small);
     g.screen.say(9, 23, g.MEMVAR[8]);
     g.screen.say(10, 23, "(c) 2026 the Quorix developers");
     g.screen.say(11, 23, "All rights reserved.");
@@ -87,18 +86,8 @@ void paint_control_centre(GameState& g) {
     BACKGROUND(g);
     BAR(g);
     g.colour(5);
-    g.screen.clear(4, 10, 9, 68);
-    BOX(g, 4, 10, 9, 68, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
-    g.colour(9);
-    for (int k = 1; k <= 5; ++k) {
-        const int c = 1 + 16 * (k - 1);
-        g.screen.clear(15, c, 19, c + 14);
-        BOX(g, 15, c, 19, c + 14, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
-        g.screen.say(k == 2 || k == 5 ? 16 : 17, c + 1, g.CATEGORY[k]);
-    }
-    g.screen.say(17, 66, "  Enter-");
-    g.screen.say(18, 66, "  tainments");
-    g.screen.say(17, 19, "Computing");
+    draw_window(g, 4, 10, 9, 68, Window::Large);
+    for (int topic = 1; topic <= kTopics; ++topic) draw_topic_box(g, topic, BoxStyle::Normal);
 }
 
 void NODAT(GameState& g, const std::string& file) {

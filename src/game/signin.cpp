@@ -23,8 +23,7 @@ int key_number(int k) {
 void welcome_box(GameState& g) {
     BACKGROUND(g);
     g.colour(7);
-    g.screen.clear(6, 10, 15, 68);
-    BOX(g, 6, 10, 15, 68, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
+    draw_window(g, 6, 10, 15, 68, Window::Large);
     CNTR(g, "WELCOME TO " + text::upper(product_name(g)) + "!", 7);
 }
 

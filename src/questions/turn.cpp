@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "game/control.h"
 #include "game/pulldown.h"
 #include "game/screenkit.h"
 #include "game/state.h"
@@ -24,39 +25,31 @@ std::string right2(long n) {
     return text::right_aligned(n, 2);
 }
 
-// A: the picked box, framed twice and blinking while the question is drawn.
+// The picked box, framed twice and blinking while the question is drawn.
 void mark_topic(GameState& g) {
     g.colour(8);
-    g.screen.clear(g.control.ROW, g.control.COLUMN, g.control.ROW + 4, g.control.COLUMN + 14);
-    g.screen.frame(g.control.ROW, g.control.COLUMN, g.control.ROW + 4, g.control.COLUMN + 14, true);
-    const int t = g.control.CHOICE;
-    g.screen.say(t == 2 || t == 5 ? g.control.ROW + 1 : g.control.ROW + 2, g.control.COLUMN + 1,
-                 g.CATEGORY[t]);
-    if (t == 2) g.screen.say(17, 19, "Computing");
-    if (t == 5) {
-        g.screen.say(17, 66, "  Enter-");
-        g.screen.say(18, 66, "  tainments");
-    }
+    const int top = g.control.ROW, left = g.control.COLUMN;
+    g.screen.clear(top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1);
+    g.screen.frame(top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, true);
+    say_topic_caption(g, g.control.CHOICE);
     g.screen.show();
 }
 
 void question_screen(GameState& g, bool bonus) {
     BACKGROUND(g);
     g.colour(5);
-    g.screen.clear(2, 8, 11, 72);
-    BOX(g, 2, 8, 11, 72, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
+    draw_window(g, 2, 8, 11, 72, Window::Large);
     g.colour(7);
     CNTR(g,
          " " + topic_title(g, g.control.CHOICE) + " " + (bonus ? "\"EXTRA-POINTS\" QUESTION " : ""),
          2);
     g.colour(6);
-    g.screen.text_window(4, 12, 10, 70, g.MEMVAR[1]);
+    g.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight, g.MEMVAR[1]);
 }
 
 void answer_box(GameState& g) {
     g.colour(9);
-    g.screen.clear(15, 13, 21, 67);
-    BOX(g, 15, 13, 21, 67, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+    draw_window(g, 15, 13, 21, 67, Window::Small);
     CNTR(g, " " + g.players.PLAYER[g.control.WHICHONE] + " ", 15);
     g.screen.say(17, 26,
                  "You have " + right2(static_cast<long>(g.mem.LIMIT)) + " seconds to answer.");
@@ -94,8 +87,7 @@ void timed_input(GameState& g) {
 void right_answer(GameState& g, const Question& q, bool bonus, int player, int topic) {
     BACKGROUND(g);
     g.colour(6);
-    g.screen.clear(2, 8, 20, 72);
-    BOX(g, 2, 8, 20, 72, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
+    draw_window(g, 2, 8, 20, 72, Window::Large);
     if (bonus) CNTR(g, " ** YOU EARN 2 EXTRA POINTS! ** ", 2);
     if (!g.players.completed(player, topic) && g.PLAYERS == 1) {
         CNTR(g, g.MEMVAR[7] + " WITH THIS TOPIC", 18);
@@ -110,7 +102,7 @@ void right_answer(GameState& g, const Question& q, bool bonus, int player, int t
         TONENICE(g);
     g.MEMVAR[1] = answer_form(q);
     g.colour(7);
-    g.screen.text_window(4, 12, 10, 70, g.MEMVAR[1]);
+    g.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight, g.MEMVAR[1]);
     SQUARE(g, "CONGRATULATIONS!", "YOU GOT IT RIGHT! ", 10);
     g.players.add_points(player, topic, level_points(g.mem.LIMIT) + (bonus ? kExtraPoints : 0));
 }
@@ -120,8 +112,7 @@ void wrong_answer(GameState& g, const Question& q, int player, int topic) {
     const bool completed = g.players.completed(player, topic);
     const int bottom = completed ? 22 : 23;
     g.colour(9);
-    g.screen.clear(15, 13, bottom, 67);
-    BOX(g, 15, 13, bottom, 67, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+    draw_window(g, 15, 13, bottom, 67, Window::Small);
     TONELOSE(g);
     if (!g.MONO) g.colour(15);
     CNTR(g, "SORRY!", 16);

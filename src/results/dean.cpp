@@ -92,8 +92,7 @@ void DEAN(GameState& g, std::string_view caller, int /*line*/, std::string_view 
     g.MEMVAR[4] = top_score_text(g);
     const int top = final_form ? 7 : 1, left = final_form ? 25 : 20;
     g.colour(9);
-    g.screen.clear(top, left, top + 9, left + 30);
-    BOX(g, top, left, top + 9, left + 30, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+    draw_window(g, top, left, top + 9, left + 30, Window::Small);
     g.screen.text_window(top + 3, left + 2, top + 8, left + 29, g.MEMVAR[4]);
     g.colour(15);
     CNTR(g, "ALL-TIME TOP SCORES:", top + 1, left, left + 30);

@@ -129,8 +129,7 @@ void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view
         g.screen.say(0, 12, "Score");
     }
     g.colour(7);
-    g.screen.clear(1, 2, 22, 77);
-    BOX(g, 1, 2, 22, 77, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
+    draw_window(g, 1, 2, 22, 77, Window::Large);
 
     if (final_form) accuracy(g);
     g.MEMVAR[4] = scoreboard_text(g.players, g.PLAYERS, points_per_question(g), g.CATEGORY,

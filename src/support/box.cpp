@@ -147,6 +147,15 @@ void BOX(GameState& g, int top, int left, int bottom, int right, std::string_vie
         BoxArgs{std::string(frame), attr, shadow_position, shadow_attr, std::nullopt});
 }
 
+void draw_window(GameState& g, int top, int left, int bottom, int right, int fill_attr) {
+    g.screen.clear(top, left, bottom, right);
+    BOX(g, top, left, bottom, right, g.COLOR[10].text, fill_attr, 1, 8);
+}
+
+void draw_window(GameState& g, int top, int left, int bottom, int right, Window kind) {
+    draw_window(g, top, left, bottom, right, g.COLOR[kind == Window::Large ? 13 : 14].attr);
+}
+
 bool SETSHADOW(GameState& g, bool on) {
     const bool before = g.box.shadow_on;
     g.box.shadow_on = on;
