@@ -21,7 +21,7 @@ namespace key = platform::key;
 // The drop-out dialog; true when the game ended (the program may have
 // ended instead).
 bool drop_out(GameState& g) {
-    g.colour(7);
+    g.colour(colour::kHeading);
     TONELOSE(g);
     SQUARE(g, "DROP OUT NOW (Y/N)?", 13, false);
     if (!text::is_yes(g.keyboard.wait(std::nullopt))) {
@@ -41,7 +41,7 @@ bool drop_out(GameState& g) {
 }
 
 void game_over(GameState& g) {
-    g.colour(8);
+    g.colour(colour::kBlinking);
     SQUARE(g, "GAME OVER!", 3, false);
     TONEBONUS(g);
     g.screen.show();
@@ -55,14 +55,14 @@ void game_over(GameState& g) {
 void turn(GameState& g) {
     // The picker reads this at once and draws the highlight without a wait.
     g.keyboard.push(key::PgDn);
-    g.colour(6);
+    g.colour(colour::kPrompt);
     CNTR(g, g.players.PLAYER[g.control.WHICHONE], 6);
     CNTR(g, "PICK YOUR TOPIC", 7);
     for (;;) {
         g.bar.GETOUT = false;
         g.control.XNUM = g.control.CHOICE;
         PICKEM(g);
-        g.MEMVAR[6] = g.screen.save();
+        g.MEMVAR[slot::kLastPick] = g.screen.save();
         if (g.control.CHOICE >= 1 && g.control.CHOICE <= 5) {
             g.control.POPPING = false;
             ANALYZE(g);
@@ -146,15 +146,15 @@ void say_topic_caption(GameState& g, int topic, bool further_lines) {
 
 void draw_topic_box(GameState& g, int topic, BoxStyle style, bool further_lines) {
     // The colour in force, then the box's fill.
-    int colour = 9, fill = g.COLOR[14].attr;
+    int setting = colour::kSmallBox, fill = g.COLOR[colour::kSmallFill].attr;
     if (style == BoxStyle::Open) {
-        colour = 7;
-        fill = g.COLOR[13].attr;
+        setting = colour::kHeading;
+        fill = g.COLOR[colour::kLargeFill].attr;
     } else if (style == BoxStyle::Completed) {
-        colour = 11;
+        setting = colour::kCompleted;
         fill = kCompletedFill;
     }
-    g.colour(colour);
+    g.colour(setting);
     const int top = g.control.ROW, left = topic_column(topic);
     draw_window(g, top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, fill);
     say_topic_caption(g, topic, further_lines);
@@ -183,7 +183,7 @@ int PICKEM(GameState& g) {
     draw_topic_box(g, g.control.CHOICE, completed ? BoxStyle::Completed : BoxStyle::Open, !refused);
     g.control.XNUM = g.control.CHOICE;
     if (refused) {
-        g.colour(11);
+        g.colour(colour::kCompleted);
         g.screen.say(g.control.ROW + 2, g.control.COLUMN + 1, " COMPLETED! ");
         g.control.CHOICE = 0;
     }

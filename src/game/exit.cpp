@@ -26,17 +26,17 @@ static_assert(text::all_fit(kSupport, 54) && text::all_fit(kContact, 23));
 void XIT(GameState& g, int status) {
     ProcScope scope("XIT");
     BACKGROUND(g);
-    g.colour(5);
+    g.colour(colour::kLargeBox);
     draw_window(g, 4, 7, 20, 72, Window::Large);
-    g.colour(7);
-    CNTR(g, " " + g.MEMVAR[8] + ", Ver. " + g.MEMVAR[9] + " ", 4);
-    g.colour(6);
+    g.colour(colour::kHeading);
+    CNTR(g, " " + g.MEMVAR[slot::kTitle] + ", Ver. " + g.MEMVAR[slot::kVersion] + " ", 4);
+    g.colour(colour::kPrompt);
     CNTR(g, "Thank you for using this software!", 6);
-    g.colour(5);
+    g.colour(colour::kLargeBox);
     const int support_rows[] = {8, 9, 11, 13};
     for (std::size_t i = 0; i < kSupport.size(); ++i)
         CNTR(g, text::padded(kSupport[i], 54), support_rows[i]);
-    g.colour(7);
+    g.colour(colour::kHeading);
     for (std::size_t i = 0; i < kContact.size(); ++i)
         CNTR(g, text::padded(kContact[i], 23), 15 + static_cast<int>(i));
 

@@ -72,16 +72,16 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
     if (!may_open(g, caller, "SMENU")) return;
     if (caller != "M") FIXUP(g, false);
     KEYSET(g, "X1", "SCORE", true);
-    g.colour(4);
+    g.colour(colour::kOpenTitle);
     g.screen.say(0, 0, " Options ");
     PulldownScope open(g);
 
     g.bar.STAYING = true;
     int current = 1;
     while (g.bar.STAYING) {
-        g.colour(4);
+        g.colour(colour::kOpenTitle);
         g.screen.say(0, 0, " Options ");
-        g.colour(9);
+        g.colour(colour::kSmallBox);
         draw_window(g, 1, 0, 5, 23, Window::Small);
         const std::vector<MenuItem> items = {
             {2, 1, "Select Printer Type  "},
@@ -129,9 +129,9 @@ void X1(GameState& g, std::string_view caller, int, std::string_view) {
     KEYSET(g, "DEAN", "SMENU", true);
     PulldownScope open(g);
 
-    g.colour(4);
+    g.colour(colour::kOpenTitle);
     g.screen.say(0, 35, " eXit ");
-    g.colour(9);
+    g.colour(colour::kSmallBox);
     // A game can be ended only while one is in progress and the last player
     // has completed a topic: not during a sign-in, whose arrays still hold
     // the game just scored, and not while the final scoring runs.
@@ -171,15 +171,15 @@ void HELP(GameState& g, std::string_view caller, int, std::string_view) {
     if (caller == "HELP") return;
     const platform::ColourSetting kept = g.screen.colour();
     const std::string saved = g.screen.save();
-    g.colour(5);
+    g.colour(colour::kLargeBox);
     g.screen.clear_all();
     for (std::size_t i = 0; i < kNotice.size(); ++i)
         g.screen.say(2 + static_cast<int>(i), 1, kNotice[i]);
-    g.colour(7);
+    g.colour(colour::kHeading);
     for (std::size_t i = 0; i < kContact.size(); ++i)
         CNTR(g, kContact[i], 15 + static_cast<int>(i));
-    g.colour(6);
-    CNTR(g, g.MEMVAR[7], 23);
+    g.colour(colour::kPrompt);
+    CNTR(g, g.MEMVAR[slot::kContinue], 23);
     g.keyboard.wait(std::nullopt);
     g.screen.set_colour(kept);
     g.screen.restore(saved);

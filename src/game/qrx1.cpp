@@ -33,9 +33,9 @@ bool begins_with_mono(const std::string& word) {
 
 void title_box(GameState& g) {
     BACKGROUND(g);
-    g.colour(9);
+    g.colour(colour::kSmallBox);
     draw_window(g, 8, 20, 12, 58, Window::Small);
-    g.screen.say(9, 23, g.MEMVAR[8]);
+    g.screen.say(9, 23, g.MEMVAR[slot::kTitle]);
     g.screen.say(10, 23, "(c) 2026 the Quorix developers");
     g.screen.say(11, 23, "All rights reserved.");
 }
@@ -85,7 +85,7 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
 void paint_control_centre(GameState& g) {
     BACKGROUND(g);
     BAR(g);
-    g.colour(5);
+    g.colour(colour::kLargeBox);
     draw_window(g, 4, 10, 9, 68, Window::Large);
     for (int topic = 1; topic <= kTopics; ++topic) draw_topic_box(g, topic, BoxStyle::Normal);
 }
@@ -93,10 +93,10 @@ void paint_control_centre(GameState& g) {
 void NODAT(GameState& g, const std::string& file) {
     ProcScope scope("NODAT");
     BACKGROUND(g);
-    g.colour(5);
+    g.colour(colour::kLargeBox);
     g.screen.clear(4, 7, 20, 72);
     g.screen.frame(4, 7, 20, 72, true);
-    g.colour(6);
+    g.colour(colour::kPrompt);
     g.screen.say(6, 36, "WHOOPS!");
     g.screen.say(8, 12, "I can't find the file named:");
     g.screen.say(10, 36, file);
@@ -106,7 +106,8 @@ void NODAT(GameState& g, const std::string& file) {
     g.screen.say(17, 31, "Press <ENTER> now.");
     g.keyboard.wait(std::nullopt);
     const auto now = g.io.clock.now();
-    ERRLOG(g, now.date_text() + " " + now.time_text() + ": Couldn't find " + file + g.MEMVAR[3]);
+    ERRLOG(g, now.date_text() + " " + now.time_text() + ": Couldn't find " + file +
+                  g.MEMVAR[slot::kBlankLine]);
     XIT(g, kExitNoTable);
 }
 
@@ -123,16 +124,16 @@ void prepare(GameState& g, bool saved_settings) {
     // until the settings file gives its own.
     g.mem = SavedSettings{};
     g.mem.ZS = seed_from_seconds(g.io.clock.now().second);
-    for (int slot = 1; slot <= 23; ++slot) g.MEMVAR[slot].clear();
+    for (int n = 1; n <= slot::kCount; ++n) g.MEMVAR[n].clear();
     g.FINAL = false;
     g.bar.GETOUT = false;
-    g.MEMVAR[2] = kCrLf;
-    g.MEMVAR[3] = g.MEMVAR[2] + g.MEMVAR[2];
-    g.MEMVAR[7] = "PRESS <ENTER> TO CONTINUE";
-    g.MEMVAR[8] = "QUORIX Part 1";
-    g.MEMVAR[9] = "1.23";
-    g.MEMVAR[10] = "Press <P> to Print";
-    g.MEMVAR[23] = "E X T R A !";
+    g.MEMVAR[slot::kLineEnd] = kCrLf;
+    g.MEMVAR[slot::kBlankLine] = g.MEMVAR[slot::kLineEnd] + g.MEMVAR[slot::kLineEnd];
+    g.MEMVAR[slot::kContinue] = "PRESS <ENTER> TO CONTINUE";
+    g.MEMVAR[slot::kTitle] = "QUORIX Part 1";
+    g.MEMVAR[slot::kVersion] = "1.23";
+    g.MEMVAR[slot::kPrintPrompt] = "Press <P> to Print";
+    g.MEMVAR[slot::kExtraBanner] = "E X T R A !";
     g.PLAYERS = 1;
     g.bar.STAYING = true;
     if (saved_settings) {
@@ -181,7 +182,7 @@ void QRX1(GameState& g, const std::vector<std::string>& words) {
     // sign-in box. Nothing of it shows: the sign-in paints over it before
     // the terminal is next drawn.
     paint_control_centre(g);
-    g.MEMVAR[5] = g.screen.save();
+    g.MEMVAR[slot::kControlCentre] = g.screen.save();
     SIGNUP(g);
     M(g);
     XIT(g);

@@ -22,7 +22,7 @@ int key_number(int k) {
 
 void welcome_box(GameState& g) {
     BACKGROUND(g);
-    g.colour(7);
+    g.colour(colour::kHeading);
     draw_window(g, 6, 10, 15, 68, Window::Large);
     CNTR(g, "WELCOME TO " + text::upper(product_name(g)) + "!", 7);
 }
@@ -62,7 +62,7 @@ void SIGNUP(GameState& g) {
     g.players.PLAYER.fill(std::string(kNameWidth, ' '));
     welcome_box(g);
     // 4-5. The number of players.
-    g.colour(6);
+    g.colour(colour::kPrompt);
     CNTR(g, "HOW MANY PLAYERS (1-4)?", 9);
     const int count_key = g.keyboard.wait(std::nullopt);
     if (count_key == platform::key::Esc) XIT(g);
@@ -70,9 +70,9 @@ void SIGNUP(GameState& g) {
 
     // 6-8. The names, in one entry over all the fields.
     g.screen.clear(8, 11, 14, 67);
-    g.colour(7);
+    g.colour(colour::kHeading);
     CNTR(g, "PLEASE SIGN IN:", 8);
-    g.colour(6);
+    g.colour(colour::kPrompt);
     std::vector<EntryField> fields;
     for (int n = 1; n <= g.PLAYERS; ++n) {
         const std::string label = "Player " + std::to_string(n) + ":";
@@ -101,11 +101,11 @@ void SIGNUP(GameState& g) {
     }
 
     // 10-11. The level.
-    g.colour(6);
+    g.colour(colour::kPrompt);
     g.screen.clear(7, 11, 14, 67);
-    g.colour(7);
+    g.colour(colour::kHeading);
     CNTR(g, "CHOOSE YOUR LEVEL", 8);
-    g.colour(6);
+    g.colour(colour::kPrompt);
     CNTR(g, "1. Beginner      (30 seconds/1 point per question)", 10);
     CNTR(g, "2. Intermediate  (20 seconds/2 points per question)", 11);
     CNTR(g, "3. Expert        (15 seconds/3 points per question)", 12);

@@ -27,7 +27,7 @@ std::string right2(long n) {
 
 // The picked box, framed twice and blinking while the question is drawn.
 void mark_topic(GameState& g) {
-    g.colour(8);
+    g.colour(colour::kBlinking);
     const int top = g.control.ROW, left = g.control.COLUMN;
     g.screen.clear(top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1);
     g.screen.frame(top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, true);
@@ -37,23 +37,24 @@ void mark_topic(GameState& g) {
 
 void question_screen(GameState& g, bool bonus) {
     BACKGROUND(g);
-    g.colour(5);
+    g.colour(colour::kLargeBox);
     draw_window(g, 2, 8, 11, 72, Window::Large);
-    g.colour(7);
+    g.colour(colour::kHeading);
     CNTR(g,
          " " + topic_title(g, g.control.CHOICE) + " " + (bonus ? "\"EXTRA-POINTS\" QUESTION " : ""),
          2);
-    g.colour(6);
-    g.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight, g.MEMVAR[1]);
+    g.colour(colour::kPrompt);
+    g.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight,
+                         g.MEMVAR[slot::kWork]);
 }
 
 void answer_box(GameState& g) {
-    g.colour(9);
+    g.colour(colour::kSmallBox);
     draw_window(g, 15, 13, 21, 67, Window::Small);
     CNTR(g, " " + g.players.PLAYER[g.control.WHICHONE] + " ", 15);
     g.screen.say(17, 26,
                  "You have " + right2(static_cast<long>(g.mem.LIMIT)) + " seconds to answer.");
-    g.colour(3);
+    g.colour(colour::kHotLetter);
     g.screen.say(19, 16, "_");
 }
 
@@ -62,7 +63,7 @@ void answer_box(GameState& g) {
 // deadline, so a waiting player costs nothing, and it ends only at Enter,
 // Esc or the deadline.
 void timed_input(GameState& g) {
-    std::string& typed = g.MEMVAR[4];
+    std::string& typed = g.MEMVAR[slot::kReport];
     const std::int64_t deadline =
         g.io.clock.monotonic_ms() + static_cast<std::int64_t>(g.mem.LIMIT * 1000.0);
     for (;;) {
@@ -86,23 +87,24 @@ void timed_input(GameState& g) {
 // E: the right-answer screen.
 void right_answer(GameState& g, const Question& q, bool bonus, int player, int topic) {
     BACKGROUND(g);
-    g.colour(6);
+    g.colour(colour::kPrompt);
     draw_window(g, 2, 8, 20, 72, Window::Large);
     if (bonus) CNTR(g, " ** YOU EARN 2 EXTRA POINTS! ** ", 2);
     if (!g.players.completed(player, topic) && g.PLAYERS == 1) {
-        CNTR(g, g.MEMVAR[7] + " WITH THIS TOPIC", 18);
+        CNTR(g, g.MEMVAR[slot::kContinue] + " WITH THIS TOPIC", 18);
         CNTR(g, "<ESC> TO CHOOSE A NEW TOPIC", 19);
     } else {
-        CNTR(g, g.MEMVAR[7], 19);
+        CNTR(g, g.MEMVAR[slot::kContinue], 19);
     }
     // The draw is made with sound off too, so the sequence stays the same.
     if (RNUM(g, 100) > 50)
         TONEWIN(g);
     else
         TONENICE(g);
-    g.MEMVAR[1] = answer_form(q);
-    g.colour(7);
-    g.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight, g.MEMVAR[1]);
+    g.MEMVAR[slot::kWork] = answer_form(q);
+    g.colour(colour::kHeading);
+    g.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight,
+                         g.MEMVAR[slot::kWork]);
     SQUARE(g, "CONGRATULATIONS!", "YOU GOT IT RIGHT! ", 10);
     g.players.add_points(player, topic, level_points(g.mem.LIMIT) + (bonus ? kExtraPoints : 0));
 }
@@ -111,26 +113,26 @@ void right_answer(GameState& g, const Question& q, bool bonus, int player, int t
 void wrong_answer(GameState& g, const Question& q, int player, int topic) {
     const bool completed = g.players.completed(player, topic);
     const int bottom = completed ? 22 : 23;
-    g.colour(9);
+    g.colour(colour::kSmallBox);
     draw_window(g, 15, 13, bottom, 67, Window::Small);
     TONELOSE(g);
-    if (!g.MONO) g.colour(15);
+    if (!g.MONO) g.colour(colour::kTopScores);
     CNTR(g, "SORRY!", 16);
     CNTR(g, "THE CORRECT ANSWER WAS:", 18);
     if (!completed && g.PLAYERS == 1) {
-        CNTR(g, g.MEMVAR[7] + " WITH THIS TOPIC", 21);
+        CNTR(g, g.MEMVAR[slot::kContinue] + " WITH THIS TOPIC", 21);
         CNTR(g, "<ESC> TO CHOOSE A NEW TOPIC", 22);
     } else {
-        CNTR(g, g.MEMVAR[7], 21);
+        CNTR(g, g.MEMVAR[slot::kContinue], 21);
     }
-    g.colour(g.MONO ? 3 : 4);
+    g.colour(g.MONO ? colour::kHotLetter : colour::kOpenTitle);
     CNTR(g, correct_answer_line(q), 19);
 }
 
 // One frame of the animation: drawn, shown, held for 0.03 s or until a key,
 // which the pause uses up.
 void animation_frame(GameState& g, int top, int left, int bottom, int right) {
-    g.colour(7);
+    g.colour(colour::kHeading);
     g.screen.clear_all();
     g.screen.frame(top, left, bottom, right, true);
     g.screen.show();
@@ -159,17 +161,17 @@ std::string topic_title(const GameState& g, int topic) {
 
 int IMPL(GameState& g, int top, int left, int bottom, int right) {
     ProcScope scope("IMPL");
-    g.colour(7);
+    g.colour(colour::kHeading);
     while (top < 12 && left < 40 && bottom > 12 && right > 40) {
         animation_frame(g, top, left, bottom, right);
         ++top;
         left += 3;
         --bottom;
         right -= 3;
-        g.colour(8);
-        CNTR(g, g.MEMVAR[23], 12);
+        g.colour(colour::kBlinking);
+        CNTR(g, g.MEMVAR[slot::kExtraBanner], 12);
     }
-    CNTR(g, g.MEMVAR[23], 12);
+    CNTR(g, g.MEMVAR[slot::kExtraBanner], 12);
     return 0;
 }
 
@@ -181,12 +183,12 @@ int EXPL(GameState& g, int top, int left, int bottom, int right) {
         left -= 3;
         ++bottom;
         right += 3;
-        g.colour(8);
-        CNTR(g, g.MEMVAR[23], 12);
+        g.colour(colour::kBlinking);
+        CNTR(g, g.MEMVAR[slot::kExtraBanner], 12);
     }
     g.screen.clear_all();
     g.screen.frame(0, 0, 24, 79, true);
-    CNTR(g, g.MEMVAR[23], 12);
+    CNTR(g, g.MEMVAR[slot::kExtraBanner], 12);
     return 0;
 }
 
@@ -196,12 +198,12 @@ void ANALYZE(GameState& g) {
     for (;;) {
         // 1-5. A question not yet asked, and what it accepts.
         g.keyboard.clear_typeahead();
-        g.MEMVAR[1].clear();
-        g.MEMVAR[4].clear();
+        g.MEMVAR[slot::kWork].clear();
+        g.MEMVAR[slot::kReport].clear();
         const bool bonus = RNUM(g, 100) < 5;
         draw_question(g, g.control.CHOICE);
         const Question q = load_question(*g.EX1);
-        g.MEMVAR[1] = question_form(q);
+        g.MEMVAR[slot::kWork] = question_form(q);
         const AcceptedForms forms = accepted_forms(q);
         // 6. The Extra-Points show.
         if (bonus) {
@@ -217,10 +219,10 @@ void ANALYZE(GameState& g) {
         answer_box(g);
         timed_input(g);
         // 10-12. Counted, then judged.
-        g.MEMVAR[4] = normalise_typed(g.MEMVAR[4]);
+        g.MEMVAR[slot::kReport] = normalise_typed(g.MEMVAR[slot::kReport]);
         const int player = g.control.WHICHONE, topic = g.control.CHOICE;
         g.players.count_attempt(player, topic);
-        if (is_right(forms, g.MEMVAR[4]))
+        if (is_right(forms, g.MEMVAR[slot::kReport]))
             right_answer(g, q, bonus, player, topic);
         else
             wrong_answer(g, q, player, topic);
@@ -230,7 +232,7 @@ void ANALYZE(GameState& g) {
         // 14-16.
         const int k = g.keyboard.wait(std::nullopt);
         if (!g.players.completed(player, topic) && k != key::Esc && g.PLAYERS == 1) {
-            g.colour(8);
+            g.colour(colour::kBlinking);
             SQUARE(g, "ONE MOMENT", false);
             g.screen.show();
             continue;

@@ -91,18 +91,18 @@ const char* title_text(int flag) {
 
 // The certificate on the screen; the key that dismissed it.
 int show_certificate(GameState& g) {
-    const int n = static_cast<int>(platform::wrap_lines(g.MEMVAR[4], 40).size());
+    const int n = static_cast<int>(platform::wrap_lines(g.MEMVAR[slot::kReport], 40).size());
     const bool tall = n > 19;
     const int bottom = tall ? 24 : n + 5;
     BACKGROUND(g);
-    g.colour(5);
+    g.colour(colour::kLargeBox);
     g.screen.clear(1, 15, bottom, 64);
     SETSHADOW(g, false);
-    BOX(g, 1, 15, bottom, 64, std::string(8, '\xB2'), g.COLOR[13].attr, 1, 8);
+    BOX(g, 1, 15, bottom, 64, std::string(8, '\xB2'), g.COLOR[colour::kLargeFill].attr, 1, 8);
     SETSHADOW(g, true);
-    g.screen.text_window(3, 16, tall ? 22 : n + 3, 63, g.MEMVAR[4]);
-    g.colour(7);
-    CNTR(g, g.MEMVAR[10] + ", <ENTER> to Continue", tall ? 23 : n + 4);
+    g.screen.text_window(3, 16, tall ? 22 : n + 3, 63, g.MEMVAR[slot::kReport]);
+    g.colour(colour::kHeading);
+    CNTR(g, g.MEMVAR[slot::kPrintPrompt] + ", <ENTER> to Continue", tall ? 23 : n + 4);
     g.keyboard.clear_typeahead();
     return g.keyboard.wait(std::nullopt);
 }
@@ -111,7 +111,7 @@ void print_certificate(GameState& g) {
     print_job(g, "CERT", [&] {
         auto& printer = g.io.printer;
         printer.console = false;
-        printer.write_whole(g.mem.LPT1, g.MEMVAR[1] + g.MEMVAR[11]);
+        printer.write_whole(g.mem.LPT1, g.MEMVAR[slot::kWork] + g.MEMVAR[slot::kPrintEnd]);
         // The laser printer's reset string ejects the page itself.
         if (printer_type(g) != 1) printer.eject();
         printer.console = true;
@@ -135,7 +135,7 @@ std::string SFUNC(GameState& g, std::string_view text) {
     ProcScope scope("SFUNC");
     const int count = std::max(0, (50 - static_cast<int>(text.size())) / 2);
     const std::string blanks(static_cast<std::size_t>(count), ' ');
-    g.MEMVAR[4] += blanks + std::string(text) + std::string(kCrLf);
+    g.MEMVAR[slot::kReport] += blanks + std::string(text) + std::string(kCrLf);
     const int type = printer_type(g);
     return margin_text(type) + (type == 2 ? std::string() : blanks) + std::string(text);
 }
@@ -145,36 +145,41 @@ void build_certificate(GameState& g, int p) {
     const std::string border_char = type == 4 ? "|" : "\xB2";
     const std::string rule(50, type == 4 ? '_' : '\xB2');
     auto& M = g.MEMVAR;
-    M[2] = kCrLf;
-    M[22] = M[20] + border_char + std::string(48, ' ') + border_char + "\r" + M[21];
-    M[1].clear();
-    M[4].clear();
+    M[slot::kLineEnd] = kCrLf;
+    M[slot::kBorderLine] = M[slot::kGraphicsOn] + border_char + std::string(48, ' ') + border_char +
+                           "\r" + M[slot::kGraphicsOff];
+    M[slot::kWork].clear();
+    M[slot::kReport].clear();
 
     const Degree deg = degree_of(g, p);
     const bool failed = deg.failed;
 
-    M[2] = std::string(kCrLf) + margin_text(type);
-    const std::string NL = M[2];
-    const std::string BL = M[22];
-    std::string& P = M[1];
+    M[slot::kLineEnd] = std::string(kCrLf) + margin_text(type);
+    const std::string NL = M[slot::kLineEnd];
+    const std::string BL = M[slot::kBorderLine];
+    std::string& P = M[slot::kWork];
     auto S = [&](std::string_view text) { return SFUNC(g, text); };
-    auto blank_line = [&] { M[4] += kCrLf; };
+    auto blank_line = [&] { M[slot::kReport] += kCrLf; };
 
     // 1-3: start of the printout, the top border, two bordered lines.
-    P += M[14] + NL;
+    P += M[slot::kPrintStart] + NL;
     if (type == 2)
         P += "\x1B"
              "a\x01";
-    P += M[20] + M[19] + rule + M[21] + NL + BL + NL + BL;
-    P += M[19];
+    P += M[slot::kGraphicsOn] + M[slot::kBodyEmphasis] + rule + M[slot::kGraphicsOff] + NL + BL +
+         NL + BL;
+    P += M[slot::kBodyEmphasis];
     // 4: the product name.
-    P += M[18] + M[15] + S(product_name(g)) + M[16] + M[17] + NL + BL;
+    P += M[slot::kHeadingPitch] + M[slot::kHeadingOn] + S(product_name(g)) + M[slot::kHeadingOff] +
+         M[slot::kNormalPitch] + NL + BL;
     // 5: who awards whom.
-    P += M[17] + S(failed ? "Regrets that " : "Is proud to award to") + M[17] + NL + BL + NL + BL;
+    P += M[slot::kNormalPitch] + S(failed ? "Regrets that " : "Is proud to award to") +
+         M[slot::kNormalPitch] + NL + BL + NL + BL;
     blank_line();
     // 6: the player.
-    P += M[15] + M[12] + S(results::upper(results::strip_blanks(g.players.PLAYER[p]))) + M[16] +
-         M[13] + NL + BL + NL + BL;
+    P += M[slot::kHeadingOn] + M[slot::kItalicOn] +
+         S(results::upper(results::strip_blanks(g.players.PLAYER[p]))) + M[slot::kHeadingOff] +
+         M[slot::kItalicOff] + NL + BL + NL + BL;
     blank_line();
     // 7-8: the lead-in and the title.
     const bool honorary = deg.title >= 2 && deg.title <= 4;
@@ -182,23 +187,25 @@ void build_certificate(GameState& g, int p) {
                            ? (failed ? "did NOT earn the" : "this honorary")
                            : (failed ? "did NOT achieve the degree of " : "the honorary degree of");
     P += S(lead);
-    P += M[17] + NL + BL + M[18] + M[15] + S(title_text(deg.title)) + M[16] + M[17] + NL + BL + NL +
+    P += M[slot::kNormalPitch] + NL + BL + M[slot::kHeadingPitch] + M[slot::kHeadingOn] +
+         S(title_text(deg.title)) + M[slot::kHeadingOff] + M[slot::kNormalPitch] + NL + BL + NL +
          BL;
     blank_line();
     // 9: a place among the all-time top scorers.
     if (deg.top_scorer && !failed) {
         // One SFUNC a statement: the operands of + have no order of
         // evaluation, and the screen text takes its lines in call order.
-        P += M[17] + S("and membership among the") + M[17] + NL + BL;
+        P +=
+            M[slot::kNormalPitch] + S("and membership among the") + M[slot::kNormalPitch] + NL + BL;
         P += S("HIGH SCORERS") + NL + BL + NL + BL;
         blank_line();
     }
     // 10: very high points, or a word of comfort.
     if (deg.brilliance) {
-        P += S("with recognition for Extra Brilliance") + M[17] + NL + BL;
+        P += S("with recognition for Extra Brilliance") + M[slot::kNormalPitch] + NL + BL;
         blank_line();
     } else if (failed) {
-        P += S("Better Luck Next Time!") + M[17] + NL + BL;
+        P += S("Better Luck Next Time!") + M[slot::kNormalPitch] + NL + BL;
         blank_line();
     }
     // 11: accuracy.
@@ -210,7 +217,7 @@ void build_certificate(GameState& g, int p) {
     // 12: the top honour; its emphasis stays on up to the date line.
     if (deg.genius) {
         P += S("and certification as a") + NL + BL + NL + BL;
-        P += (type == 2 ? M[18] : M[15]) + M[12];
+        P += (type == 2 ? M[slot::kHeadingPitch] : M[slot::kHeadingOn]) + M[slot::kItalicOn];
         P += S("GENUINE GENIUS") + NL + BL;
         blank_line();
     }
@@ -219,14 +226,14 @@ void build_certificate(GameState& g, int p) {
     const std::string date = std::string(failed ? "" : "Presented on ") +
                              kMonths[static_cast<std::size_t>(std::clamp(now.month, 1, 12) - 1)] +
                              " " + TH(now.day) + ", " + std::to_string(now.year);
-    P += M[17] + M[13] + S(date) + NL + BL + NL + BL;
+    P += M[slot::kNormalPitch] + M[slot::kItalicOff] + S(date) + NL + BL + NL + BL;
     // 14: the bottom border, over the last bordered line.
-    P += M[20] + margin_text(type) + rule + M[21] + NL;
+    P += M[slot::kGraphicsOn] + margin_text(type) + rule + M[slot::kGraphicsOff] + NL;
 }
 
 void CERT(GameState& g) {
     ProcScope scope("CERT");
-    g.colour(5);
+    g.colour(colour::kLargeBox);
     SQUARE(g, "ONE MOMENT", 10, false);
     g.screen.show();
     for (int p = 1; p <= g.PLAYERS; ++p) {
@@ -237,7 +244,7 @@ void CERT(GameState& g) {
         else if (key == platform::key::F1)
             HELP(g, "P");
     }
-    g.MEMVAR[2] = kCrLf;
+    g.MEMVAR[slot::kLineEnd] = kCrLf;
 }
 
 }  // namespace qx

@@ -121,22 +121,22 @@ void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view
     if (!final_form) open.emplace(g);
     if (caller != "M") FIXUP(g, false);
     if (final_form) {
-        g.colour(2);
+        g.colour(colour::kMenuBar);
         g.screen.say(0, 0, std::string(80, ' '));
     } else if (!g.FINAL) {
         KEYSET(g, "SMENU", "DEAN", true);
-        g.colour(4);
+        g.colour(colour::kOpenTitle);
         g.screen.say(0, 12, "Score");
     }
-    g.colour(7);
+    g.colour(colour::kHeading);
     draw_window(g, 1, 2, 22, 77, Window::Large);
 
     if (final_form) accuracy(g);
-    g.MEMVAR[4] = scoreboard_text(g.players, g.PLAYERS, points_per_question(g), g.CATEGORY,
-                                  g.MEMVAR[2], final_form);
-    g.screen.text_window(2, 3, 21, 76, g.MEMVAR[4]);
-    g.colour(6);
-    CNTR(g, " " + g.MEMVAR[10] + " ", 22);
+    g.MEMVAR[slot::kReport] = scoreboard_text(g.players, g.PLAYERS, points_per_question(g),
+                                              g.CATEGORY, g.MEMVAR[slot::kLineEnd], final_form);
+    g.screen.text_window(2, 3, 21, 76, g.MEMVAR[slot::kReport]);
+    g.colour(colour::kPrompt);
+    CNTR(g, " " + g.MEMVAR[slot::kPrintPrompt] + " ", 22);
 
     if (final_form) g.keyboard.clear_typeahead();
     int key = g.keyboard.wait(std::nullopt);

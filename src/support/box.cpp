@@ -149,11 +149,12 @@ void BOX(GameState& g, int top, int left, int bottom, int right, std::string_vie
 
 void draw_window(GameState& g, int top, int left, int bottom, int right, int fill_attr) {
     g.screen.clear(top, left, bottom, right);
-    BOX(g, top, left, bottom, right, g.COLOR[10].text, fill_attr, 1, 8);
+    BOX(g, top, left, bottom, right, g.COLOR[colour::kFrame].text, fill_attr, 1, 8);
 }
 
 void draw_window(GameState& g, int top, int left, int bottom, int right, Window kind) {
-    draw_window(g, top, left, bottom, right, g.COLOR[kind == Window::Large ? 13 : 14].attr);
+    draw_window(g, top, left, bottom, right,
+                g.COLOR[kind == Window::Large ? colour::kLargeFill : colour::kSmallFill].attr);
 }
 
 bool SETSHADOW(GameState& g, bool on) {

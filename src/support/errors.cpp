@@ -66,7 +66,7 @@ void ERRFUNC(GameState& g, std::string_view name, int line, std::string_view mes
     g.io.printer.console = true;
     // Before the colour table is filled, its prompt entry is taken straight
     // from the column the display uses.
-    g.screen.set_colour(colour_table_value(g.MONO, 6));
+    g.screen.set_colour(colour_table_value(g.MONO, colour::kPrompt));
     g.screen.clear_all();
     const std::string n = std::to_string(line);
     g.screen.say(5, 2, cat({"Terminated at ", name, ", line ", n}));
