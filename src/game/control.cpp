@@ -11,6 +11,7 @@
 #include "results/dean.h"
 #include "results/score.h"
 #include "support/box.h"
+#include "support/divide.h"
 #include "text/text.h"
 
 namespace qx {
@@ -114,7 +115,7 @@ int topic_column(int topic) {
 }
 
 int column_topic(int column) {
-    return (column - 1) / 16 + 1;
+    return divide(column - 1, 16) + 1;
 }
 
 void say_topic_caption(GameState& g, int topic, bool further_lines) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/menubar.h"
+#include "support/divide.h"
 
 namespace qx {
 namespace {
@@ -75,7 +76,7 @@ void BAR(GameState& g) {
 }
 
 int MDL(std::string_view text) {
-    return 40 - static_cast<int>(text.size()) / 2;
+    return 40 - divide(static_cast<int>(text.size()), 2);
 }
 
 void CNTR(GameState& g, std::string_view text, int row) {
@@ -83,7 +84,8 @@ void CNTR(GameState& g, std::string_view text, int row) {
 }
 
 void CNTR(GameState& g, std::string_view text, int row, int left, int right) {
-    g.screen.say(row, left + (right - left) / 2 - static_cast<int>(text.size()) / 2, text);
+    g.screen.say(row, left + divide(right - left, 2) - divide(static_cast<int>(text.size()), 2),
+                 text);
 }
 
 void SQUARE(GameState& g, std::string_view text, const SquareArg& a, const SquareArg& b) {

@@ -14,6 +14,7 @@
 #include "questions/table.h"
 #include "questions/tunes.h"
 #include "support/box.h"
+#include "support/divide.h"
 #include "text/text.h"
 
 namespace qx {
@@ -143,7 +144,7 @@ void animation_frame(GameState& g, int top, int left, int bottom, int right) {
 
 int seconds_shown(std::int64_t remaining_ms) {
     if (remaining_ms <= 0) return 0;
-    return static_cast<int>((remaining_ms + 500) / 1000);
+    return static_cast<int>(divide(remaining_ms + 500, 1000));
 }
 
 std::int64_t next_countdown_change(std::int64_t now_ms, std::int64_t deadline_ms) {

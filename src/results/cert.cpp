@@ -9,6 +9,7 @@
 #include "results/format.h"
 #include "results/players.h"
 #include "support/box.h"
+#include "support/divide.h"
 #include "support/printer.h"
 
 namespace qx {
@@ -133,7 +134,7 @@ std::string TH(int n) {
 
 std::string SFUNC(GameState& g, std::string_view text) {
     ProcScope scope("SFUNC");
-    const int count = std::max(0, (50 - static_cast<int>(text.size())) / 2);
+    const int count = std::max(0, divide(50 - static_cast<int>(text.size()), 2));
     const std::string blanks(static_cast<std::size_t>(count), ' ');
     g.MEMVAR[slot::kReport] += blanks + std::string(text) + std::string(kCrLf);
     const int type = printer_type(g);

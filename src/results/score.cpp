@@ -9,6 +9,7 @@
 #include "results/dean.h"
 #include "results/format.h"
 #include "support/box.h"
+#include "support/divide.h"
 #include "support/printer.h"
 
 namespace qx {
@@ -25,7 +26,7 @@ std::string rate_text(long long s, long long m) {
     if (m <= 0) return " NC";
     if (s > m) return "100%";
     // Whole numbers throughout: in floating point 23 of 40 is 57.4999...
-    return right((200 * s + m) / (2 * m)) + "%";
+    return right(divide(200 * s + m, 2 * m)) + "%";
 }
 
 int highest_possible_score(const Players& pl, int ppq) {
@@ -43,7 +44,8 @@ std::string scoreboard_text(const Players& pl, int players, int ppq,
     auto column = [&](int p, const std::string& s) { return p < players ? padded(s, 15) : s; };
 
     const std::string heading = final_form ? "FINAL SCORE" : "SCORE SO FAR";
-    t += std::string(static_cast<std::size_t>(40 - static_cast<int>(heading.size()) / 2), ' ') +
+    t += std::string(static_cast<std::size_t>(40 - divide(static_cast<int>(heading.size()), 2)),
+                     ' ') +
          heading + nl + nl;
     t += std::string(13, ' ');
     for (int p = 1; p <= players; ++p) t += column(p, pl.PLAYER[p]);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <new>
+#include <type_traits>
 
 #include "game/qrx1.h"
 #include "game/state.h"
@@ -169,6 +171,17 @@ TEST(Divide, ByZeroYieldsZero) {
                           Case{-5, 0, 0}, Case{3, -0.0, 0}, Case{-9, 4, -2.25}})
         EXPECT_EQ(divide(c.a, c.b), c.quotient) << c.a << " / " << c.b;
     static_assert(divide(1, 0) == 0);
+}
+
+TEST(Divide, WholeNumbersStayWholeTruncatedTowardsZero) {
+    struct Case {
+        long long a, b, quotient;
+    };
+    for (const Case& c : {Case{7, 2, 3}, Case{-7, 2, -3}, Case{7, -2, -3}, Case{5, 0, 0},
+                          Case{0, 0, 0}, Case{175 * 2 + 40, 2 * 40, 4}})
+        EXPECT_EQ(divide(c.a, c.b), c.quotient) << c.a << " / " << c.b;
+    static_assert(std::is_same_v<decltype(divide(7, 2)), int>);
+    static_assert(std::is_same_v<decltype(divide(std::int64_t{7}, 2)), std::int64_t>);
 }
 
 TEST_F(Errors, ErrorScreenWorksBeforeTheColourTableIsFilled) {
