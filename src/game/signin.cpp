@@ -58,17 +58,17 @@ void SIGNUP(GameState& g) {
     // its arrows must edit the names, not open the pull-down's neighbours.
     KEYSET(g, " ", " ", false);
 
-    // 1-3.
+    // No names yet: the pull-downs open during the entry show blanks.
     g.players.PLAYER.fill(std::string(kNameWidth, ' '));
     welcome_box(g);
-    // 4-5. The number of players.
+    // The number of players; Esc ends the program before any game.
     g.colour(colour::kPrompt);
     CNTR(g, "HOW MANY PLAYERS (1-4)?", 9);
     const int count_key = g.keyboard.wait(std::nullopt);
     if (count_key == platform::key::Esc) XIT(g);
     g.PLAYERS = players_for_key(count_key);
 
-    // 6-8. The names, in one entry over all the fields.
+    // The names, in one entry over all the fields.
     g.screen.clear(8, 11, 14, 67);
     g.colour(colour::kHeading);
     CNTR(g, "PLEASE SIGN IN:", 8);
@@ -94,13 +94,13 @@ void SIGNUP(GameState& g) {
         welcome_box(g);
     }
 
-    // 9. Blank fields get default names.
+    // Blank fields get default names.
     for (int n = 1; n <= g.PLAYERS; ++n) {
         const std::string name = text::strip_blanks(g.players.PLAYER[n]);
         g.players.PLAYER[n] = name.empty() ? "Player " + std::to_string(n) : name;
     }
 
-    // 10-11. The level.
+    // The level: any key but 2 or 3 is Beginner.
     g.colour(colour::kPrompt);
     g.screen.clear(7, 11, 14, 67);
     g.colour(colour::kHeading);
@@ -111,7 +111,7 @@ void SIGNUP(GameState& g) {
     CNTR(g, "3. Expert        (15 seconds/3 points per question)", 12);
     g.mem.LIMIT = limit_for_key(g.keyboard.wait(std::nullopt));
 
-    // 12-14. A fresh game.
+    // A fresh game: empty arrays, and every question askable again.
     SQUARE(g, "ONE MOMENT", "RANDOMIZING QUESTIONS");
     g.screen.show();
     g.players.reset();

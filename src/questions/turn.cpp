@@ -59,7 +59,7 @@ void answer_box(GameState& g) {
     g.screen.say(19, 16, "_");
 }
 
-// B.9: the answer typed against the clock, into slot 4. The loop sleeps on
+// The answer typed against the clock, into slot 4. The loop sleeps on
 // the keyboard until a key, the next change of the seconds shown or the
 // deadline, so a waiting player costs nothing, and it ends only at Enter,
 // Esc or the deadline.
@@ -85,7 +85,7 @@ void timed_input(GameState& g) {
     }
 }
 
-// E: the right-answer screen.
+// The right-answer screen; the points go to the player and topic.
 void right_answer(GameState& g, const Question& q, bool bonus, int player, int topic) {
     BACKGROUND(g);
     g.colour(colour::kPrompt);
@@ -110,7 +110,7 @@ void right_answer(GameState& g, const Question& q, bool bonus, int player, int t
     g.players.add_points(player, topic, level_points(g.mem.LIMIT) + (bonus ? kExtraPoints : 0));
 }
 
-// F: the wrong-answer box under the question box.
+// The wrong-answer box under the question box.
 void wrong_answer(GameState& g, const Question& q, int player, int topic) {
     const bool completed = g.players.completed(player, topic);
     const int bottom = completed ? 22 : 23;
@@ -197,7 +197,7 @@ void ANALYZE(GameState& g) {
     ProcScope scope("ANALYZE");
     mark_topic(g);
     for (;;) {
-        // 1-5. A question not yet asked, and what it accepts.
+        // A question not yet asked, and what it accepts.
         g.keyboard.clear_typeahead();
         g.MEMVAR[slot::kWork].clear();
         g.MEMVAR[slot::kReport].clear();
@@ -206,7 +206,7 @@ void ANALYZE(GameState& g) {
         const Question q = load_question(*g.EX1);
         g.MEMVAR[slot::kWork] = question_form(q);
         const AcceptedForms forms = accepted_forms(q);
-        // 6. The Extra-Points show.
+        // The Extra-Points show.
         if (bonus) {
             TONEBONUS(g);
             IMPL(g, 0, 4, 24, 75);
@@ -215,11 +215,11 @@ void ANALYZE(GameState& g) {
             EXPL(g, 12, 40, 12, 40);
             TONEBONUS(g);
         }
-        // 7-9. Asked against the clock, from the moment the answer box is up.
+        // Asked against the clock, from the moment the answer box is up.
         question_screen(g, bonus);
         answer_box(g);
         timed_input(g);
-        // 10-12. Counted, then judged.
+        // Counted whatever the answer, then judged.
         g.MEMVAR[slot::kReport] = normalise_typed(g.MEMVAR[slot::kReport]);
         const int player = g.control.WHICHONE, topic = g.control.CHOICE;
         g.players.count_attempt(player, topic);
@@ -227,10 +227,12 @@ void ANALYZE(GameState& g) {
             right_answer(g, q, bonus, player, topic);
         else
             wrong_answer(g, q, player, topic);
-        // 13. The turn passes.
+        // The turn passes; the game is over once the last player in turn
+        // order has completed every topic.
         g.control.WHICHONE = g.control.WHICHONE == g.PLAYERS ? 1 : g.control.WHICHONE + 1;
         if (g.players.COMPLETE[g.PLAYERS] == kTopics) g.FINAL = true;
-        // 14-16.
+        // A single player stays in the topic until it is completed or Esc
+        // leaves it; anyone else hands over to the next player.
         const int k = g.keyboard.wait(std::nullopt);
         if (!g.players.completed(player, topic) && k != key::Esc && g.PLAYERS == 1) {
             g.colour(colour::kBlinking);
