@@ -87,9 +87,7 @@ std::optional<char> yes_no_letter(std::string_view n) {
 }
 
 std::string normalise_typed(std::string_view typed) {
-    std::size_t first = typed.find_first_not_of(' ');
-    typed = first == std::string_view::npos ? std::string_view{} : typed.substr(first);
-    std::string n = normal_form(without_trailing_blanks(typed));
+    std::string n = normal_form(text::strip_blanks(typed));
     if (const auto letter = yes_no_letter(n)) return std::string(1, *letter);
     return n;
 }
