@@ -567,6 +567,52 @@ class EndToEnd(unittest.TestCase):
         t.keys("n")
         self.assertEqual(t.wait_exit(), 0)
 
+    def test_second_game_in_a_folder_says_so_and_touches_nothing(self):
+        import pty
+        import signal
+        small_table(os.path.join(self.folder, "QRX1.DAT"))
+        first = self.start()
+        first.wait_for("HOW MANY PLAYERS (1-4)?")
+
+        def snapshot():
+            found = {}
+            for name in os.listdir(self.folder):
+                if name in ("rc", "stty"):  # the test's own, written at the game's end
+                    continue
+                st = os.lstat(os.path.join(self.folder, name))
+                found[name] = (st.st_size, st.st_mtime_ns, read(os.path.join(self.folder, name), "rb"))
+            return found
+
+        def second_game():
+            # On a terminal of its own, so that a second game that did start
+            # would wait there, and the timeout tells.
+            leader, follower = pty.openpty()
+            try:
+                done = subprocess.run([BINARY], cwd=self.folder, stdin=follower, stdout=follower,
+                                      stderr=subprocess.PIPE, timeout=10, text=True,
+                                      env={**os.environ, "TERM": "tmux-256color"})
+            finally:
+                os.close(follower)
+                os.close(leader)
+            return done
+
+        before = snapshot()
+        screen = first.screen()
+        done = second_game()
+        self.assertEqual(done.returncode, 6)
+        self.assertEqual(done.stderr, "quorix: a game is already running in this folder\n")
+        self.assertEqual(snapshot(), before, "the second game touched the folder")
+        self.assertEqual(first.screen(), screen)
+
+        # A game killed outright leaves the folder free for the next one.
+        os.kill(first.pid(), signal.SIGKILL)
+        self.assertEqual(first.wait_exit(), 128 + signal.SIGKILL)
+        os.remove(first.rc)
+        after = self.start()
+        after.wait_for("HOW MANY PLAYERS (1-4)?")
+        after.keys("Escape")
+        self.assertEqual(after.wait_exit(), 0)
+
 
 if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv.pop(1))

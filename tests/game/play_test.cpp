@@ -142,7 +142,7 @@ TEST_P(DrawOrder, FirstQuestionAndTune) {
     double zs = kFirstState;
     for (int i = 0; i < 3; ++i) rnum_step(zs, 100);
     SavedSettings saved;
-    decode_settings(io.files.read("QRX1.MEM").value_or(""), saved);
+    decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), saved);
     EXPECT_EQ(saved.ZS, zs);
 }
 

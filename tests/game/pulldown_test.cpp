@@ -293,7 +293,7 @@ TEST_F(Bar, ExitByItsFirstLetterEndsTheProgramThroughTheExitScreen) {
     EXPECT_THROW(from_picker(&X1), ProgramExit);
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
     SavedSettings s;
-    decode_settings(io.files.read("QRX1.MEM").value_or(""), s);
+    decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), s);
     EXPECT_FALSE(s.SOUND);
 }
 

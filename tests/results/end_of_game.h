@@ -51,7 +51,7 @@ class EndOfGame : public ::testing::Test {
     }
 
     std::string spool(const std::string& name = "LPT1.PRN") {
-        return io.files.read(name).value_or("<missing>");
+        return qx::testing::read_or(io.files, name, "<missing>");
     }
 
     // Row r of the screen at the n-th keyboard read.

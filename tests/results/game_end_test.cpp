@@ -61,7 +61,7 @@ TEST_F(GameEnd, EveryResultThenNoEndsWithTheNewTopScoresSaved) {
     EXPECT_EQ(printed.substr(printed.size() - 8), "\x1A\f\r     ") << "margin 5 again";
 
     SavedSettings saved;
-    decode_settings(io.files.read("QRX1.MEM").value_or(""), saved);
+    decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), saved);
     EXPECT_EQ(saved.HIGHNAME[1], "ANN");
     EXPECT_EQ(saved.HIGHNUM[1], 30);
     EXPECT_EQ(saved.HIGHNAME[2], "BOB");
@@ -101,7 +101,7 @@ TEST_F(GameEnd, EscAtTheNewSignInSavesTheNewTopScores) {
     io.type({Enter, Enter, Enter, Enter, 'Y', platform::key::Esc});
     EXPECT_THROW(SCORE(g, "F"), ProgramExit);
     SavedSettings saved;
-    decode_settings(io.files.read("QRX1.MEM").value_or(""), saved);
+    decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), saved);
     EXPECT_EQ(saved.HIGHNAME[1], "ANN");
     EXPECT_EQ(saved.HIGHNAME[2], "BOB");
 }
