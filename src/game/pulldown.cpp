@@ -24,9 +24,9 @@ constexpr std::array<std::string_view, 4> kPorts = {"LPT1", "LPT2", "COM1", "COM
 // The help screen's notice, rows 2 to 10 from column 1.
 constexpr std::array<std::string_view, 9> kNotice = {
     "\"QUORIX Part 1\" - a timed trivia quiz for one to four players.",
-    "Copyright (c) 2026 the Quorix developers. All rights reserved.",
-    "This program is provided as is, without warranty of any kind; you use it",
-    "at your own risk.",
+    "Copyright (c) 2026 the Quorix developers. The program is free software under",
+    "the MIT License and the questions are under Creative Commons Attribution 4.0;",
+    "both come as is, without warranty of any kind.",
     "",
     "Keys: F1 shows this screen. Alt-O Options, Alt-S Score, Alt-H High Scores and",
     "Alt-X eXit open the menu bar; Left and Right move along it, Esc closes it.",
@@ -34,9 +34,9 @@ constexpr std::array<std::string_view, 9> kNotice = {
     "and Esc asks whether to drop out."};
 // How to reach the people who keep the game: centred on rows 15 to 17.
 constexpr std::array<std::string_view, 3> kContact = {
-    "Found a problem or a wrong answer? Please report it",
-    "on the Quorix project's issue tracker, and attach",
-    "ERROR.LOG from the game's folder if there is one."};
+    "Found a problem or a wrong answer? Please report it on the",
+    "Quorix project's issue tracker, with ERROR.LOG from the game's",
+    "folder if there is one. The manual: man quorix."};
 
 static_assert(text::all_fit(kNotice, 78) && text::all_fit(kContact, 80));
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "build_config.h"
 #include "game/control.h"
 #include "game/exit.h"
 #include "game/menubar.h"
@@ -11,6 +12,7 @@
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "game/signin.h"
+#include "platform/home.h"
 #include "questions/rnum.h"
 #include "questions/table.h"
 #include "results/dean.h"
@@ -22,7 +24,7 @@
 namespace qx {
 namespace {
 
-constexpr const char* kTable = "QRX1.DAT";
+constexpr const char* kTable = platform::kTableFile;
 constexpr std::string_view kCrLf = "\r\n";
 
 // The comparison in force before start-up sets whole-text equality: a word
@@ -37,7 +39,7 @@ void title_box(GameState& g) {
     draw_window(g, 8, 20, 12, 58, Window::Small);
     g.screen.say(9, 23, g.MEMVAR[slot::kTitle]);
     g.screen.say(10, 23, "(c) 2026 the Quorix developers");
-    g.screen.say(11, 23, "All rights reserved.");
+    g.screen.say(11, 23, "MIT License; questions CC BY 4.0.");
 }
 
 void open_table(GameState& g, const std::string& name) {
@@ -131,7 +133,7 @@ void prepare(GameState& g, bool saved_settings) {
     g.MEMVAR[slot::kBlankLine] = g.MEMVAR[slot::kLineEnd] + g.MEMVAR[slot::kLineEnd];
     g.MEMVAR[slot::kContinue] = "PRESS <ENTER> TO CONTINUE";
     g.MEMVAR[slot::kTitle] = "QUORIX Part 1";
-    g.MEMVAR[slot::kVersion] = "1.23";
+    g.MEMVAR[slot::kVersion] = build::kVersion;
     g.MEMVAR[slot::kPrintPrompt] = "Press <P> to Print";
     g.MEMVAR[slot::kExtraBanner] = "E X T R A !";
     g.PLAYERS = 1;
