@@ -37,7 +37,7 @@ struct SigningIn {
 
 int players_for_key(int key) {
     const int n = key_number(key);
-    return n == 0 ? 1 : n > 4 ? 4 : n;
+    return n == 0 ? 1 : n > kMaxPlayers ? kMaxPlayers : n;
 }
 
 double limit_for_key(int key) {
@@ -77,8 +77,8 @@ void SIGNUP(GameState& g) {
     for (int n = 1; n <= g.PLAYERS; ++n) {
         const std::string label = "Player " + std::to_string(n) + ":";
         g.screen.say(9 + n, 20, label);
-        fields.push_back(
-            {9 + n, 20 + static_cast<int>(label.size()) + 1, 15, &g.players.PLAYER[n], true});
+        fields.push_back({9 + n, 20 + static_cast<int>(label.size()) + 1, kNameWidth,
+                          &g.players.PLAYER[n], true});
     }
     g.screen.show_cursor(true);
     edit_fields(g, "SIGNUP", fields);
