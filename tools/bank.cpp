@@ -13,6 +13,7 @@
 #include "questions/forms.h"
 #include "questions/judge.h"
 #include "questions/record.h"
+#include "results/players.h"
 #include "text/text.h"
 
 namespace qx::tools {

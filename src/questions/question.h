@@ -7,8 +7,8 @@
 
 namespace qx {
 
-// A record's key "TTNNN": topic 01-05 and question number 001-100.
-inline constexpr int kTopics = 5;
+// A record's key "TTNNN": topic 01-05 (kTopics of results/players.h) and
+// question number 001-100.
 inline constexpr int kQuestionsPerTopic = 100;
 
 struct Question {
