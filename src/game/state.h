@@ -31,7 +31,7 @@ inline constexpr int kControlCentre = 5;  // the plain control-centre screen
 inline constexpr int kLastPick = 6;       // the screen as the topic picker last left it
 inline constexpr int kContinue = 7;       // "PRESS <ENTER> TO CONTINUE"
 inline constexpr int kTitle = 8;          // "QUORIX Part 1"
-inline constexpr int kVersion = 9;        // "1.23"
+inline constexpr int kVersion = 9;        // the version number
 inline constexpr int kPrintPrompt = 10;   // "Press <P> to Print"
 // The printer control strings that PSETUP fills, in this order.
 inline constexpr int kPrintEnd = 11;
