@@ -1,4 +1,5 @@
-// quorix [OPTION] [location] [MONO]: the game in the terminal it is started from.
+// quorix [OPTION] [location] [MONO]: the game in the terminal it is started
+// from, or with --window in a window of its own.
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/home.h"
 #include "platform/terminal.h"
+#include "platform/window.h"
 #include "support/errors.h"
 
 namespace {
@@ -65,6 +68,23 @@ int enter_player_folder(const std::vector<std::string>& words, PlayerFolder& hom
     return qx::kExitOk;
 }
 
+template <typename Backend>
+int play(Backend& backend, const std::vector<std::string>& words) {
+    try {
+        qx::GameState game(backend.platform());
+        const int status = qx::run(game, words);
+        backend.finish(true);
+        return status;
+    } catch (const qx::platform::TerminalSignal& s) {
+        backend.finish(false);
+        return 128 + s.signal;
+    } catch (const std::exception& e) {
+        backend.finish(false);
+        std::fprintf(stderr, "quorix: %s\n", e.what());
+        return qx::kExitInternal;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +103,16 @@ int main(int argc, char** argv) {
             return qx::kExitUsage;
         case qx::Options::Action::Play:
             break;
+    }
+    // Whether a window can be had is known before any file is touched.
+    std::unique_ptr<qx::platform::Window> window;
+    if (options.window) {
+        try {
+            window = std::make_unique<qx::platform::Window>();
+        } catch (const qx::platform::WindowUnavailable& e) {
+            std::fprintf(stderr, "quorix: cannot open a window: %s\n", e.what());
+            return qx::kExitNoWindow;
+        }
     }
     PlayerFolder home;
     if (const int status = enter_player_folder(options.game, home); status != qx::kExitOk)
@@ -104,18 +134,7 @@ int main(int argc, char** argv) {
             return no_home(e.what());
         }
     }
+    if (window) return play(*window, options.game);
     qx::platform::Terminal terminal;
-    try {
-        qx::GameState game(terminal.platform());
-        const int status = qx::run(game, options.game);
-        terminal.finish(true);
-        return status;
-    } catch (const qx::platform::TerminalSignal& s) {
-        terminal.finish(false);
-        return 128 + s.signal;
-    } catch (const std::exception& e) {
-        terminal.finish(false);
-        std::fprintf(stderr, "quorix: %s\n", e.what());
-        return qx::kExitInternal;
-    }
+    return play(terminal, options.game);
 }
