@@ -172,6 +172,7 @@ Terminal::Impl::Impl()
     // frames are encoded as UTF-8 here, curses writes only the ASCII size
     // notice, and the game's character tests are on single bytes.
     if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+    speaker.set_interrupt({g_wake[0], [] { return g_signal.load() != 0; }});
     if (::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0) g_have_termios = true;
     // Before initscr, so ncurses keeps ours instead of installing its own.
     install_signal_handlers();

@@ -208,6 +208,8 @@ void ANALYZE(GameState& g) {
         const AcceptedForms forms = accepted_forms(q);
         // The Extra-Points show.
         if (bonus) {
+            // The device stays ready through the show for the second fanfare.
+            const platform::SpeakerHold hold(g.io.speaker);
             TONEBONUS(g);
             IMPL(g, 0, 4, 24, 75);
             EXPL(g, 12, 40, 12, 40);

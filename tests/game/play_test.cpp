@@ -247,6 +247,10 @@ TEST_F(Play, ExtraPointsAnimationAndTheKeyboardBuffer) {
     for (auto tune : {tune_bonus(), tune_bonus(), tune_lose(), tune_lose()})
         expected.insert(expected.end(), tune.begin(), tune.end());
     EXPECT_EQ(io.speaker.notes, expected);
+    // The device is kept ready from the first fanfare to the end of the second.
+    const std::vector<std::pair<bool, std::size_t>> holds = {{true, 0},
+                                                             {false, 2 * tune_bonus().size()}};
+    EXPECT_EQ(io.speaker.holds, holds);
     // Tune, 48 frames of 0.03 s (the one Y cut short), tune.
     EXPECT_LE(bot.asked[0].at_ms - picked, 440 + 48 * 30 + 440);
     EXPECT_GT(bot.asked[0].at_ms - picked, 440 + 47 * 30 + 440);
