@@ -14,10 +14,12 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/rounding.h"
+
 namespace qx::platform {
 
 std::int64_t tick_sample(std::int64_t ticks, int rate) {
-    return std::llround(static_cast<double>(ticks) * rate / kTicksPerSecond);
+    return round_half_away(static_cast<double>(ticks) * rate / kTicksPerSecond);
 }
 
 std::vector<std::int16_t> square_wave(std::span<const Note> tune, int rate) {
@@ -52,9 +54,9 @@ std::vector<std::int16_t> square_wave(std::span<const Note> tune, int rate) {
         std::min<std::size_t>(static_cast<std::size_t>(rate / 1000), out.size() / 2);
     for (std::size_t i = 0; i < fade; ++i) {
         const double gain = static_cast<double>(i) / static_cast<double>(fade);
-        out[i] = static_cast<std::int16_t>(std::lround(out[i] * gain));
+        out[i] = static_cast<std::int16_t>(round_half_away(out[i] * gain));
         out[out.size() - 1 - i] =
-            static_cast<std::int16_t>(std::lround(out[out.size() - 1 - i] * gain));
+            static_cast<std::int16_t>(round_half_away(out[out.size() - 1 - i] * gain));
     }
     return out;
 }
@@ -145,7 +147,7 @@ const SdlApi* load_sdl() {
 
 std::chrono::microseconds tune_length(std::int64_t ticks) {
     return std::chrono::microseconds(
-        std::llround(static_cast<double>(ticks) * 1e6 / kTicksPerSecond));
+        round_half_away(static_cast<double>(ticks) * 1e6 / kTicksPerSecond));
 }
 
 }  // namespace

@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <utility>
+
+#include "platform/signals.h"
 
 namespace qx::platform {
 namespace {
@@ -39,8 +40,8 @@ ssize_t read_whole(int fd, char* out, std::size_t size) {
 }
 
 // A mapped file that another program cuts short raises SIGBUS where the
-// game reads past the new end. The handler puts zero pages in place of the
-// lost ones and marks the table, whose next read then fails as an I/O error
+// game reads past the new end. The hook puts zero pages in place of the lost
+// ones and marks the table, whose next read then fails as an I/O error
 // instead of the program dying.
 struct Mapping {
     std::atomic<const char*> base{nullptr};
@@ -49,45 +50,29 @@ struct Mapping {
 };
 constexpr int kMappings = 16;
 Mapping g_mappings[kMappings];
-struct sigaction g_previous_bus {};
 std::uintptr_t g_page_size = 4096;
-bool g_bus_handler = false;
+bool g_hooked = false;
 
-extern "C" void on_bus(int sig, siginfo_t* info, void* context) {
+bool on_bus(const siginfo_t* info) {
     const auto* at = static_cast<const char*>(info->si_addr);
-    if (info->si_code > 0) {
-        for (Mapping& m : g_mappings) {
-            const char* base = m.base.load();
-            if (base == nullptr || at < base || at >= base + m.size.load()) continue;
-            const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(at) & ~(g_page_size - 1);
-            if (::mmap(reinterpret_cast<void*>(page), g_page_size, PROT_READ,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
-                break;
-            m.cut = true;
-            return;
-        }
+    for (Mapping& m : g_mappings) {
+        const char* base = m.base.load();
+        if (base == nullptr || at < base || at >= base + m.size.load()) continue;
+        const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(at) & ~(g_page_size - 1);
+        if (::mmap(reinterpret_cast<void*>(page), g_page_size, PROT_READ,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
+            return false;
+        m.cut = true;
+        return true;
     }
-    // Not a table's: whoever handled SIGBUS before.
-    if (g_previous_bus.sa_flags & SA_SIGINFO) {
-        g_previous_bus.sa_sigaction(sig, info, context);
-    } else if (g_previous_bus.sa_handler != SIG_DFL && g_previous_bus.sa_handler != SIG_IGN) {
-        g_previous_bus.sa_handler(sig);
-    } else {
-        // A fault happens again on return, now fatal; a sent signal is sent again.
-        ::signal(sig, SIG_DFL);
-        if (info->si_code <= 0) ::raise(sig);
-    }
+    return false;
 }
 
 int add_mapping(const char* base, std::size_t size) {
-    if (!g_bus_handler) {
+    if (!g_hooked) {
         g_page_size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        struct sigaction sa {};
-        sa.sa_sigaction = on_bus;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_SIGINFO;
-        if (::sigaction(SIGBUS, &sa, &g_previous_bus) != 0) return -1;
-        g_bus_handler = true;
+        signals::set_fault_hook(on_bus);
+        g_hooked = true;
     }
     for (int i = 0; i < kMappings; ++i) {
         Mapping& m = g_mappings[i];

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -26,6 +27,8 @@ struct TerminalTraits {
     bool auto_wrap = true;    // am: writing the last column wraps ...
     bool wrap_glitch = true;  // xenl: ... only when the next character comes
     bool insert_char = true;  // ich: the way to fill the bottom-right cell without xenl
+    // rep: a run of one character can go as the character and a count.
+    bool repeat_char = false;
 };
 
 // The rendition a terminal cell gets: what one PC attribute turns into.
@@ -59,6 +62,11 @@ class FrameWriter {
     // The bytes that make the terminal show `screen`, with the cursor left
     // at the screen's cursor when that is visible. Empty when nothing changed.
     std::string frame(const Screen& screen);
+
+    // The bytes that show `lines` at the top left of a terminal of the
+    // traits' size, white on black where there are colours, every other cell
+    // blank. The next frame paints the whole screen again.
+    std::string notice(const std::vector<std::string>& lines);
 
   private:
     void move_to(std::string& out, int row, int col);

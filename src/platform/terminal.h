@@ -1,8 +1,9 @@
-// The real backend: the game's 80 x 25 screen on an ncursesw terminal, keys
-// read raw from the terminal and decoded by KeyDecoder, the machine's clock.
+// The real backend: the game's 80 x 25 screen on the terminal it was started
+// from, drawn by the game's own frame writer with the capabilities terminfo
+// gives, keys read raw from the terminal and decoded by KeyDecoder, the
+// machine's clock.
 #pragma once
 
-#include <csignal>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,8 +19,23 @@ class TerminalSignal : public std::runtime_error {
     int signal;
 };
 
+// The game cannot be shown where it was started; what() says why in one line.
+// Thrown before anything is written to the terminal or to a file.
+class TerminalUnavailable : public std::runtime_error {
+  public:
+    enum class Reason { NotATerminal, UnknownTerminal };
+    TerminalUnavailable(Reason r, const std::string& what) : std::runtime_error(what), reason(r) {}
+    Reason reason;
+};
+
+// Standard input and output must both be a terminal: throws
+// TerminalUnavailable otherwise. Terminal's constructor checks it too; main
+// calls it early so that nothing of the game is touched first.
+void require_terminal();
+
 class Terminal {
   public:
+    // Takes the terminal: its modes, the alternate screen, the signals.
     Terminal();
     ~Terminal();
     Terminal(const Terminal&) = delete;
