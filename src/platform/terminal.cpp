@@ -107,6 +107,8 @@ class Terminal::Impl : public InputSource {
     }
     bool read_input(int timeout_ms);
     void check_signals();
+    // Everything goes out through here, after what is held back.
+    void send(const std::string& bytes);
 
     TerminalCaps caps_;
     termios saved_;
@@ -120,6 +122,9 @@ class Terminal::Impl : public InputSource {
     bool too_small_ = false;
     int notice_rows_ = -1, notice_cols_ = -1;
     int empty_reads_ = 0;
+    // The set-up of the terminal waits for the first frame, so that the
+    // terminal gets both in one write.
+    std::string held_;
     std::uint64_t shown_version_ = ~std::uint64_t{0};
 };
 
@@ -191,14 +196,14 @@ void Terminal::Impl::enter(bool first) {
     out += caps_.enter_alternate;
     out += caps_.keypad_off;
     out += caps_.hide_cursor;
-    write_out(out);
+    held_ = out;
     cursor_shown_ = false;
     repaint_all();
     notice_rows_ = -1;
 }
 
 void Terminal::Impl::leave() {
-    write_out(leave_bytes());
+    send(leave_bytes());
     set_modes(saved_);
     signals::clear_restore();
 }
@@ -246,7 +251,7 @@ void Terminal::Impl::present() {
         if (!too_small_ || notice_rows_ != rows_ || notice_cols_ != cols_) {
             std::string out = cursor_shown_ ? caps_.hide_cursor : std::string();
             out += writer_.notice(size_notice(cols_, rows_));
-            write_out(out);
+            send(out);
             cursor_shown_ = false;
             notice_rows_ = rows_;
             notice_cols_ = cols_;
@@ -271,7 +276,7 @@ void Terminal::Impl::present() {
         out += caps_.show_cursor;
         cursor_shown_ = true;
     }
-    write_out(out);
+    send(out);
     shown_valid_ = true;
     shown_version_ = screen.version();
 }
@@ -396,9 +401,16 @@ void Terminal::Impl::finish(bool keep_screen) {
                 out += cp437_to_utf8(l) + "\r\n";
         }
     }
-    write_out(out);
+    send(out);
     set_modes(saved_);
     signals::clear_restore();
+}
+
+void Terminal::Impl::send(const std::string& bytes) {
+    if (held_.empty()) return write_out(bytes);
+    held_ += bytes;
+    write_out(held_);
+    held_.clear();
 }
 
 Terminal::Terminal() {

@@ -1,6 +1,10 @@
 #include "platform/terminfo.h"
 
+#include <sys/mman.h>
+#include <ucontext.h>
+
 #include <cstdlib>
+#include <new>
 
 // terminfo's header defines a macro for every capability name (lines,
 // columns, bell ...): it stays in this file alone.
@@ -38,7 +42,9 @@ std::string without_padding(const char* cap) {
     return out;
 }
 
-std::optional<TerminalCaps> read_terminfo(int fd, std::string& problem) {
+namespace {
+
+std::optional<TerminalCaps> read_entry(int fd, std::string& problem) {
     const char* term = std::getenv("TERM");
     const std::string name = term && *term ? term : "";
     if (name.empty()) {
@@ -74,6 +80,56 @@ std::optional<TerminalCaps> read_terminfo(int fd, std::string& problem) {
     // Everything needed is copied out: the entry itself is given back.
     del_curterm(cur_term);
     return caps;
+}
+
+struct EntryCall {
+    int fd;
+    std::string* problem;
+    std::optional<TerminalCaps> caps;
+    bool failed = false;
+};
+EntryCall* g_call = nullptr;
+
+}  // namespace
+
+// The reader keeps a 32 KB buffer on the stack and touches every page of it;
+// the main stack never shrinks, so those pages would stay with the game for
+// its whole run. Read on a stack of its own instead, given back at once.
+std::optional<TerminalCaps> read_terminfo(int fd, std::string& problem) {
+#if defined(__SANITIZE_ADDRESS__)
+    return read_entry(fd, problem);
+#else
+    constexpr std::size_t kStack = 256 * 1024;  // the buffer, the reader's calls, and room to spare
+    void* stack = ::mmap(nullptr, kStack, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
+    ucontext_t caller{}, reader{};
+    if (stack == MAP_FAILED || ::getcontext(&reader) != 0) {
+        if (stack != MAP_FAILED) ::munmap(stack, kStack);
+        return read_entry(fd, problem);
+    }
+    EntryCall call{fd, &problem, std::nullopt};
+    g_call = &call;
+    reader.uc_stack.ss_sp = stack;
+    reader.uc_stack.ss_size = kStack;
+    reader.uc_link = &caller;
+    // Nothing may unwind out of the other stack.
+    ::makecontext(
+        &reader,
+        [] {
+            try {
+                g_call->caps = read_entry(g_call->fd, *g_call->problem);
+            } catch (...) {
+                g_call->failed = true;
+            }
+        },
+        0);
+    const bool switched = ::swapcontext(&caller, &reader) == 0;
+    ::munmap(stack, kStack);
+    g_call = nullptr;
+    if (!switched) return read_entry(fd, problem);
+    if (call.failed) throw std::bad_alloc();
+    return std::move(call.caps);
+#endif
 }
 
 }  // namespace qx::platform
