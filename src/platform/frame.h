@@ -56,7 +56,7 @@ class FrameWriter {
     // are unknown, and the next frame clears it and paints every cell.
     void invalidate();
     // The terminal has just been cleared to blanks in its default rendition
-    // with the cursor at the top left (as after curses' first refresh).
+    // with the cursor at the top left.
     void cleared();
 
     // The bytes that make the terminal show `screen`, with the cursor left

@@ -520,8 +520,8 @@ class EndToEnd(unittest.TestCase):
         t = self.start()
         t.wait_for("HOW MANY PLAYERS (1-4)?")
         t.keys("C-z")
-        # Keys typed while curses takes the terminal back are flushed: press
-        # until one gets through.
+        # Keys typed in the same burst as the stop are flushed by the terminal:
+        # press until one gets through.
         end = time.monotonic() + 10
         while not any("PLEASE SIGN IN:" in line for line in t.screen()):
             self.assertLess(time.monotonic(), end, "the game never went on")
