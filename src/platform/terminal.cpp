@@ -43,19 +43,28 @@ void write_out(const std::string& s) {
     }
 }
 
-void set_modes(const termios& modes) {
-    while (::tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0 && errno == EINTR) {
+void set_modes(const termios& modes, int when = TCSANOW) {
+    while (::tcsetattr(STDIN_FILENO, when, &modes) != 0 && errno == EINTR) {
     }
+}
+
+// The shell's modes come back only once the terminal has read everything the
+// game wrote: under them a Ctrl-C or Ctrl-Z still on its way would throw
+// away output not yet read, the switch back to the normal screen with it.
+void give_back_modes(const termios& saved) {
+    set_modes(saved, TCSADRAIN);
 }
 
 // The modes the game plays in, made from the ones it found: keys one by one
 // without echo (Ctrl-C stays an interrupt and Ctrl-Z a stop); Ctrl-S and
 // Ctrl-Q are keys of the game (19 is Left), not flow control that would
 // freeze the screen; Ctrl-\ is a key too (28), not the terminal's quit. A
-// read never waits (VMIN 0): the wait is poll's, which has a deadline.
+// read never waits (VMIN 0): the wait is poll's, which has a deadline. A
+// Ctrl-Z or Ctrl-C throws away neither the keys typed after it nor output
+// the terminal has not read yet (NOFLSH): the game decides what comes next.
 termios game_modes(termios t) {
     t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
-    t.c_lflag |= ISIG;
+    t.c_lflag |= ISIG | NOFLSH;
     t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF);
     t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     t.c_cc[VQUIT] = _POSIX_VDISABLE;
@@ -80,6 +89,7 @@ class Terminal::Impl : public InputSource {
   public:
     Impl(const TerminalCaps& caps, const termios& saved);
     ~Impl() override;
+    void take();
 
     std::optional<int> next_key(std::optional<std::int64_t> deadline_ms) override;
     void drain() override;
@@ -151,6 +161,11 @@ Terminal::Impl::Impl(const TerminalCaps& caps, const termios& saved)
     traits.insert_char = caps_.insert_char;
     traits.repeat_char = caps_.rep;
     writer_.set_traits(traits);
+}
+
+void Terminal::Impl::take() {
+    if (active_) return;
+    query_size();
     signals::install();
     enter(true);
     active_ = true;
@@ -204,7 +219,7 @@ void Terminal::Impl::enter(bool first) {
 
 void Terminal::Impl::leave() {
     send(leave_bytes());
-    set_modes(saved_);
+    give_back_modes(saved_);
     signals::clear_restore();
 }
 
@@ -402,7 +417,7 @@ void Terminal::Impl::finish(bool keep_screen) {
         }
     }
     send(out);
-    set_modes(saved_);
+    give_back_modes(saved_);
     signals::clear_restore();
 }
 
@@ -426,6 +441,10 @@ Terminal::Terminal() {
 }
 
 Terminal::~Terminal() = default;
+
+void Terminal::take() {
+    impl_->take();
+}
 
 Platform Terminal::platform() {
     return Platform{impl_->screen,  impl_->keyboard, impl_->clock, impl_->files,

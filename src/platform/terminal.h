@@ -29,18 +29,21 @@ class TerminalUnavailable : public std::runtime_error {
 };
 
 // Standard input and output must both be a terminal: throws
-// TerminalUnavailable otherwise. Terminal's constructor checks it too; main
-// calls it early so that nothing of the game is touched first.
+// TerminalUnavailable otherwise.
 void require_terminal();
 
 class Terminal {
   public:
-    // Takes the terminal: its modes, the alternate screen, the signals.
+    // Finds the terminal and what it can do, and changes nothing yet:
+    // throws TerminalUnavailable where there is none the game can drive.
     Terminal();
+    // Takes the terminal: its modes, the alternate screen, the signals.
+    void take();
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
+    // Valid once the terminal is taken.
     Platform platform();
 
     // Gives the terminal back. With keep_screen the game's last screen is

@@ -14,9 +14,6 @@ namespace platform {
 class DbfTable;
 }
 
-inline constexpr int kTopics = 5;
-inline constexpr int kQuestionsPerTopic = 100;
-
 // "TTNNN": topic and question number with leading zeros (3, 7 -> "03007").
 std::string question_key(int topic, int number);
 

@@ -604,10 +604,11 @@ class EndToEnd(unittest.TestCase):
         # The first name entry shows the cursor for the first time; the
         # screen after it must have the same cells as on a terminal that
         # started too small, where the size notice had been drawn first.
-        known_table(self.folder)
-
         def screen_after(key, text, small):
-            t = self.start(size=(80, 24) if small else (80, 25), env={"SDL_AUDIODRIVER": "dummy"})
+            folder = tempfile.mkdtemp(prefix="quorix-e2e-cursor-", dir=self.folder)
+            known_table(folder)
+            t = self.start(folder=folder, size=(80, 24) if small else (80, 25),
+                           env={"SDL_AUDIODRIVER": "dummy"})
             if small:
                 t.wait_for("needs a terminal of 80 x 25")
                 t.run("resize-window", "-x", "80", "-y", "25")
@@ -748,6 +749,52 @@ class EndToEnd(unittest.TestCase):
         t.wait_for("PLAY AGAIN (Y/N)?")
         t.keys("n")
         self.assertEqual(t.wait_exit(), 0)
+
+    def test_second_game_in_a_folder_says_so_and_touches_nothing(self):
+        import pty
+        import signal
+        small_table(os.path.join(self.folder, "QRX1.DAT"))
+        first = self.start()
+        first.wait_for("HOW MANY PLAYERS (1-4)?")
+
+        def snapshot():
+            found = {}
+            for name in os.listdir(self.folder):
+                if name in ("rc", "stty"):  # the test's own, written at the game's end
+                    continue
+                st = os.lstat(os.path.join(self.folder, name))
+                found[name] = (st.st_size, st.st_mtime_ns, read(os.path.join(self.folder, name), "rb"))
+            return found
+
+        def second_game():
+            # On a terminal of its own, so that a second game that did start
+            # would wait there, and the timeout tells.
+            leader, follower = pty.openpty()
+            try:
+                done = subprocess.run([BINARY], cwd=self.folder, stdin=follower, stdout=follower,
+                                      stderr=subprocess.PIPE, timeout=10, text=True,
+                                      env={**os.environ, "TERM": "tmux-256color"})
+            finally:
+                os.close(follower)
+                os.close(leader)
+            return done
+
+        before = snapshot()
+        screen = first.screen()
+        done = second_game()
+        self.assertEqual(done.returncode, 6)
+        self.assertEqual(done.stderr, "quorix: a game is already running in this folder\n")
+        self.assertEqual(snapshot(), before, "the second game touched the folder")
+        self.assertEqual(first.screen(), screen)
+
+        # A game killed outright leaves the folder free for the next one.
+        os.kill(first.pid(), signal.SIGKILL)
+        self.assertEqual(first.wait_exit(), 128 + signal.SIGKILL)
+        os.remove(first.rc)
+        after = self.start()
+        after.wait_for("HOW MANY PLAYERS (1-4)?")
+        after.keys("Escape")
+        self.assertEqual(after.wait_exit(), 0)
 
 
 if __name__ == "__main__":
