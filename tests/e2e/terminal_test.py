@@ -114,7 +114,7 @@ def cells(lines):
 
 class Tmux:
     def __init__(self, folder, args=(), size=(80, 25), env=None, before="", interactive=False,
-                 record=False):
+                 record=False, shell=""):
         # A server of its own, on a socket in a folder of its own that goes
         # with it: nothing is left in the system's tmux folder.
         self.socket_dir = tempfile.mkdtemp(prefix="quorix-tmux-")
@@ -134,8 +134,8 @@ class Tmux:
             before = "until [ -e %s ]; do sleep 0.01; done; %s" % (go, before)
         if before:
             game = "(%s exec %s)" % (before, game)
-        command = "cd %s && %s; echo $? > %s; stty -a > %s; exec sleep 86400" % (
-            folder, game, self.rc, self.stty)
+        command = "cd %s && %s%s; echo $? > %s; stty -a > %s; exec sleep 86400" % (
+            folder, shell, game, self.rc, self.stty)
         if interactive:
             # A shell with job control, at which the game is typed.
             command = "cd %s && exec env PS1='ready> ' bash --norc --noprofile -i" % folder
@@ -470,7 +470,9 @@ class EndToEnd(unittest.TestCase):
             with self.subTest(round=round_):
                 folder = tempfile.mkdtemp(prefix="quorix-e2e-flood-", dir=self.folder)
                 small_table(os.path.join(folder, "QRX1.DAT"))
-                t = self.start(folder=folder)
+                # The rest of the flood reaches the pane's shell once the game
+                # has ended, where Ctrl-\ is a quit again: not for the shell.
+                t = self.start(folder=folder, shell="trap '' QUIT; ")
                 t.wait_for("HOW MANY PLAYERS (1-4)?")
                 pid = t.pid()
                 # The signal lands while the flood is still being handled.
