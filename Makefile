@@ -95,10 +95,11 @@ test: build
 
 # The libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer:
 # the seed corpus in tests/fuzz/corpus replayed, then each target fuzzed for
-# FUZZ_SECONDS. A crasher is left in build-fuzz/ and fails the run: keep it in
-# the corpus once it is fixed.
+# FUZZ_SECONDS, with tests/fuzz/TARGET.dict where there is one; an input that
+# runs a minute counts as a hang. A crasher is left in build-fuzz/ and fails
+# the run: keep it in the corpus once it is fixed.
 FUZZ_SECONDS ?= 20
-FUZZ_TARGETS := keys mem dat
+FUZZ_TARGETS := keys mem dat frame game
 fuzz: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DQUORIX_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
@@ -106,7 +107,8 @@ fuzz: deps
 	  build-fuzz/fuzz_$$t -runs=0 tests/fuzz/corpus/$$t 2>build-fuzz/replay-$$t.log \
 	    || { cat build-fuzz/replay-$$t.log; exit 1; }; \
 	  mkdir -p build-fuzz/corpus-$$t; \
-	  build-fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/ \
+	  dict=""; [ -f tests/fuzz/$$t.dict ] && dict="-dict=tests/fuzz/$$t.dict"; \
+	  build-fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=60 -artifact_prefix=build-fuzz/ $$dict \
 	    build-fuzz/corpus-$$t tests/fuzz/corpus/$$t 2>build-fuzz/fuzz-$$t.log \
 	    || { tail -40 build-fuzz/fuzz-$$t.log; exit 1; }; \
 	  echo "fuzz_$$t: $$(grep -o 'Done [0-9]* runs' build-fuzz/fuzz-$$t.log), no crash"; \

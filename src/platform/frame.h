@@ -24,11 +24,10 @@ struct TerminalTraits {
     ColourMode mode = ColourMode::Sixteen;
     int rows = kRows;  // the terminal's own size, at least 80 x 25
     int columns = kColumns;
-    bool auto_wrap = true;    // am: writing the last column wraps ...
-    bool wrap_glitch = true;  // xenl: ... only when the next character comes
-    bool insert_char = true;  // ich: the way to fill the bottom-right cell without xenl
-    // rep: a run of one character can go as the character and a count.
-    bool repeat_char = false;
+    bool auto_wrap = true;     // am: writing the last column wraps ...
+    bool wrap_glitch = true;   // xenl: ... only when the next character comes
+    bool insert_char = true;   // ich: the way to fill the bottom-right cell without xenl
+    bool repeat_char = false;  // rep: a run of one character as the character and REP
 };
 
 // The rendition a terminal cell gets: what one PC attribute turns into.
@@ -56,7 +55,7 @@ class FrameWriter {
     // are unknown, and the next frame clears it and paints every cell.
     void invalidate();
     // The terminal has just been cleared to blanks in its default rendition
-    // with the cursor at the top left.
+    // with the cursor at the top left (as after curses' first refresh).
     void cleared();
 
     // The bytes that make the terminal show `screen`, with the cursor left
@@ -72,6 +71,7 @@ class FrameWriter {
     void move_to(std::string& out, int row, int col);
     void put(std::string& out, int row, int col, const Cell& cell);
     void put(std::string& out, int row, int col, const Cell& cell, const Rendition& want);
+    int repeat(std::string& out, const Screen& screen, int row, int col, const Rendition& want);
 
     TerminalTraits traits_;
     std::array<Cell, kRows * kColumns> shown_{};

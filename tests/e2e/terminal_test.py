@@ -719,6 +719,25 @@ class EndToEnd(unittest.TestCase):
         t.keys("n")
         self.assertEqual(t.wait_exit(), 0)
 
+    def test_terminal_reports_type_nothing_into_a_name(self):
+        known_table(self.folder)
+        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("1")
+        t.wait_for("PLEASE SIGN IN:")
+        # A click in a terminal left in mouse mode (old and SGR forms), device
+        # attribute replies, a cursor-style sequence and a window title.
+        talk = (b"\x1b[M !!\x1b[<0;10;5M\x1b[<0;10;5m\x1b[?1;2c\x1b[>0;276;0c"
+                b"\x1b[ q\x1b]0;t\x07\x1bP1$r0m\x1b\\")
+        t.run("send-keys", "-H", *("%02x" % b for b in talk))
+        t.text("ann")
+        t.keys("Enter")
+        t.wait_for("CHOOSE YOUR LEVEL")
+        t.keys("1")
+        lines = t.wait_for("PICK YOUR TOPIC")
+        self.assertRegex(lines[6], r"\bANN\b")
+        self.assertNotRegex(lines[6], r"[!#;<>?\[\]$]|276|0c")
+
     def test_ten_questions_of_a_topic_then_completed(self):
         known_table(self.folder)
         t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
