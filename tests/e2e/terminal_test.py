@@ -471,8 +471,10 @@ class EndToEnd(unittest.TestCase):
                 folder = tempfile.mkdtemp(prefix="quorix-e2e-flood-", dir=self.folder)
                 small_table(os.path.join(folder, "QRX1.DAT"))
                 # The rest of the flood reaches the pane's shell once the game
-                # has ended, where Ctrl-\ is a quit again: not for the shell.
-                t = self.start(folder=folder, shell="trap '' QUIT; ")
+                # has ended, where Ctrl-\ is a quit again (not for the shell)
+                # and a Ctrl-Z would throw away the game's last output that
+                # tmux has not read yet (not with noflsh).
+                t = self.start(folder=folder, shell="stty noflsh; trap '' QUIT; ")
                 t.wait_for("HOW MANY PLAYERS (1-4)?")
                 pid = t.pid()
                 # The signal lands while the flood is still being handled.
@@ -483,6 +485,7 @@ class EndToEnd(unittest.TestCase):
                 modes = read(t.stty)
                 self.assertIn("quit = ^\\;", modes, "the quit character is back")
                 self.assertIn(" ixon", modes)
+                self.assertIn(" noflsh", modes, "the modes found, not the game's or the defaults")
                 self.assertFalse(os.path.exists(os.path.join(folder, "QRX1.MEM")))
                 t.close()
 
