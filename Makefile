@@ -8,8 +8,8 @@ PREFIX ?= /usr/local
 # What building and playing need (SDL2's headers only: the library is loaded
 # when the first tune is due), then what the tests, the fuzzing and the
 # benchmarks add, and what making the Debian package adds.
-RUN_DEBS := g++ cmake ninja-build libncurses-dev libsdl2-dev
-TEST_DEBS := libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview clang-16 libclang-rt-16-dev
+RUN_DEBS := g++ cmake ninja-build libncurses-dev libsdl2-dev console-setup-linux
+TEST_DEBS := libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview clang-16 libclang-rt-16-dev xvfb xdotool x11-apps openbox
 PACKAGE_DEBS := dpkg-dev file
 DEBS := $(RUN_DEBS) $(TEST_DEBS)
 CMAKE_FLAGS ?=

@@ -1,4 +1,5 @@
-// quorix [OPTION] [location] [MONO]: the game in the terminal it is started from.
+// quorix [OPTION] [location] [MONO]: the game in the terminal it is started
+// from, or with --window in a window of its own.
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/home.h"
 #include "platform/terminal.h"
+#include "platform/window.h"
 #include "support/errors.h"
 
 namespace {
@@ -66,6 +68,23 @@ int enter_player_folder(const std::vector<std::string>& words, PlayerFolder& hom
     return qx::kExitOk;
 }
 
+template <typename Backend>
+int play(Backend& backend, const std::vector<std::string>& words) {
+    try {
+        qx::GameState game(backend.platform());
+        const int status = qx::run(game, words);
+        backend.finish(true);
+        return status;
+    } catch (const qx::platform::TerminalSignal& s) {
+        backend.finish(false);
+        return 128 + s.signal;
+    } catch (const std::exception& e) {
+        backend.finish(false);
+        std::fprintf(stderr, "quorix: %s\n", e.what());
+        return qx::kExitInternal;
+    }
+}
+
 // The terminal the game is to be played in, checked but not yet taken; none,
 // said on standard error, where there is no terminal the game can drive.
 std::unique_ptr<qx::platform::Terminal> open_terminal(int& status) {
@@ -99,13 +118,26 @@ int main(int argc, char** argv) {
         case qx::Options::Action::Play:
             break;
     }
+    // Whether a window can be had is known before any file is touched.
+    std::unique_ptr<qx::platform::Window> window;
+    if (options.window) {
+        try {
+            window = std::make_unique<qx::platform::Window>();
+        } catch (const qx::platform::WindowUnavailable& e) {
+            std::fprintf(stderr, "quorix: cannot open a window: %s\n", e.what());
+            return qx::kExitNoWindow;
+        }
+    }
     PlayerFolder home;
     int status = enter_player_folder(options.game, home);
     if (status != qx::kExitOk) return status;
     // Without a terminal it can drive the game says so before it touches a
-    // file of the game or the terminal.
-    const std::unique_ptr<qx::platform::Terminal> terminal = open_terminal(status);
-    if (!terminal) return status;
+    // file of the game or the terminal; a window needs none.
+    std::unique_ptr<qx::platform::Terminal> terminal;
+    if (!window) {
+        terminal = open_terminal(status);
+        if (!terminal) return status;
+    }
     // Two games in one folder would clear each other's marks in the table
     // and overwrite each other's top scores. The lock comes before the
     // terminal is set up and before any file of the game is touched, so the
@@ -123,18 +155,7 @@ int main(int argc, char** argv) {
             return no_home(e.what());
         }
     }
+    if (window) return play(*window, options.game);
     terminal->take();
-    try {
-        qx::GameState game(terminal->platform());
-        status = qx::run(game, options.game);
-        terminal->finish(true);
-        return status;
-    } catch (const qx::platform::TerminalSignal& s) {
-        terminal->finish(false);
-        return 128 + s.signal;
-    } catch (const std::exception& e) {
-        terminal->finish(false);
-        std::fprintf(stderr, "quorix: %s\n", e.what());
-        return qx::kExitInternal;
-    }
+    return play(*terminal, options.game);
 }

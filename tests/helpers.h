@@ -11,6 +11,7 @@
 #include "platform/dbf.h"
 #include "platform/files.h"
 #include "questions/decrypt.h"
+#include "questions/record.h"
 
 namespace qx::testing {
 
@@ -57,12 +58,7 @@ struct KnownRecord {
 // A question table laid out as the bundled one, texts scrambled over their
 // whole width as the game reads them.
 inline void write_known_table(const std::string& path, const std::vector<KnownRecord>& records) {
-    using platform::DbfField;
-    const std::vector<DbfField> fields{
-        DbfField{"CATEGORY", 'C', 5},  DbfField{"QUESTION", 'C', 254},
-        DbfField{"ANSWER", 'C', 64},   DbfField{"CHOICE1", 'C', 160},
-        DbfField{"CHOICE2", 'C', 160}, DbfField{"CHOICE3", 'C', 160},
-        DbfField{"TYPE", 'N', 1},      DbfField{"TAG", 'L', 1}};
+    const auto& fields = table_fields();
     auto scrambled = [](const std::string& text, std::size_t width) {
         std::string padded = text;
         padded.resize(width, ' ');
@@ -70,9 +66,10 @@ inline void write_known_table(const std::string& path, const std::vector<KnownRe
     };
     std::vector<std::vector<std::string>> rows;
     for (const KnownRecord& r : records)
-        rows.push_back({r.key, scrambled(r.question, 254), scrambled(r.answer, 64),
-                        scrambled(r.choice1, 160), scrambled(r.choice2, 160),
-                        scrambled(r.choice3, 160), std::to_string(r.type), "F"});
+        rows.push_back(
+            {r.key, scrambled(r.question, fields[1].length), scrambled(r.answer, fields[2].length),
+             scrambled(r.choice1, fields[3].length), scrambled(r.choice2, fields[4].length),
+             scrambled(r.choice3, fields[5].length), std::to_string(r.type), "F"});
     platform::DbfTable::create(path, fields, rows);
 }
 

@@ -12,7 +12,9 @@
 #include "questions/decrypt.h"
 #include "questions/forms.h"
 #include "questions/judge.h"
-#include "questions/table.h"
+#include "questions/record.h"
+#include "results/players.h"
+#include "text/text.h"
 
 namespace qx::tools {
 
@@ -83,8 +85,7 @@ std::string shown(std::string_view cp437) {
 }
 
 std::string without_trailing_blanks(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
+    return std::string(text::without_trailing_blanks(s));
 }
 
 // Number words, as a player would spell a number: "SEVEN", "TWENTY-ONE",
@@ -473,21 +474,10 @@ void check_keys(const std::vector<BankRecord>& records, Scope scope, std::vector
 }
 
 std::string padded(const std::string& text, int width) {
-    return text + std::string(static_cast<std::size_t>(width) - text.size(), ' ');
+    return text::padded(text, static_cast<std::size_t>(width));
 }
 
 }  // namespace
-
-const std::vector<platform::DbfField>& table_fields() {
-    // Character fields of 254 would do for all, but narrower ones keep the
-    // file small; the checker holds every text to its field's width.
-    static const std::vector<platform::DbfField> fields = {
-        {"CATEGORY", 'C', 5, 0, 0},  {"QUESTION", 'C', 254, 0, 0}, {"ANSWER", 'C', 64, 0, 0},
-        {"CHOICE1", 'C', 160, 0, 0}, {"CHOICE2", 'C', 160, 0, 0},  {"CHOICE3", 'C', 160, 0, 0},
-        {"TYPE", 'N', 1, 0, 0},      {"TAG", 'L', 1, 0, 0},
-    };
-    return fields;
-}
 
 const platform::DbfField& slot_field(Slot slot) {
     return table_fields()[1 + slot];

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/dbf.h"
-#include "questions/question.h"
+#include "questions/record.h"
 #include "tools/source.h"
 
 namespace qx::tools {
 
-// The fields of QRX1.DAT in order, and the field each source slot is stored in.
-const std::vector<platform::DbfField>& table_fields();
+// The field each source slot is stored in (the fields themselves, in order:
+// table_fields() of questions/record.h).
 const platform::DbfField& slot_field(Slot slot);
 
 // A record with its texts in CP437, as the game will see them. `usable` is

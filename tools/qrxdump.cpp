@@ -12,7 +12,8 @@
 #include "platform/dbf.h"
 #include "questions/decrypt.h"
 #include "questions/question.h"
-#include "questions/table.h"
+#include "questions/record.h"
+#include "text/text.h"
 #include "tools/source.h"
 
 namespace {
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
             for (const auto& f : t.fields()) {
                 std::string value = t.get(f.name);
                 if (is_scrambled(f.name)) value = qx::DECRYPT(value, key);
-                value.erase(value.find_last_not_of(' ') + 1);
+                value = std::string(qx::text::without_trailing_blanks(value));
                 std::printf("%s: %s\n", f.name.c_str(), printable(value).c_str());
             }
         }

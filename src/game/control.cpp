@@ -1,5 +1,7 @@
 #include "game/control.h"
 
+#include <array>
+
 #include "game/exit.h"
 #include "game/pulldown.h"
 #include "game/screenkit.h"
@@ -9,30 +11,28 @@
 #include "results/dean.h"
 #include "results/score.h"
 #include "support/box.h"
+#include "support/divide.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
 
 namespace key = platform::key;
 
-bool yes(int k) {
-    return k == 'Y' || k == 'y';
-}
-
 // The drop-out dialog; true when the game ended (the program may have
 // ended instead).
 bool drop_out(GameState& g) {
-    g.colour(7);
+    g.colour(colour::kHeading);
     TONELOSE(g);
     SQUARE(g, "DROP OUT NOW (Y/N)?", 13, false);
-    if (!yes(g.keyboard.wait(std::nullopt))) {
+    if (!text::is_yes(g.keyboard.wait(std::nullopt))) {
         FIXUP(g, true, 2);
         return false;
     }
     if (g.players.TRIES[Players::total(g.PLAYERS)] == 0) XIT(g);
     if (g.players.COMPLETE[g.PLAYERS] < 1) {
         SQUARE(g, "SEE SCORES (Y/N)?", 13, false);
-        if (!yes(g.keyboard.wait(std::nullopt))) XIT(g);
+        if (!text::is_yes(g.keyboard.wait(std::nullopt))) XIT(g);
     }
     g.FINAL = true;
     SCORE(g, "F");
@@ -42,7 +42,7 @@ bool drop_out(GameState& g) {
 }
 
 void game_over(GameState& g) {
-    g.colour(8);
+    g.colour(colour::kBlinking);
     SQUARE(g, "GAME OVER!", 3, false);
     TONEBONUS(g);
     g.screen.show();
@@ -56,14 +56,14 @@ void game_over(GameState& g) {
 void turn(GameState& g) {
     // The picker reads this at once and draws the highlight without a wait.
     g.keyboard.push(key::PgDn);
-    g.colour(6);
+    g.colour(colour::kPrompt);
     CNTR(g, g.players.PLAYER[g.control.WHICHONE], 6);
     CNTR(g, "PICK YOUR TOPIC", 7);
     for (;;) {
         g.bar.GETOUT = false;
         g.control.XNUM = g.control.CHOICE;
         PICKEM(g);
-        g.MEMVAR[6] = g.screen.save();
+        g.MEMVAR[slot::kLastPick] = g.screen.save();
         if (g.control.CHOICE >= 1 && g.control.CHOICE <= 5) {
             g.control.POPPING = false;
             ANALYZE(g);
@@ -115,35 +115,54 @@ int topic_column(int topic) {
 }
 
 int column_topic(int column) {
-    return (column - 1) / 16 + 1;
+    return divide(column - 1, 16) + 1;
+}
+
+void say_topic_caption(GameState& g, int topic, bool further_lines) {
+    // Rows and columns from the box's top left corner. The first line is
+    // CATEGORY[topic]; two-line captions stand a row higher.
+    struct Line {
+        int row = 0, col = 0;
+        const char* text = nullptr;
+    };
+    struct Caption {
+        int first_row;
+        std::array<Line, 2> further;
+    };
+    static constexpr std::array<Caption, kTopics> kCaptions = {{
+        {2, {}},
+        {1, {{{2, 2, "Computing"}, {}}}},
+        {2, {}},
+        {2, {}},
+        {1, {{{2, 1, "  Enter-"}, {3, 1, "  tainments"}}}},
+    }};
+    if (topic < 1 || topic > kTopics) fail_subscript("CATEGORY[_1]", topic);
+    const Caption& c = kCaptions[static_cast<std::size_t>(topic - 1)];
+    const int top = g.control.ROW, left = topic_column(topic);
+    g.screen.say(top + c.first_row, left + 1, g.CATEGORY[topic]);
+    if (!further_lines) return;
+    for (const Line& l : c.further)
+        if (l.text) g.screen.say(top + l.row, left + l.col, l.text);
 }
 
 void draw_topic_box(GameState& g, int topic, BoxStyle style, bool further_lines) {
-    const int col = topic_column(topic);
-    int colour = 9, fill = g.COLOR[14].attr;
+    // The colour in force, then the box's fill.
+    int setting = colour::kSmallBox, fill = g.COLOR[colour::kSmallFill].attr;
     if (style == BoxStyle::Open) {
-        colour = 7;
-        fill = g.COLOR[13].attr;
+        setting = colour::kHeading;
+        fill = g.COLOR[colour::kLargeFill].attr;
     } else if (style == BoxStyle::Completed) {
-        colour = 11;
-        fill = 112;
+        setting = colour::kCompleted;
+        fill = kCompletedFill;
     }
-    g.colour(colour);
-    g.screen.clear(g.control.ROW, col, g.control.ROW + 4, col + 14);
-    BOX(g, g.control.ROW, col, g.control.ROW + 4, col + 14, g.COLOR[10].text, fill, 1, 8);
-    g.screen.say(topic == 2 || topic == 5 ? g.control.ROW + 1 : g.control.ROW + 2, col + 1,
-                 g.CATEGORY[topic]);
-    if (further_lines) {
-        if (topic == 2) g.screen.say(17, 19, "Computing");
-        if (topic == 5) {
-            g.screen.say(17, 66, "  Enter-");
-            g.screen.say(18, 66, "  tainments");
-        }
-    }
+    g.colour(setting);
+    const int top = g.control.ROW, left = topic_column(topic);
+    draw_window(g, top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, fill);
+    say_topic_caption(g, topic, further_lines);
 }
 
 int PICKEM(GameState& g) {
-    ProcScope scope(g, "PICKEM");
+    ProcScope scope("PICKEM");
     int k = g.keyboard.wait(std::nullopt);
     while (k == key::F1) {
         HELP(g, "P");
@@ -165,7 +184,7 @@ int PICKEM(GameState& g) {
     draw_topic_box(g, g.control.CHOICE, completed ? BoxStyle::Completed : BoxStyle::Open, !refused);
     g.control.XNUM = g.control.CHOICE;
     if (refused) {
-        g.colour(11);
+        g.colour(colour::kCompleted);
         g.screen.say(g.control.ROW + 2, g.control.COLUMN + 1, " COMPLETED! ");
         g.control.CHOICE = 0;
     }
@@ -174,7 +193,7 @@ int PICKEM(GameState& g) {
 }
 
 void M(GameState& g) {
-    ProcScope scope(g, "M");
+    ProcScope scope("M");
     g.control = Control{};
     for (;;) {
         FIXUP(g, true);

@@ -27,8 +27,17 @@ int PICKEM(GameState& g);
 int topic_column(int topic);
 int column_topic(int column);
 
+// A topic box: 5 rows by 15 columns from ROW and the topic's column.
+inline constexpr int kTopicBoxRows = 5;
+inline constexpr int kTopicBoxColumns = 15;
+// The fill of a completed topic's box: black on light grey in both columns.
+inline constexpr int kCompletedFill = 112;
+
 // How a topic box is drawn.
 enum class BoxStyle { Normal, Open, Completed };
 void draw_topic_box(GameState& g, int topic, BoxStyle style, bool further_lines = true);
+// The topic's caption in its box, in the colour in force; with
+// `further_lines` also the lines after the first.
+void say_topic_caption(GameState& g, int topic, bool further_lines = true);
 
 }  // namespace qx

@@ -6,6 +6,7 @@
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "support/box.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
@@ -18,38 +19,26 @@ constexpr std::array<std::string_view, 4> kSupport = {
 constexpr std::array<std::string_view, 3> kContact = {"Help: man quorix", "Bugs: the Quorix",
                                                       "issue tracker"};
 
-constexpr bool fits(auto lines, std::size_t width) {
-    for (auto l : lines)
-        if (l.size() > width) return false;
-    return true;
-}
-static_assert(fits(kSupport, 54) && fits(kContact, 23));
-
-std::string padded(std::string_view s, std::size_t width) {
-    std::string p(s);
-    p.resize(width, ' ');
-    return p;
-}
+static_assert(text::all_fit(kSupport, 54) && text::all_fit(kContact, 23));
 
 }  // namespace
 
 void XIT(GameState& g, int status) {
-    ProcScope scope(g, "XIT");
+    ProcScope scope("XIT");
     BACKGROUND(g);
-    g.colour(5);
-    g.screen.clear(4, 7, 20, 72);
-    BOX(g, 4, 7, 20, 72, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
-    g.colour(7);
-    CNTR(g, " " + g.MEMVAR[8] + ", Ver. " + g.MEMVAR[9] + " ", 4);
-    g.colour(6);
+    g.colour(colour::kLargeBox);
+    draw_window(g, 4, 7, 20, 72, Window::Large);
+    g.colour(colour::kHeading);
+    CNTR(g, " " + g.MEMVAR[slot::kTitle] + ", Ver. " + g.MEMVAR[slot::kVersion] + " ", 4);
+    g.colour(colour::kPrompt);
     CNTR(g, "Thank you for using this software!", 6);
-    g.colour(5);
+    g.colour(colour::kLargeBox);
     const int support_rows[] = {8, 9, 11, 13};
     for (std::size_t i = 0; i < kSupport.size(); ++i)
-        CNTR(g, padded(kSupport[i], 54), support_rows[i]);
-    g.colour(7);
+        CNTR(g, text::padded(kSupport[i], 54), support_rows[i]);
+    g.colour(colour::kHeading);
     for (std::size_t i = 0; i < kContact.size(); ++i)
-        CNTR(g, padded(kContact[i], 23), 15 + static_cast<int>(i));
+        CNTR(g, text::padded(kContact[i], 23), 15 + static_cast<int>(i));
 
     save_settings(g);
 

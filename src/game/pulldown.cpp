@@ -11,6 +11,7 @@
 #include "results/score.h"
 #include "support/box.h"
 #include "support/printer.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
@@ -37,12 +38,7 @@ constexpr std::array<std::string_view, 3> kContact = {
     "Quorix project's issue tracker, with ERROR.LOG from the game's",
     "folder if there is one. The manual: man quorix."};
 
-constexpr bool fit(auto lines, std::size_t width) {
-    for (auto l : lines)
-        if (l.size() > width) return false;
-    return true;
-}
-static_assert(fit(kNotice, 78) && fit(kContact, 80));
+static_assert(text::all_fit(kNotice, 78) && text::all_fit(kContact, 80));
 
 // A pull-down may open unless it is open already, the bar is closing, or
 // the neighbours are nested as deep as they may go.
@@ -54,7 +50,7 @@ bool may_open(const GameState& g, std::string_view caller, std::string_view self
 // game compares texts), or on the first.
 template <class Names>
 int position_of(const Names& names, std::string_view value) {
-    value = value.substr(0, value.find_last_not_of(' ') + 1);
+    value = text::without_trailing_blanks(value);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == value) return static_cast<int>(i) + 1;
     return 1;
@@ -64,8 +60,7 @@ int position_of(const Names& names, std::string_view value) {
 int submenu(GameState& g, int bottom, int right, std::string_view title,
             const std::vector<MenuItem>& items, int initial) {
     FIXUP(g, false, 1);
-    g.screen.clear(1, 0, bottom, right);
-    BOX(g, 1, 0, bottom, right, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+    draw_window(g, 1, 0, bottom, right, Window::Small);
     CNTR(g, title, 1, 0, right);
     return menu_choice(g, "SMENU", items, initial);
 }
@@ -73,22 +68,21 @@ int submenu(GameState& g, int bottom, int right, std::string_view title,
 }  // namespace
 
 void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
-    ProcScope scope(g, "SMENU");
+    ProcScope scope("SMENU");
     if (!may_open(g, caller, "SMENU")) return;
     if (caller != "M") FIXUP(g, false);
     KEYSET(g, "X1", "SCORE", true);
-    g.colour(4);
+    g.colour(colour::kOpenTitle);
     g.screen.say(0, 0, " Options ");
     PulldownScope open(g);
 
     g.bar.STAYING = true;
     int current = 1;
     while (g.bar.STAYING) {
-        g.colour(4);
+        g.colour(colour::kOpenTitle);
         g.screen.say(0, 0, " Options ");
-        g.colour(9);
-        g.screen.clear(1, 0, 5, 23);
-        BOX(g, 1, 0, 5, 23, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+        g.colour(colour::kSmallBox);
+        draw_window(g, 1, 0, 5, 23, Window::Small);
         const std::vector<MenuItem> items = {
             {2, 1, "Select Printer Type  "},
             {3, 1, "Select Printer Port  "},
@@ -129,23 +123,22 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
 }
 
 void X1(GameState& g, std::string_view caller, int, std::string_view) {
-    ProcScope scope(g, "X1");
+    ProcScope scope("X1");
     if (!may_open(g, caller, "X1")) return;
     if (caller != "M") FIXUP(g, false);
     KEYSET(g, "DEAN", "SMENU", true);
     PulldownScope open(g);
 
-    g.colour(4);
+    g.colour(colour::kOpenTitle);
     g.screen.say(0, 35, " eXit ");
-    g.colour(9);
+    g.colour(colour::kSmallBox);
     // A game can be ended only while one is in progress and the last player
     // has completed a topic: not during a sign-in, whose arrays still hold
     // the game just scored, and not while the final scoring runs.
     const bool end_game =
         caller != "SIGNUP" && !g.signing_in && !g.FINAL && g.players.COMPLETE[g.PLAYERS] > 0;
     const int bottom = end_game ? 4 : 3;
-    g.screen.clear(1, 35, bottom, 51);
-    BOX(g, 1, 35, bottom, 51, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
+    draw_window(g, 1, 35, bottom, 51, Window::Small);
     std::vector<MenuItem> items = {{2, 36, "Exit to DOS now"}};
     if (end_game) items.push_back({3, 36, "End Game       "});
     const int choice = menu_choice(g, "X1", items, 1);
@@ -163,7 +156,7 @@ void X1(GameState& g, std::string_view caller, int, std::string_view) {
 }
 
 void ESC(GameState& g, std::string_view caller) {
-    ProcScope scope(g, "ESC");
+    ProcScope scope("ESC");
     if (caller == "ESC") return;
     KEYSET(g, " ", " ", false);
     g.bar.STAYING = false;
@@ -174,19 +167,19 @@ void ESC(GameState& g, std::string_view caller) {
 }
 
 void HELP(GameState& g, std::string_view caller, int, std::string_view) {
-    ProcScope scope(g, "HELP");
+    ProcScope scope("HELP");
     if (caller == "HELP") return;
     const platform::ColourSetting kept = g.screen.colour();
     const std::string saved = g.screen.save();
-    g.colour(5);
+    g.colour(colour::kLargeBox);
     g.screen.clear_all();
     for (std::size_t i = 0; i < kNotice.size(); ++i)
         g.screen.say(2 + static_cast<int>(i), 1, kNotice[i]);
-    g.colour(7);
+    g.colour(colour::kHeading);
     for (std::size_t i = 0; i < kContact.size(); ++i)
         CNTR(g, kContact[i], 15 + static_cast<int>(i));
-    g.colour(6);
-    CNTR(g, g.MEMVAR[7], 23);
+    g.colour(colour::kPrompt);
+    CNTR(g, g.MEMVAR[slot::kContinue], 23);
     g.keyboard.wait(std::nullopt);
     g.screen.set_colour(kept);
     g.screen.restore(saved);

@@ -1,7 +1,6 @@
 #include "game/qrx1.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <new>
 
@@ -20,6 +19,7 @@
 #include "results/score.h"
 #include "support/box.h"
 #include "support/printer.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
@@ -30,17 +30,14 @@ constexpr std::string_view kCrLf = "\r\n";
 // The comparison in force before start-up sets whole-text equality: a word
 // "equals" MONO when it begins with it.
 bool begins_with_mono(const std::string& word) {
-    std::string u = word;
-    std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return std::toupper(c); });
-    return u.rfind("MONO", 0) == 0;
+    return text::upper(word).rfind("MONO", 0) == 0;
 }
 
 void title_box(GameState& g) {
     BACKGROUND(g);
-    g.colour(9);
-    g.screen.clear(8, 20, 12, 58);
-    BOX(g, 8, 20, 12, 58, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
-    g.screen.say(9, 23, g.MEMVAR[8]);
+    g.colour(colour::kSmallBox);
+    draw_window(g, 8, 20, 12, 58, Window::Small);
+    g.screen.say(9, 23, g.MEMVAR[slot::kTitle]);
     g.screen.say(10, 23, "(c) 2026 the Quorix developers");
     g.screen.say(11, 23, "MIT License; questions CC BY 4.0.");
 }
@@ -65,7 +62,7 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
     const std::size_t n = std::min<std::size_t>(words.size(), 2);
     if (n == 1) {
         const std::string& w = words[0];
-        const std::string t = strip_blanks(w);
+        const std::string t = text::strip_blanks(w);
         if (t.size() == 1) {
             c.location = t + ":";
         } else if (begins_with_mono(w)) {
@@ -77,7 +74,7 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
     } else if (n == 2) {
         c.mono = begins_with_mono(words[0]) || begins_with_mono(words[1]);
         for (std::size_t i = 0; i < 2; ++i) {
-            const std::string t = strip_blanks(words[i]);
+            const std::string t = text::strip_blanks(words[i]);
             if (t.size() == 1) {
                 c.location = t + ":";
                 break;
@@ -87,36 +84,21 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
     return c;
 }
 
-double seed_from_seconds(int seconds) {
-    double zs = seconds * 0.123456789;
-    return zs - std::floor(zs);
-}
-
 void paint_control_centre(GameState& g) {
     BACKGROUND(g);
     BAR(g);
-    g.colour(5);
-    g.screen.clear(4, 10, 9, 68);
-    BOX(g, 4, 10, 9, 68, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
-    g.colour(9);
-    for (int k = 1; k <= 5; ++k) {
-        const int c = 1 + 16 * (k - 1);
-        g.screen.clear(15, c, 19, c + 14);
-        BOX(g, 15, c, 19, c + 14, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
-        g.screen.say(k == 2 || k == 5 ? 16 : 17, c + 1, g.CATEGORY[k]);
-    }
-    g.screen.say(17, 66, "  Enter-");
-    g.screen.say(18, 66, "  tainments");
-    g.screen.say(17, 19, "Computing");
+    g.colour(colour::kLargeBox);
+    draw_window(g, 4, 10, 9, 68, Window::Large);
+    for (int topic = 1; topic <= kTopics; ++topic) draw_topic_box(g, topic, BoxStyle::Normal);
 }
 
 void NODAT(GameState& g, const std::string& file) {
-    ProcScope scope(g, "NODAT");
+    ProcScope scope("NODAT");
     BACKGROUND(g);
-    g.colour(5);
+    g.colour(colour::kLargeBox);
     g.screen.clear(4, 7, 20, 72);
     g.screen.frame(4, 7, 20, 72, true);
-    g.colour(6);
+    g.colour(colour::kPrompt);
     g.screen.say(6, 36, "WHOOPS!");
     g.screen.say(8, 12, "I can't find the file named:");
     g.screen.say(10, 36, file);
@@ -126,7 +108,8 @@ void NODAT(GameState& g, const std::string& file) {
     g.screen.say(17, 31, "Press <ENTER> now.");
     g.keyboard.wait(std::nullopt);
     const auto now = g.io.clock.now();
-    ERRLOG(g, now.date_text() + " " + now.time_text() + ": Couldn't find " + file + g.MEMVAR[3]);
+    ERRLOG(g, now.date_text() + " " + now.time_text() + ": Couldn't find " + file +
+                  g.MEMVAR[slot::kBlankLine]);
     XIT(g, kExitNoTable);
 }
 
@@ -139,20 +122,20 @@ void prepare(GameState& g, bool saved_settings) {
         {"HELP", &HELP}, {"SMENU", &SMENU}, {"SCORE", &SCORE}, {"DEAN", &DEAN}, {"X1", &X1}};
     g.bar.hotkeys[platform::key::F1] = "HELP";
     KEYSET(g, " ", " ", false);
-    // The saved settings' defaults, and a seed from the clock until the
-    // settings file gives its own.
+    // The saved settings' defaults, and a seed from the seconds of the clock
+    // until the settings file gives its own.
     g.mem = SavedSettings{};
     g.mem.ZS = seed_from_seconds(g.io.clock.now().second);
-    for (int slot = 1; slot <= 23; ++slot) g.MEMVAR[slot].clear();
+    for (int n = 1; n <= slot::kCount; ++n) g.MEMVAR[n].clear();
     g.FINAL = false;
     g.bar.GETOUT = false;
-    g.MEMVAR[2] = kCrLf;
-    g.MEMVAR[3] = g.MEMVAR[2] + g.MEMVAR[2];
-    g.MEMVAR[7] = "PRESS <ENTER> TO CONTINUE";
-    g.MEMVAR[8] = "QUORIX Part 1";
-    g.MEMVAR[9] = build::kVersion;
-    g.MEMVAR[10] = "Press <P> to Print";
-    g.MEMVAR[23] = "E X T R A !";
+    g.MEMVAR[slot::kLineEnd] = kCrLf;
+    g.MEMVAR[slot::kBlankLine] = g.MEMVAR[slot::kLineEnd] + g.MEMVAR[slot::kLineEnd];
+    g.MEMVAR[slot::kContinue] = "PRESS <ENTER> TO CONTINUE";
+    g.MEMVAR[slot::kTitle] = "QUORIX Part 1";
+    g.MEMVAR[slot::kVersion] = build::kVersion;
+    g.MEMVAR[slot::kPrintPrompt] = "Press <P> to Print";
+    g.MEMVAR[slot::kExtraBanner] = "E X T R A !";
     g.PLAYERS = 1;
     g.bar.STAYING = true;
     if (saved_settings) {
@@ -175,7 +158,7 @@ void prepare(GameState& g, bool saved_settings) {
 }
 
 void QRX1(GameState& g, const std::vector<std::string>& words) {
-    ProcScope scope(g, "QRX1");
+    ProcScope scope("QRX1");
     // A display that shows no colours, or MONO on the command line, takes
     // the monochrome column of the colour table.
     g.MONO = !g.io.colour_display;
@@ -201,7 +184,7 @@ void QRX1(GameState& g, const std::vector<std::string>& words) {
     // sign-in box. Nothing of it shows: the sign-in paints over it before
     // the terminal is next drawn.
     paint_control_centre(g);
-    g.MEMVAR[5] = g.screen.save();
+    g.MEMVAR[slot::kControlCentre] = g.screen.save();
     SIGNUP(g);
     M(g);
     XIT(g);
@@ -213,10 +196,10 @@ int run(GameState& g, const std::vector<std::string>& words) {
             QRX1(g, words);
         } catch (const Failure& f) {
             const std::string where = f.procedure.empty() ? "<startup>" : f.procedure;
-            g.failed_in.clear();
             handle_failure(g, where, f);
         } catch (const std::bad_alloc&) {
-            const std::string where = g.failed_in.empty() ? "<startup>" : g.failed_in;
+            const std::string unwound = unwound_procedure();
+            const std::string where = unwound.empty() ? "<startup>" : unwound;
             stop_program(g, where, 0, "out of memory");
         }
     } catch (const ProgramExit& e) {

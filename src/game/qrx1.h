@@ -15,9 +15,6 @@ struct CommandLine {
 // At most the first two words count.
 CommandLine parse_command_line(const std::vector<std::string>& words);
 
-// The random state seeded from the seconds field of the time of day.
-double seed_from_seconds(int seconds);
-
 // Runs the program to its end; returns the exit status.
 int run(GameState& g, const std::vector<std::string>& words);
 

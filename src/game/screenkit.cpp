@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/menubar.h"
+#include "support/divide.h"
 
 namespace qx {
 namespace {
@@ -39,34 +40,35 @@ std::string colour_table_value(bool mono, int n) {
 }
 
 void fill_colour_table(GameState& g) {
-    for (int n = 1; n <= 15; ++n) {
+    for (int n = 1; n <= colour::kCount; ++n) {
         ColourEntry& e = g.COLOR[n];
         e.text = colour_table_value(g.MONO, n);
-        if (n == 13 || n == 14)
+        if (n == colour::kLargeFill || n == colour::kSmallFill)
             e.attr = std::stoi(e.text);
-        else if (n != 10 && n != 12)
+        else if (n != colour::kFrame && n != colour::kFillChar)
             e.setting = platform::parse_colour(e.text);
     }
 }
 
 std::string product_name(const GameState& g) {
-    const std::string& title = g.MEMVAR[8];
+    const std::string& title = g.MEMVAR[slot::kTitle];
     const std::size_t blank = title.find(' ');
     std::string name = title.substr(0, blank);
     return name.empty() ? "QUORIX" : name;
 }
 
 void BACKGROUND(GameState& g) {
-    g.colour(1);
-    const std::string fill(80, g.COLOR[12].text.empty() ? ' ' : g.COLOR[12].text[0]);
+    g.colour(colour::kBackground);
+    const std::string fill(
+        80, g.COLOR[colour::kFillChar].text.empty() ? ' ' : g.COLOR[colour::kFillChar].text[0]);
     for (int row = 0; row <= 24; ++row) g.screen.say(row, 0, fill);
 }
 
 void BAR(GameState& g) {
-    g.colour(2);
+    g.colour(colour::kMenuBar);
     g.screen.say(0, 0, std::string(80, ' '));
     g.screen.say(0, 1, "Options    Score    High Scores    eXit");
-    g.colour(3);
+    g.colour(colour::kHotLetter);
     g.screen.say(0, 1, "O");
     g.screen.say(0, 12, "S");
     g.screen.say(0, 21, "H");
@@ -74,7 +76,7 @@ void BAR(GameState& g) {
 }
 
 int MDL(std::string_view text) {
-    return 40 - static_cast<int>(text.size()) / 2;
+    return 40 - divide(static_cast<int>(text.size()), 2);
 }
 
 void CNTR(GameState& g, std::string_view text, int row) {
@@ -82,7 +84,8 @@ void CNTR(GameState& g, std::string_view text, int row) {
 }
 
 void CNTR(GameState& g, std::string_view text, int row, int left, int right) {
-    g.screen.say(row, left + (right - left) / 2 - static_cast<int>(text.size()) / 2, text);
+    g.screen.say(row, left + divide(right - left, 2) - divide(static_cast<int>(text.size()), 2),
+                 text);
 }
 
 void SQUARE(GameState& g, std::string_view text, const SquareArg& a, const SquareArg& b) {
@@ -108,7 +111,7 @@ void SQUARE(GameState& g, std::string_view text, const SquareArg& a, const Squar
                 break;
         }
     }
-    if (flag) g.colour(9);
+    if (flag) g.colour(colour::kSmallBox);
     const int m = two_lines && second.size() >= text.size() ? MDL(second) : MDL(text);
     const int left = m - 2, right = (79 - m) + 2;
     const int bottom = top + (two_lines ? 5 : 4);
@@ -120,10 +123,11 @@ void SQUARE(GameState& g, std::string_view text, const SquareArg& a, const Squar
 }
 
 void FIXUP(GameState& g, bool reset, int screen) {
-    const std::string& saved = screen == 1 ? g.MEMVAR[5] : g.MEMVAR[6];
+    const std::string& saved =
+        screen == 1 ? g.MEMVAR[slot::kControlCentre] : g.MEMVAR[slot::kLastPick];
     if (!saved.empty()) g.screen.restore(saved);
     if (reset) {
-        g.colour(6);
+        g.colour(colour::kPrompt);
         KEYSET(g, " ", " ", false);
     }
 }

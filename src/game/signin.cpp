@@ -1,6 +1,5 @@
 #include "game/signin.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "questions/table.h"
 #include "support/box.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
@@ -22,12 +22,9 @@ int key_number(int k) {
 
 void welcome_box(GameState& g) {
     BACKGROUND(g);
-    g.colour(7);
-    g.screen.clear(6, 10, 15, 68);
-    BOX(g, 6, 10, 15, 68, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
-    std::string name = product_name(g);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    CNTR(g, "WELCOME TO " + name + "!", 7);
+    g.colour(colour::kHeading);
+    draw_window(g, 6, 10, 15, 68, Window::Large);
+    CNTR(g, "WELCOME TO " + text::upper(product_name(g)) + "!", 7);
 }
 
 struct SigningIn {
@@ -40,7 +37,7 @@ struct SigningIn {
 
 int players_for_key(int key) {
     const int n = key_number(key);
-    return n == 0 ? 1 : n > 4 ? 4 : n;
+    return n == 0 ? 1 : n > kMaxPlayers ? kMaxPlayers : n;
 }
 
 double limit_for_key(int key) {
@@ -55,33 +52,33 @@ double limit_for_key(int key) {
 }
 
 void SIGNUP(GameState& g) {
-    ProcScope scope(g, "SIGNUP");
+    ProcScope scope("SIGNUP");
     SigningIn signing(g);
     // A sign-in after "PLAY AGAIN" may be reached from inside a pull-down:
     // its arrows must edit the names, not open the pull-down's neighbours.
     KEYSET(g, " ", " ", false);
 
-    // 1-3.
+    // No names yet: the pull-downs open during the entry show blanks.
     g.players.PLAYER.fill(std::string(kNameWidth, ' '));
     welcome_box(g);
-    // 4-5. The number of players.
-    g.colour(6);
+    // The number of players; Esc ends the program before any game.
+    g.colour(colour::kPrompt);
     CNTR(g, "HOW MANY PLAYERS (1-4)?", 9);
     const int count_key = g.keyboard.wait(std::nullopt);
     if (count_key == platform::key::Esc) XIT(g);
     g.PLAYERS = players_for_key(count_key);
 
-    // 6-8. The names, in one entry over all the fields.
+    // The names, in one entry over all the fields.
     g.screen.clear(8, 11, 14, 67);
-    g.colour(7);
+    g.colour(colour::kHeading);
     CNTR(g, "PLEASE SIGN IN:", 8);
-    g.colour(6);
+    g.colour(colour::kPrompt);
     std::vector<EntryField> fields;
     for (int n = 1; n <= g.PLAYERS; ++n) {
         const std::string label = "Player " + std::to_string(n) + ":";
         g.screen.say(9 + n, 20, label);
-        fields.push_back(
-            {9 + n, 20 + static_cast<int>(label.size()) + 1, 15, &g.players.PLAYER[n], true});
+        fields.push_back({9 + n, 20 + static_cast<int>(label.size()) + 1, kNameWidth,
+                          &g.players.PLAYER[n], true});
     }
     g.screen.show_cursor(true);
     edit_fields(g, "SIGNUP", fields);
@@ -97,24 +94,24 @@ void SIGNUP(GameState& g) {
         welcome_box(g);
     }
 
-    // 9. Blank fields get default names.
+    // Blank fields get default names.
     for (int n = 1; n <= g.PLAYERS; ++n) {
-        const std::string name = strip_blanks(g.players.PLAYER[n]);
+        const std::string name = text::strip_blanks(g.players.PLAYER[n]);
         g.players.PLAYER[n] = name.empty() ? "Player " + std::to_string(n) : name;
     }
 
-    // 10-11. The level.
-    g.colour(6);
+    // The level: any key but 2 or 3 is Beginner.
+    g.colour(colour::kPrompt);
     g.screen.clear(7, 11, 14, 67);
-    g.colour(7);
+    g.colour(colour::kHeading);
     CNTR(g, "CHOOSE YOUR LEVEL", 8);
-    g.colour(6);
+    g.colour(colour::kPrompt);
     CNTR(g, "1. Beginner      (30 seconds/1 point per question)", 10);
     CNTR(g, "2. Intermediate  (20 seconds/2 points per question)", 11);
     CNTR(g, "3. Expert        (15 seconds/3 points per question)", 12);
     g.mem.LIMIT = limit_for_key(g.keyboard.wait(std::nullopt));
 
-    // 12-14. A fresh game.
+    // A fresh game: empty arrays, and every question askable again.
     SQUARE(g, "ONE MOMENT", "RANDOMIZING QUESTIONS");
     g.screen.show();
     g.players.reset();

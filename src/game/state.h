@@ -21,6 +21,55 @@
 
 namespace qx {
 
+// The text slots of MEMVAR, at their numbers.
+namespace slot {
+inline constexpr int kWork = 1;           // the question block, the certificate being built
+inline constexpr int kLineEnd = 2;        // CR LF; wider while a certificate prints
+inline constexpr int kBlankLine = 3;      // a line end and an empty line
+inline constexpr int kReport = 4;         // the typed answer; the text PRNT prints
+inline constexpr int kControlCentre = 5;  // the plain control-centre screen
+inline constexpr int kLastPick = 6;       // the screen as the topic picker last left it
+inline constexpr int kContinue = 7;       // "PRESS <ENTER> TO CONTINUE"
+inline constexpr int kTitle = 8;          // "QUORIX Part 1"
+inline constexpr int kVersion = 9;        // the version number
+inline constexpr int kPrintPrompt = 10;   // "Press <P> to Print"
+// The printer control strings that PSETUP fills, in this order.
+inline constexpr int kPrintEnd = 11;
+inline constexpr int kItalicOn = 12;
+inline constexpr int kItalicOff = 13;
+inline constexpr int kPrintStart = 14;
+inline constexpr int kHeadingOn = 15;
+inline constexpr int kHeadingOff = 16;
+inline constexpr int kNormalPitch = 17;
+inline constexpr int kHeadingPitch = 18;
+inline constexpr int kBodyEmphasis = 19;
+inline constexpr int kGraphicsOn = 20;
+inline constexpr int kGraphicsOff = 21;
+inline constexpr int kBorderLine = 22;   // a printed certificate's side borders
+inline constexpr int kExtraBanner = 23;  // "E X T R A !"
+inline constexpr int kCount = 23;
+}  // namespace slot
+
+// The entries of the colour table COLOR, at their numbers.
+namespace colour {
+inline constexpr int kBackground = 1;  // the background pattern
+inline constexpr int kMenuBar = 2;     // the bar, and its blanked row while a game ends
+inline constexpr int kHotLetter = 3;   // the bar's hot letters; the answer line
+inline constexpr int kOpenTitle = 4;   // the open pull-down's name on the bar
+inline constexpr int kLargeBox = 5;    // large boxes
+inline constexpr int kPrompt = 6;      // prompts and messages
+inline constexpr int kHeading = 7;     // headings and emphasis
+inline constexpr int kBlinking = 8;    // "GAME OVER!", the picked topic, the banner
+inline constexpr int kSmallBox = 9;    // small boxes and menus
+inline constexpr int kFrame = 10;      // BOX's eight frame characters
+inline constexpr int kCompleted = 11;  // the highlight of a completed topic
+inline constexpr int kFillChar = 12;   // the background pattern's character
+inline constexpr int kLargeFill = 13;  // the fill attribute of large boxes
+inline constexpr int kSmallFill = 14;  // the fill attribute of small boxes
+inline constexpr int kTopScores = 15;  // the top-score box's heading; the correct answer's
+inline constexpr int kCount = 15;
+}  // namespace colour
+
 // One record of the settings file: a variable whose name begins with "_".
 struct MemVar {
     std::string name;
@@ -71,9 +120,10 @@ class GameState {
 
     SavedSettings mem;
 
-    Array1<std::string, 23> MEMVAR{"MEMVAR"};
-    Array1<ColourEntry, 15> COLOR{"COLOR"};
-    Array1<std::string, 6> CATEGORY{"CATEGORY"};
+    Array1<std::string, slot::kCount> MEMVAR{"MEMVAR"};
+    Array1<ColourEntry, colour::kCount> COLOR{"COLOR"};
+    // The topic boxes' first caption lines and the scoreboard's "TOTAL:".
+    Array1<std::string, kCellsPerPlayer> CATEGORY{"CATEGORY"};
 
     Players players;
     Control control;
@@ -94,25 +144,6 @@ class GameState {
 
     // Selects colour entry n.
     void colour(int n);
-    // The innermost procedure an exception other than a Failure (which names
-    // its own) is unwinding through; "" while none is (see ProcScope).
-    std::string failed_in;
-};
-
-// Marks a procedure as running, so failures can name it: a Failure made
-// while it is the innermost one names it.
-class ProcScope {
-  public:
-    ProcScope(GameState& g, const char* name);
-    ~ProcScope();
-    ProcScope(const ProcScope&) = delete;
-    ProcScope& operator=(const ProcScope&) = delete;
-
-  private:
-    GameState& g_;
-    const char* name_;
-    int uncaught_;
-    const char* outer_;
 };
 
 }  // namespace qx

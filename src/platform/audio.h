@@ -26,12 +26,23 @@ std::int64_t tick_sample(std::int64_t ticks, int rate);
 
 // A tune as square-wave samples at `rate`: one stretch a note, end to end.
 // A note of no ticks takes no samples; a note of zero hertz, or too high to
-// be sampled at `rate`, is a rest of its length. The wave keeps its phase
-// across notes (no click at a change of note) and fades in and out over a
-// millisecond at the ends of the tune.
+// be sampled at `rate`, is a rest of its length. Each square is the sum of
+// its odd harmonics below half the rate, so nothing folds back into the
+// audible range as an inharmonic buzz (a speaker cone has no such thing).
+// The wave keeps its phase across notes (no click at a change of note) and
+// fades in and out over a millisecond at the ends of the tune.
 std::vector<std::int16_t> square_wave(std::span<const Note> tune, int rate);
 
 // Only one may exist at a time: SDL's audio is one per process.
+//
+// Every SDL call is made on a thread of the speaker's own, because SDL may
+// block without end (closing a device joins SDL's audio thread, which a sink
+// that stopped reading holds in write(); a hung sound server holds opening).
+// The game's thread only waits, and never longer than the tune and a little
+// more. The device is opened for a tune and closed (off the game's thread)
+// as soon as it has ended, unless held for a tune that follows. Only SDL's
+// audio subsystem is ever started and stopped, never SDL as a whole, and
+// SDL installs no signal handlers.
 class SdlSpeaker : public Speaker {
   public:
     SdlSpeaker();
@@ -41,12 +52,18 @@ class SdlSpeaker : public Speaker {
 
     void tone(double hertz, int ticks) override;
     // The whole tune goes to the device at once, so nothing falls between
-    // its notes. Returns once the last note has left the loudspeaker.
+    // its notes. Returns once the last note has left the loudspeaker, and
+    // never before the notes' time, heard or not.
     void play(std::span<const Note> tune) override;
+    void hold(bool keep_ready) override;
 
-    // True once the library or a device could not be had; from then on the
-    // notes only keep their time.
+    // True when the last tune was not heard: no library, no device (tried
+    // again at the next tune), or the device was given up.
     bool silent() const;
+    // True once the device stopped taking samples: it is given up for the
+    // rest of the run, never closed (that would wait for SDL's stuck
+    // thread), and the notes only keep their time.
+    bool given_up() const;
 
   private:
     class Impl;

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -75,7 +77,10 @@ class RecordingSpeaker : public Speaker {
         notes.push_back({hertz, ticks});
         clock_.advance(ticks_to_ms(ticks));
     }
+    void hold(bool keep_ready) override { holds.push_back({keep_ready, notes.size()}); }
     std::vector<Note> notes;
+    // Each hold and release, with the number of notes played before it.
+    std::vector<std::pair<bool, std::size_t>> holds;
 
   private:
     VirtualClock& clock_;

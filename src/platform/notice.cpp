@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/wrap.h"
+#include "text/text.h"
 
 namespace qx::platform {
 namespace {
@@ -22,9 +23,7 @@ void add_wrapped(std::vector<std::string>& out, const std::string& text, int wid
 }
 
 std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+    return text::strip_blanks(s);
 }
 
 std::string row_glyphs(const Screen& screen, int row) {

@@ -90,6 +90,12 @@ class Screen {
     Cell& cell(int row, int col);
     const Cell& cell(int row, int col) const;
     void touch() { ++version_; }
+    // Sets one cell and marks the screen changed, as every other drawing
+    // call does; a write through cell() needs a touch() of its own.
+    void set_cell(int row, int col, Cell value) {
+        cell(row, col) = value;
+        ++version_;
+    }
 
     // The text of a row (CP437 bytes), for tests and diagnostics.
     std::string row_text(int row) const;

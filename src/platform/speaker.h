@@ -3,7 +3,9 @@
 // tunes expect.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -22,16 +24,60 @@ struct Note {
     bool operator==(const Note&) const = default;
 };
 
+// The length of a whole tune; notes of no or negative ticks take no time.
+std::chrono::microseconds tune_length(std::span<const Note> tune);
+
+// How the backend tells a sounding tune that the game must end now (an
+// ending signal): `wake_fd` turns readable when something happened, and
+// `stop` says whether it means the end. The descriptor is only watched,
+// never read: its bytes belong to the backend.
+struct SpeakerInterrupt {
+    int wake_fd = -1;
+    std::function<bool()> stop;
+};
+
 class Speaker {
   public:
     virtual ~Speaker() = default;
     virtual void tone(double hertz, int ticks) = 0;
     // A whole tune, note after note with nothing between; returns when the
-    // last has ended. A backend with a device may keep it open for the tune
-    // and let it rest afterwards.
+    // last has ended, or at once when the game must end.
     virtual void play(std::span<const Note> tune) {
-        for (const Note& n : tune) tone(n.hertz, n.ticks);
+        for (const Note& n : tune) {
+            if (stopping()) return;
+            tone(n.hertz, n.ticks);
+        }
     }
+    // While held, a device stays ready after a tune because another follows
+    // soon (the two fanfares around the Extra-Points show); released, it is
+    // let go as soon as it is idle. Backends without a device ignore it.
+    virtual void hold(bool /*keep_ready*/) {}
+
+    void set_interrupt(SpeakerInterrupt interrupt) { interrupt_ = std::move(interrupt); }
+
+  protected:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    enum class Waited { Elapsed, Ready, Stopped };
+    // Sleeps until `deadline`, unless the game must end first (Stopped) or
+    // `ready_fd`, when given, turns readable first (Ready). A signal never
+    // makes the sleep start over.
+    Waited wait_until(TimePoint deadline, int ready_fd = -1) const;
+    bool stopping() const { return interrupt_.stop && interrupt_.stop(); }
+
+  private:
+    SpeakerInterrupt interrupt_;
+};
+
+// Keeps a speaker's device ready for the tunes played while it lives.
+class SpeakerHold {
+  public:
+    explicit SpeakerHold(Speaker& speaker) : speaker_(speaker) { speaker_.hold(true); }
+    ~SpeakerHold() { speaker_.hold(false); }
+    SpeakerHold(const SpeakerHold&) = delete;
+    SpeakerHold& operator=(const SpeakerHold&) = delete;
+
+  private:
+    Speaker& speaker_;
 };
 
 // Sounds nothing but keeps the notes' timing: the game plays the same
@@ -39,6 +85,7 @@ class Speaker {
 class SilentSpeaker : public Speaker {
   public:
     void tone(double hertz, int ticks) override;
+    void play(std::span<const Note> tune) override;
 };
 
 }  // namespace qx::platform

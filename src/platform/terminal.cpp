@@ -167,6 +167,8 @@ void Terminal::Impl::take() {
     if (active_) return;
     query_size();
     signals::install();
+    // A signal that ends the game cuts a tune short.
+    speaker.set_interrupt({signals::wake_fd(), [] { return signals::ending_signal() != 0; }});
     enter(true);
     active_ = true;
     screen.set_presenter([this] { present(); });

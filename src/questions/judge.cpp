@@ -1,17 +1,11 @@
 #include "questions/judge.h"
 
-#include "support/errors.h"
+#include "support/failure.h"
+#include "text/text.h"
 
 namespace qx {
 
-namespace {
-
-std::string_view without_trailing_blanks(std::string_view s) {
-    std::size_t end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
-}
-
-}  // namespace
+using text::without_trailing_blanks;
 
 bool texts_equal(std::string_view a, std::string_view b) {
     return without_trailing_blanks(a) == without_trailing_blanks(b);
@@ -93,9 +87,7 @@ std::optional<char> yes_no_letter(std::string_view n) {
 }
 
 std::string normalise_typed(std::string_view typed) {
-    std::size_t first = typed.find_first_not_of(' ');
-    typed = first == std::string_view::npos ? std::string_view{} : typed.substr(first);
-    std::string n = normal_form(without_trailing_blanks(typed));
+    std::string n = normal_form(text::strip_blanks(typed));
     if (const auto letter = yes_no_letter(n)) return std::string(1, *letter);
     return n;
 }

@@ -7,8 +7,8 @@
 
 namespace qx {
 
-// A record's key "TTNNN": topic 01-05 and question number 001-100.
-inline constexpr int kTopics = 5;
+// A record's key "TTNNN": topic 01-05 (kTopics of results/players.h) and
+// question number 001-100.
 inline constexpr int kQuestionsPerTopic = 100;
 
 struct Question {
@@ -34,9 +34,14 @@ inline constexpr int Pair = 6;      // two equal answers
 inline constexpr std::string_view kLineBreak = "\r\n";
 inline constexpr std::string_view kBlankLine = "\r\n\r\n";
 
-// The question window: 7 lines of 58 columns.
+// The question window: 7 lines of 58 columns, rows 4-10 of the question box.
+// Its text wraps at 58 over columns 12-70: the last column stays free.
 inline constexpr int kWindowWidth = 58;
 inline constexpr int kWindowLines = 7;
+inline constexpr int kWindowTop = 4;
+inline constexpr int kWindowLeft = 12;
+inline constexpr int kWindowBottom = kWindowTop + kWindowLines - 1;
+inline constexpr int kWindowRight = kWindowLeft + kWindowWidth;
 // After a right answer "CONGRATULATIONS!" covers the window's last line.
 inline constexpr int kAnswerFormLines = kWindowLines - 1;
 // The input line shows this many characters of a typed answer.
@@ -44,8 +49,5 @@ inline constexpr int kInputWidth = 48;
 // The wrong-answer box spans columns 13-67: 53 inside its frame hold the
 // correct-answer line.
 inline constexpr int kCorrectLineWidth = 53;
-
-// Blanks (only the blank, code 32) removed from both ends.
-std::string strip_blanks(std::string_view text);
 
 }  // namespace qx

@@ -17,6 +17,11 @@ int rnum_step(double& zs, int n) {
     return static_cast<int>(std::floor(zs * n + 1));
 }
 
+double seed_from_seconds(double seconds) {
+    const double zs = seconds * 0.123456789;
+    return zs - std::floor(zs);
+}
+
 int RNUM(GameState& g, int n) {
     return rnum_step(g.mem.ZS, n);
 }

@@ -12,6 +12,10 @@ int RNUM(GameState& g, int n);
 // The same step on a bare state, for code that has no game state.
 int rnum_step(double& zs, int n);
 
+// A random state from a time of day in seconds (the start-up takes the
+// seconds field, a reseed the seconds since midnight).
+double seed_from_seconds(double seconds);
+
 // The state the start-up puts in place of a poor one.
 inline constexpr double kFallbackState = 0.987654321;
 

@@ -2,13 +2,10 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
 
 #include "game/state.h"
 #include "platform/dbf.h"
-#include "questions/decrypt.h"
+#include "questions/record.h"
 #include "questions/rnum.h"
 #include "support/errors.h"
 
@@ -73,79 +70,25 @@ bool seek_key(platform::DbfTable& t, const std::string& key) {
 // A fresh random state from the time of day. `attempt` tells successive
 // seeds apart when the clock has not moved between them.
 double clock_state(GameState& g, int attempt) {
-    const double t = g.io.clock.now().seconds_since_midnight() + attempt;
-    double zs = t * 0.123456789;
-    zs -= std::floor(zs);
+    double zs = seed_from_seconds(g.io.clock.now().seconds_since_midnight() + attempt);
     if (!poor_random_state(zs)) return zs;
     zs = kFallbackState + attempt * 0.0001;
     return zs - std::floor(zs);
 }
 
-// Whole numbers written plainly, as a numeric field holds them: blanks, an
-// optional sign, digits and at most one decimal point. strtod would also take
-// hexadecimal, exponents, "inf" and "nan".
-std::optional<double> plain_number(std::string text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::nullopt;
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    bool digits = false, point = false;
-    for (; i < text.size(); ++i) {
-        if (text[i] >= '0' && text[i] <= '9')
-            digits = true;
-        else if (text[i] == '.' && !point)
-            point = true;
-        else
-            return std::nullopt;
-    }
-    if (!digits) return std::nullopt;
-    return std::strtod(text.c_str(), nullptr);
-}
-
 }  // namespace
 
-std::string question_key(int topic, int number) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%2d%3d", topic, number);
-    std::string key(buf);
-    for (char& c : key)
-        if (c == ' ') c = '0';
-    return key;
-}
-
-std::string record_key(const platform::DbfTable& table) {
-    std::string key = table.get("CATEGORY");
-    key.erase(key.find_last_not_of(' ') + 1);
-    return key;
-}
-
 static void draw_one(GameState& g, int topic);
-static Question load_one(const platform::DbfTable& table);
-
-// A table that another program cut short while the game reads it fails its
-// reads: a run-time failure with the error screen, like a failed write.
-template <class F>
-auto reading(const char* what, F&& f) {
-    try {
-        return f();
-    } catch (const platform::DbfIoError& e) {
-        fail_run(what, e.os_error);
-    }
-}
 
 void draw_question(GameState& g, int topic) {
-    reading("read the question table", [&] { draw_one(g, topic); });
+    reading_table([&] { draw_one(g, topic); });
 }
 
 void clear_all_marks(GameState& g) {
-    reading("read the question table", [&] {
+    reading_table([&] {
         platform::DbfTable& t = question_table(g);
         for (t.go_top(); !t.eof(); t.skip()) put_tag(t, false);
     });
-}
-
-Question load_question(const platform::DbfTable& table) {
-    return reading("read the question table", [&] { return load_one(table); });
 }
 
 static void draw_one(GameState& g, int topic) {
@@ -186,44 +129,6 @@ static void draw_one(GameState& g, int topic) {
             length = 0;
         }
     }
-}
-
-bool has_question_fields(const platform::DbfTable& table) {
-    auto is = [&](const char* name, char type, int min_width = 1) {
-        const platform::DbfField* f = table.field(name);
-        return f && f->type == type && f->length >= min_width;
-    };
-    return is("CATEGORY", 'C', 5) && is("QUESTION", 'C') && is("ANSWER", 'C') &&
-           is("CHOICE1", 'C') && is("CHOICE2", 'C') && is("CHOICE3", 'C') && is("TYPE", 'N') &&
-           is("TAG", 'L');
-}
-
-std::optional<int> record_kind(const platform::DbfTable& table) {
-    const auto v = plain_number(table.get("TYPE"));
-    if (!v || *v != std::floor(*v) || *v < qtype::TrueFalse || *v > qtype::Pair)
-        return std::nullopt;
-    return static_cast<int>(*v);
-}
-
-static Question load_one(const platform::DbfTable& table) {
-    auto text = [&](const char* field) { return strip_blanks(DECRYPT(table.get(field))); };
-    Question q;
-    const auto kind = record_kind(table);
-    if (!kind)
-        fail_run("TYPE = " + strip_blanks(table.get("TYPE")) + " of " + record_key(table), 0);
-    q.type = *kind;
-    q.question = text("QUESTION");
-    q.aword = text("ANSWER");
-    q.cword1 = text("CHOICE1");
-    q.cword2 = text("CHOICE2");
-    q.cword3 = text("CHOICE3");
-    return q;
-}
-
-std::string strip_blanks(std::string_view text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 }  // namespace qx

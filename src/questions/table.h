@@ -1,24 +1,13 @@
-// The question table QRX1.DAT: question keys, the random draw of a question
-// not yet asked in this game, and the per-game marks in its TAG field.
+// The question table QRX1.DAT in a game: the random draw of a question not
+// yet asked in this game, and the per-game marks in its TAG field. What one
+// record holds is in record.h.
 #pragma once
 
-#include <optional>
-#include <string>
-
-#include "questions/question.h"
+#include "questions/record.h"
 
 namespace qx {
 
 class GameState;
-namespace platform {
-class DbfTable;
-}
-
-// "TTNNN": topic and question number with leading zeros (3, 7 -> "03007").
-std::string question_key(int topic, int number);
-
-// The record's key with trailing blanks dropped, as the draw compares it.
-std::string record_key(const platform::DbfTable& table);
 
 // Draws a question of `topic` that has not been asked in this game: numbers
 // come from RNUM(100) until one names an untagged record, which is tagged in
@@ -35,19 +24,5 @@ void draw_question(GameState& g, int topic);
 
 // Sets TAG false on every record, first to last.
 void clear_all_marks(GameState& g);
-
-// True when the table has the fields the game reads and writes: CATEGORY
-// (character, at least 5 wide), QUESTION, ANSWER, CHOICE1-CHOICE3
-// (character), TYPE (numeric) and TAG (logical).
-bool has_question_fields(const platform::DbfTable& table);
-
-// The current record's TYPE as the number its field holds, when that is a
-// kind of question (a whole number 1-6); nullopt for anything else, which a
-// damaged or foreign table may hold (100, 4.7, blanks).
-std::optional<int> record_kind(const platform::DbfTable& table);
-
-// The current record's texts, descrambled and stripped, and its TYPE. A TYPE
-// that names no kind of question is a damaged record: a run-time failure.
-Question load_question(const platform::DbfTable& table);
 
 }  // namespace qx

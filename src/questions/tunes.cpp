@@ -15,7 +15,7 @@ constexpr std::array<Note, 4> kLose{{{130.8, 6}, {146.8, 2}, {155.6, 4}, {130.8,
 constexpr std::array<Note, 5> kBonus{{{261.7, 2}, {349.2, 2}, {440.0, 1}, {349.2, 1}, {261.7, 2}}};
 
 void play(GameState& g, const char* name, std::span<const Note> tune) {
-    ProcScope scope(g, name);
+    ProcScope scope(name);
     if (!g.mem.SOUND) return;
     // What the tune accompanies must be on the screen while it plays.
     g.screen.show();

@@ -9,10 +9,14 @@
 #include "results/format.h"
 #include "results/players.h"
 #include "support/box.h"
+#include "support/divide.h"
 #include "support/printer.h"
 
 namespace qx {
 namespace {
+
+using results::strip_blanks;
+using results::upper;
 
 constexpr std::string_view kCrLf = "\r\n";
 const std::string kMargin(15, ' ');
@@ -32,77 +36,178 @@ std::string margin_text(int type) {
     return type == 2 ? std::string() : kMargin;
 }
 
+// What a player's certificate says.
 struct Degree {
-    bool top_scorer = false;
-    bool failed = false;
-    bool brilliance = false;
-    bool genius = false;
-    int title = 0;  // 2-8: the first flag set
+    bool top_scorer = false;  // the name is among the all-time top four
+    bool brilliance = false;  // more than 119 points
+    bool genius = false;      // more than 149 points
+    bool failed = false;      // accuracy under 40 or fewer than three topics completed
+    const char* title = "DOCTOR OF PHILOSOPHY";
+    bool school_title = false;  // one of the three school titles: "this honorary"
 };
 
-// The flags of a player's certificate. A level other than Beginner or
-// Intermediate is Expert here, as its points per question are.
-Degree degree_of(const GameState& g, int p) {
-    const int total = g.players.SCORE[Players::total(p)];
-    const int level = level_points(g.mem.LIMIT);
+// A level other than Beginner or Intermediate is Expert here, as its points
+// per question are.
+Degree degree_of(const Players& players, int p, double limit,
+                 const Array1<std::string, kMaxPlayers>& high_names) {
+    const int total = players.SCORE[Players::total(p)];
+    const int level = level_points(limit);
     const bool beginner = level == 1, intermediate = level == 2, expert = level == 3;
-    std::array<bool, 12> d{};
-    const std::string name = results::trimmed(g.players.PLAYER[p]);
-    for (int i = 1; i <= 4; ++i)
-        if (!name.empty() && g.mem.HIGHNAME[i] == name) d[1] = true;
-    d[2] = beginner && total < 25;
-    d[3] = beginner && total < 45;
-    d[4] = (beginner && total > 43) || (intermediate && total < 40);
-    d[5] = intermediate && total < 80;
-    d[6] = (intermediate && total > 78) || (expert && total < 75);
-    d[7] = expert && total < 90;
-    d[8] = expert && total > 88;
-    d[9] = total > 119;
-    d[10] = total > 149;
-    d[11] = rate_value(g.players.RATE[Players::total(p)]) < 40 || g.players.COMPLETE[p] < 3;
-    Degree deg;
-    deg.top_scorer = d[1];
-    deg.brilliance = d[9];
-    deg.genius = d[10];
-    deg.failed = d[11];
-    for (int i = 2; i <= 8 && deg.title == 0; ++i)
-        if (d[static_cast<std::size_t>(i)]) deg.title = i;
-    return deg;
+    Degree d;
+    const std::string name = strip_blanks(players.PLAYER[p]);
+    for (const std::string& high : high_names)
+        if (!name.empty() && high == name) d.top_scorer = true;
+    d.brilliance = total > 119;
+    d.genius = total > 149;
+    d.failed = rate_value(players.RATE[Players::total(p)]) < 40 || players.COMPLETE[p] < 3;
+    // Tested in this order; the bounds overlap (43 and 45, 78 and 80, 88 and
+    // 90) and the first title that holds is the one given.
+    const struct {
+        bool holds;
+        const char* title;
+    } titles[] = {
+        {beginner && total < 25, "GRADE SCHOOL CERTIFICATE"},
+        {beginner && total < 45, "JUNIOR HIGH SCHOOL DIPLOMA"},
+        {(beginner && total > 43) || (intermediate && total < 40), "HIGH SCHOOL DIPLOMA"},
+        {intermediate && total < 80, "ASSOCIATE OF ARTS"},
+        {(intermediate && total > 78) || (expert && total < 75), "BACHELOR OF SCIENCE"},
+        {expert && total < 90, "MASTER OF ARTS"},
+        {expert && total > 88, "DOCTOR OF PHILOSOPHY"},
+    };
+    constexpr std::size_t kSchoolTitles = 3;
+    for (std::size_t i = 0; i < std::size(titles); ++i)
+        if (titles[i].holds) {
+            d.title = titles[i].title;
+            d.school_title = i < kSchoolTitles;
+            break;
+        }
+    return d;
 }
 
-const char* title_text(int flag) {
-    switch (flag) {
-        case 2:
-            return "GRADE SCHOOL CERTIFICATE";
-        case 3:
-            return "JUNIOR HIGH SCHOOL DIPLOMA";
-        case 4:
-            return "HIGH SCHOOL DIPLOMA";
-        case 5:
-            return "ASSOCIATE OF ARTS";
-        case 6:
-            return "BACHELOR OF SCIENCE";
-        case 7:
-            return "MASTER OF ARTS";
-        default:
-            return "DOCTOR OF PHILOSOPHY";
+// A certificate while it is built: each centred line goes to the screen text
+// in slot 4 (through SFUNC) and, with the printer's control strings around
+// it, to the print text in slot 1. The two stay in step only if SFUNC runs
+// once a statement, in the order the lines read: the operands of + have no
+// order of evaluation.
+class Certificate {
+  public:
+    Certificate(GameState& g, int type)
+        : g_(g),
+          type_(type),
+          rule_(50, type == 4 ? '_' : '\xB2'),
+          line_end_(std::string(kCrLf) + margin_text(type)),
+          border_line_(g.MEMVAR[slot::kBorderLine]),
+          print_(g.MEMVAR[slot::kWork]) {}
+
+    // The top border and two bordered lines; the body's emphasis switched on.
+    void top_border() {
+        print_ += code(slot::kPrintStart) + line_end_;
+        if (type_ == 2)
+            print_ +=
+                "\x1B"
+                "a\x01";
+        print_ += code(slot::kGraphicsOn) + code(slot::kBodyEmphasis) + rule_ +
+                  code(slot::kGraphicsOff) + bordered() + bordered();
+        print_ += code(slot::kBodyEmphasis);
     }
-}
+
+    // The product name, who awards whom, and the player.
+    void award(const Degree& d, const std::string& player) {
+        print_ += code(slot::kHeadingPitch) + code(slot::kHeadingOn) + centred(product_name(g_)) +
+                  code(slot::kHeadingOff) + code(slot::kNormalPitch) + bordered();
+        print_ += code(slot::kNormalPitch) +
+                  centred(d.failed ? "Regrets that " : "Is proud to award to") +
+                  code(slot::kNormalPitch) + bordered() + bordered();
+        screen_blank_line();
+        print_ += code(slot::kHeadingOn) + code(slot::kItalicOn) + centred(upper(player)) +
+                  code(slot::kHeadingOff) + code(slot::kItalicOff) + bordered() + bordered();
+        screen_blank_line();
+    }
+
+    // The lead-in and the title: two lines on the screen, one on paper.
+    void title(const Degree& d) {
+        const char* lead = d.school_title ? (d.failed ? "did NOT earn the" : "this honorary")
+                                          : (d.failed ? "did NOT achieve the degree of "
+                                                      : "the honorary degree of");
+        print_ += centred(lead);
+        print_ += code(slot::kNormalPitch) + bordered() + code(slot::kHeadingPitch) +
+                  code(slot::kHeadingOn) + centred(d.title) + code(slot::kHeadingOff) +
+                  code(slot::kNormalPitch) + bordered() + bordered();
+        screen_blank_line();
+    }
+
+    // A place among the top scorers, very high points or a word of comfort,
+    // the accuracy, and the top honour, as far as the player has earned them.
+    void honours(const Degree& d, const std::string& rate) {
+        if (d.top_scorer && !d.failed) {
+            print_ += code(slot::kNormalPitch) + centred("and membership among the") +
+                      code(slot::kNormalPitch) + bordered();
+            print_ += centred("HIGH SCORERS") + bordered() + bordered();
+            screen_blank_line();
+        }
+        if (d.brilliance) {
+            print_ += centred("with recognition for Extra Brilliance") + code(slot::kNormalPitch) +
+                      bordered();
+            screen_blank_line();
+        } else if (d.failed) {
+            print_ += centred("Better Luck Next Time!") + code(slot::kNormalPitch) + bordered();
+            screen_blank_line();
+        }
+        if (rate_value(rate) > 79 && !d.failed) {
+            print_ += centred("including an accuracy rate of " + rate) + bordered() + bordered();
+            screen_blank_line();
+        }
+        if (d.genius) {
+            print_ += centred("and certification as a") + bordered() + bordered();
+            // Its emphasis stays on up to the date line.
+            print_ += (type_ == 2 ? code(slot::kHeadingPitch) : code(slot::kHeadingOn)) +
+                      code(slot::kItalicOn);
+            print_ += centred("GENUINE GENIUS") + bordered();
+            screen_blank_line();
+        }
+    }
+
+    // The date, then the bottom border over the last bordered line.
+    void date_and_bottom_border(bool failed, const platform::TimeOfDay& now) {
+        const std::string date =
+            std::string(failed ? "" : "Presented on ") +
+            kMonths[static_cast<std::size_t>(std::clamp(now.month, 1, 12) - 1)] + " " +
+            TH(now.day) + ", " + std::to_string(now.year);
+        print_ += code(slot::kNormalPitch) + code(slot::kItalicOff) + centred(date) + bordered() +
+                  bordered();
+        print_ += code(slot::kGraphicsOn) + margin_text(type_) + rule_ + code(slot::kGraphicsOff) +
+                  line_end_;
+    }
+
+  private:
+    const std::string& code(int n) const { return g_.MEMVAR[n]; }
+    std::string centred(std::string_view text) { return SFUNC(g_, text); }
+    // A line end, then the line that carries the side borders.
+    std::string bordered() const { return line_end_ + border_line_; }
+    void screen_blank_line() { g_.MEMVAR[slot::kReport] += kCrLf; }
+
+    GameState& g_;
+    int type_;
+    std::string rule_;
+    std::string line_end_;
+    std::string border_line_;
+    std::string& print_;
+};
 
 // The certificate on the screen; the key that dismissed it.
 int show_certificate(GameState& g) {
-    const int n = static_cast<int>(platform::wrap_lines(g.MEMVAR[4], 40).size());
+    const int n = static_cast<int>(platform::wrap_lines(g.MEMVAR[slot::kReport], 40).size());
     const bool tall = n > 19;
     const int bottom = tall ? 24 : n + 5;
     BACKGROUND(g);
-    g.colour(5);
+    g.colour(colour::kLargeBox);
     g.screen.clear(1, 15, bottom, 64);
     SETSHADOW(g, false);
-    BOX(g, 1, 15, bottom, 64, std::string(8, '\xB2'), g.COLOR[13].attr, 1, 8);
+    BOX(g, 1, 15, bottom, 64, std::string(8, '\xB2'), g.COLOR[colour::kLargeFill].attr, 1, 8);
     SETSHADOW(g, true);
-    g.screen.text_window(3, 16, tall ? 22 : n + 3, 63, g.MEMVAR[4]);
-    g.colour(7);
-    CNTR(g, g.MEMVAR[10] + ", <ENTER> to Continue", tall ? 23 : n + 4);
+    g.screen.text_window(3, 16, tall ? 22 : n + 3, 63, g.MEMVAR[slot::kReport]);
+    g.colour(colour::kHeading);
+    CNTR(g, g.MEMVAR[slot::kPrintPrompt] + ", <ENTER> to Continue", tall ? 23 : n + 4);
     g.keyboard.clear_typeahead();
     return g.keyboard.wait(std::nullopt);
 }
@@ -111,7 +216,7 @@ void print_certificate(GameState& g) {
     print_job(g, "CERT", [&] {
         auto& printer = g.io.printer;
         printer.console = false;
-        printer.write_whole(g.mem.LPT1, g.MEMVAR[1] + g.MEMVAR[11]);
+        printer.write_whole(g.mem.LPT1, g.MEMVAR[slot::kWork] + g.MEMVAR[slot::kPrintEnd]);
         // The laser printer's reset string ejects the page itself.
         if (printer_type(g) != 1) printer.eject();
         printer.console = true;
@@ -132,10 +237,10 @@ std::string TH(int n) {
 }
 
 std::string SFUNC(GameState& g, std::string_view text) {
-    ProcScope scope(g, "SFUNC");
-    const int count = std::max(0, (50 - static_cast<int>(text.size())) / 2);
+    ProcScope scope("SFUNC");
+    const int count = std::max(0, divide(50 - static_cast<int>(text.size()), 2));
     const std::string blanks(static_cast<std::size_t>(count), ' ');
-    g.MEMVAR[4] += blanks + std::string(text) + std::string(kCrLf);
+    g.MEMVAR[slot::kReport] += blanks + std::string(text) + std::string(kCrLf);
     const int type = printer_type(g);
     return margin_text(type) + (type == 2 ? std::string() : blanks) + std::string(text);
 }
@@ -143,90 +248,26 @@ std::string SFUNC(GameState& g, std::string_view text) {
 void build_certificate(GameState& g, int p) {
     const int type = printer_type(g);
     const std::string border_char = type == 4 ? "|" : "\xB2";
-    const std::string rule(50, type == 4 ? '_' : '\xB2');
-    auto& M = g.MEMVAR;
-    M[2] = kCrLf;
-    M[22] = M[20] + border_char + std::string(48, ' ') + border_char + "\r" + M[21];
-    M[1].clear();
-    M[4].clear();
+    auto& slots = g.MEMVAR;
+    slots[slot::kBorderLine] = slots[slot::kGraphicsOn] + border_char + std::string(48, ' ') +
+                               border_char + "\r" + slots[slot::kGraphicsOff];
+    slots[slot::kWork].clear();
+    slots[slot::kReport].clear();
+    // The printer's line break while the certificate is built.
+    slots[slot::kLineEnd] = std::string(kCrLf) + margin_text(type);
 
-    const Degree deg = degree_of(g, p);
-    const bool failed = deg.failed;
-
-    M[2] = std::string(kCrLf) + margin_text(type);
-    const std::string NL = M[2];
-    const std::string BL = M[22];
-    std::string& P = M[1];
-    auto S = [&](std::string_view text) { return SFUNC(g, text); };
-    auto blank_line = [&] { M[4] += kCrLf; };
-
-    // 1-3: start of the printout, the top border, two bordered lines.
-    P += M[14] + NL;
-    if (type == 2)
-        P += "\x1B"
-             "a\x01";
-    P += M[20] + M[19] + rule + M[21] + NL + BL + NL + BL;
-    P += M[19];
-    // 4: the product name.
-    P += M[18] + M[15] + S(product_name(g)) + M[16] + M[17] + NL + BL;
-    // 5: who awards whom.
-    P += M[17] + S(failed ? "Regrets that " : "Is proud to award to") + M[17] + NL + BL + NL + BL;
-    blank_line();
-    // 6: the player.
-    P += M[15] + M[12] + S(results::upper(results::trimmed(g.players.PLAYER[p]))) + M[16] + M[13] +
-         NL + BL + NL + BL;
-    blank_line();
-    // 7-8: the lead-in and the title.
-    const bool honorary = deg.title >= 2 && deg.title <= 4;
-    const char* lead = honorary
-                           ? (failed ? "did NOT earn the" : "this honorary")
-                           : (failed ? "did NOT achieve the degree of " : "the honorary degree of");
-    P += S(lead);
-    P += M[17] + NL + BL + M[18] + M[15] + S(title_text(deg.title)) + M[16] + M[17] + NL + BL + NL +
-         BL;
-    blank_line();
-    // 9: a place among the all-time top scorers.
-    if (deg.top_scorer && !failed) {
-        // One SFUNC a statement: the operands of + have no order of
-        // evaluation, and the screen text takes its lines in call order.
-        P += M[17] + S("and membership among the") + M[17] + NL + BL;
-        P += S("HIGH SCORERS") + NL + BL + NL + BL;
-        blank_line();
-    }
-    // 10: very high points, or a word of comfort.
-    if (deg.brilliance) {
-        P += S("with recognition for Extra Brilliance") + M[17] + NL + BL;
-        blank_line();
-    } else if (failed) {
-        P += S("Better Luck Next Time!") + M[17] + NL + BL;
-        blank_line();
-    }
-    // 11: accuracy.
-    const std::string& rate = g.players.RATE[Players::total(p)];
-    if (rate_value(rate) > 79 && !failed) {
-        P += S("including an accuracy rate of " + rate) + NL + BL + NL + BL;
-        blank_line();
-    }
-    // 12: the top honour; its emphasis stays on up to the date line.
-    if (deg.genius) {
-        P += S("and certification as a") + NL + BL + NL + BL;
-        P += (type == 2 ? M[18] : M[15]) + M[12];
-        P += S("GENUINE GENIUS") + NL + BL;
-        blank_line();
-    }
-    // 13: the date.
-    const auto now = g.io.clock.now();
-    const std::string date = std::string(failed ? "" : "Presented on ") +
-                             kMonths[static_cast<std::size_t>(std::clamp(now.month, 1, 12) - 1)] +
-                             " " + TH(now.day) + ", " + std::to_string(now.year);
-    P += M[17] + M[13] + S(date) + NL + BL + NL + BL;
-    // 14: the bottom border, over the last bordered line.
-    P += M[20] + margin_text(type) + rule + M[21] + NL;
+    const Degree d = degree_of(g.players, p, g.mem.LIMIT, g.mem.HIGHNAME);
+    Certificate c(g, type);
+    c.top_border();
+    c.award(d, strip_blanks(g.players.PLAYER[p]));
+    c.title(d);
+    c.honours(d, g.players.RATE[Players::total(p)]);
+    c.date_and_bottom_border(d.failed, g.io.clock.now());
 }
 
 void CERT(GameState& g) {
-    ProcScope scope(g, "CERT");
-    g.colour(5);
+    ProcScope scope("CERT");
+    g.colour(colour::kLargeBox);
     SQUARE(g, "ONE MOMENT", 10, false);
     g.screen.show();
     for (int p = 1; p <= g.PLAYERS; ++p) {
@@ -237,7 +278,7 @@ void CERT(GameState& g) {
         else if (key == platform::key::F1)
             HELP(g, "P");
     }
-    g.MEMVAR[2] = kCrLf;
+    g.MEMVAR[slot::kLineEnd] = kCrLf;
 }
 
 }  // namespace qx

@@ -44,7 +44,7 @@ std::string top_score_text(const GameState& g) {
     for (int i = 1; i <= 4; ++i) {
         const int score = top_score(g, i);
         if (score > 0) text += "   " + padded(g.mem.HIGHNAME[i], 15) + " " + right(score);
-        text += g.MEMVAR[2];
+        text += g.MEMVAR[slot::kLineEnd];
     }
     return text;
 }
@@ -52,7 +52,7 @@ std::string top_score_text(const GameState& g) {
 namespace {
 
 void wipe_out(GameState& g, int top) {
-    g.colour(7);
+    g.colour(colour::kHeading);
     SQUARE(g, "WIPE OUT ALL PAST SCORES (Y/N)?", top + 3, false);
     if (results::is_yes(g.keyboard.wait(std::nullopt))) {
         g.mem.HIGHNAME.fill("");
@@ -62,9 +62,9 @@ void wipe_out(GameState& g, int top) {
 }
 
 void print_list(GameState& g) {
-    const std::string& nl = g.MEMVAR[2];
-    g.MEMVAR[4] = "     " + results::upper(product_name(g)) + nl + "       TOP SCORERS" + nl + nl +
-                  top_score_text(g);
+    const std::string& nl = g.MEMVAR[slot::kLineEnd];
+    g.MEMVAR[slot::kReport] = "     " + results::upper(product_name(g)) + nl +
+                              "       TOP SCORERS" + nl + nl + top_score_text(g);
     auto& printer = g.io.printer;
     const int margin = printer.margin;
     printer.margin = 20;
@@ -75,29 +75,28 @@ void print_list(GameState& g) {
 }  // namespace
 
 void DEAN(GameState& g, std::string_view caller, int /*line*/, std::string_view /*variable*/) {
-    ProcScope scope(g, "DEAN");
+    ProcScope scope("DEAN");
     const bool final_form = g.FINAL || caller == "F";
     if (caller == "DEAN" || g.bar.GETOUT || (!final_form && !pulldown_may_open(g))) return;
     std::optional<PulldownScope> open;
     if (!final_form) open.emplace(g);
     if (final_form) {
-        g.colour(2);
+        g.colour(colour::kMenuBar);
         g.screen.say(0, 0, std::string(80, ' '));
     } else {
         if (caller != "M") FIXUP(g, false);
         KEYSET(g, "SCORE", "X1", true);
-        g.colour(4);
+        g.colour(colour::kOpenTitle);
         g.screen.say(0, 20, " High Scores");
     }
-    g.MEMVAR[4] = top_score_text(g);
+    g.MEMVAR[slot::kReport] = top_score_text(g);
     const int top = final_form ? 7 : 1, left = final_form ? 25 : 20;
-    g.colour(9);
-    g.screen.clear(top, left, top + 9, left + 30);
-    BOX(g, top, left, top + 9, left + 30, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
-    g.screen.text_window(top + 3, left + 2, top + 8, left + 29, g.MEMVAR[4]);
-    g.colour(15);
+    g.colour(colour::kSmallBox);
+    draw_window(g, top, left, top + 9, left + 30, Window::Small);
+    g.screen.text_window(top + 3, left + 2, top + 8, left + 29, g.MEMVAR[slot::kReport]);
+    g.colour(colour::kTopScores);
     CNTR(g, "ALL-TIME TOP SCORES:", top + 1, left, left + 30);
-    CNTR(g, g.MEMVAR[10], top + 9, left, left + 30);
+    CNTR(g, g.MEMVAR[slot::kPrintPrompt], top + 9, left, left + 30);
 
     if (final_form) g.keyboard.clear_typeahead();
     int key = g.keyboard.wait(std::nullopt);

@@ -1,41 +1,21 @@
-// Small text helpers the result screens share.
+// The text rules the result screens use, and their numbers: right-aligned in
+// three characters.
 #pragma once
 
-#include <algorithm>
-#include <cctype>
+#include <cstddef>
 #include <string>
-#include <string_view>
 
-#include "questions/question.h"
+#include "text/text.h"
 
 namespace qx::results {
 
-inline std::string trimmed(std::string_view s) {
-    return strip_blanks(s);
-}
+using text::is_yes;
+using text::padded;
+using text::strip_blanks;
+using text::upper;
 
-// Blanks added or the text cut, to exactly `width` characters.
-inline std::string padded(std::string_view s, std::size_t width) {
-    std::string p(s.substr(0, std::min(s.size(), width)));
-    p.resize(width, ' ');
-    return p;
-}
-
-// A number right-aligned in `width` characters (wider numbers stand whole).
 inline std::string right(long long n, std::size_t width = 3) {
-    std::string s = std::to_string(n);
-    if (s.size() < width) s.insert(0, width - s.size(), ' ');
-    return s;
-}
-
-inline std::string upper(std::string_view s) {
-    std::string u(s);
-    std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return std::toupper(c); });
-    return u;
-}
-
-inline bool is_yes(int key) {
-    return key == 'Y' || key == 'y';
+    return text::right_aligned(n, width);
 }
 
 }  // namespace qx::results

@@ -6,12 +6,13 @@
 
 #include <string>
 
-#include "questions/question.h"
 #include "support/array1.h"
 
 namespace qx {
 
 inline constexpr int kMaxPlayers = 4;
+// The topics a player answers, and of which the question table holds keys.
+inline constexpr int kTopics = 5;
 // Five topic cells and the total: the cells a player takes in the arrays.
 inline constexpr int kCellsPerPlayer = kTopics + 1;
 inline constexpr int kCells = kMaxPlayers * kCellsPerPlayer;

@@ -9,13 +9,14 @@
 #include "results/dean.h"
 #include "results/format.h"
 #include "support/box.h"
+#include "support/divide.h"
 #include "support/printer.h"
 
 namespace qx {
 
 using results::padded;
 using results::right;
-using results::trimmed;
+using results::strip_blanks;
 
 int points_per_question(const GameState& g) {
     return level_points(g.mem.LIMIT);
@@ -25,7 +26,7 @@ std::string rate_text(long long s, long long m) {
     if (m <= 0) return " NC";
     if (s > m) return "100%";
     // Whole numbers throughout: in floating point 23 of 40 is 57.4999...
-    return right((200 * s + m) / (2 * m)) + "%";
+    return right(divide(200 * s + m, 2 * m)) + "%";
 }
 
 int highest_possible_score(const Players& pl, int ppq) {
@@ -43,14 +44,15 @@ std::string scoreboard_text(const Players& pl, int players, int ppq,
     auto column = [&](int p, const std::string& s) { return p < players ? padded(s, 15) : s; };
 
     const std::string heading = final_form ? "FINAL SCORE" : "SCORE SO FAR";
-    t += std::string(static_cast<std::size_t>(40 - static_cast<int>(heading.size()) / 2), ' ') +
+    t += std::string(static_cast<std::size_t>(40 - divide(static_cast<int>(heading.size()), 2)),
+                     ' ') +
          heading + nl + nl;
     t += std::string(13, ' ');
     for (int p = 1; p <= players; ++p) t += column(p, pl.PLAYER[p]);
     t += nl + nl;
 
     auto topic_row = [&](int topic) {
-        std::string row = padded(trimmed(captions[topic]), 13);
+        std::string row = padded(strip_blanks(captions[topic]), 13);
         for (int p = 1; p <= players; ++p) {
             const int cell = Players::cell(p, topic);
             if (final_form) {
@@ -99,7 +101,7 @@ void game_end(GameState& g, int key) {
     SQUARE(g, "ONE MOMENT");
     g.screen.show();
     for (int p = 1; p <= g.PLAYERS; ++p)
-        enter_top_score(g, trimmed(g.players.PLAYER[p]), g.players.SCORE[Players::total(p)]);
+        enter_top_score(g, strip_blanks(g.players.PLAYER[p]), g.players.SCORE[Players::total(p)]);
     if (key == 'P' || key == 'p') PRNT(g);
     DEAN(g, "F");
     CERT(g);
@@ -114,30 +116,29 @@ void game_end(GameState& g, int key) {
 }  // namespace
 
 void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view /*variable*/) {
-    ProcScope scope(g, "SCORE");
+    ProcScope scope("SCORE");
     const bool final_form = caller == "F";
     if (caller == "SCORE" || g.bar.GETOUT || (!final_form && !pulldown_may_open(g))) return;
     std::optional<PulldownScope> open;
     if (!final_form) open.emplace(g);
     if (caller != "M") FIXUP(g, false);
     if (final_form) {
-        g.colour(2);
+        g.colour(colour::kMenuBar);
         g.screen.say(0, 0, std::string(80, ' '));
     } else if (!g.FINAL) {
         KEYSET(g, "SMENU", "DEAN", true);
-        g.colour(4);
+        g.colour(colour::kOpenTitle);
         g.screen.say(0, 12, "Score");
     }
-    g.colour(7);
-    g.screen.clear(1, 2, 22, 77);
-    BOX(g, 1, 2, 22, 77, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
+    g.colour(colour::kHeading);
+    draw_window(g, 1, 2, 22, 77, Window::Large);
 
     if (final_form) accuracy(g);
-    g.MEMVAR[4] = scoreboard_text(g.players, g.PLAYERS, points_per_question(g), g.CATEGORY,
-                                  g.MEMVAR[2], final_form);
-    g.screen.text_window(2, 3, 21, 76, g.MEMVAR[4]);
-    g.colour(6);
-    CNTR(g, " " + g.MEMVAR[10] + " ", 22);
+    g.MEMVAR[slot::kReport] = scoreboard_text(g.players, g.PLAYERS, points_per_question(g),
+                                              g.CATEGORY, g.MEMVAR[slot::kLineEnd], final_form);
+    g.screen.text_window(2, 3, 21, 76, g.MEMVAR[slot::kReport]);
+    g.colour(colour::kPrompt);
+    CNTR(g, " " + g.MEMVAR[slot::kPrintPrompt] + " ", 22);
 
     if (final_form) g.keyboard.clear_typeahead();
     int key = g.keyboard.wait(std::nullopt);

@@ -8,7 +8,7 @@
 #include <source_location>
 #include <string>
 
-#include "support/errors.h"
+#include "support/failure.h"
 
 namespace qx {
 

@@ -1,6 +1,7 @@
 #include "support/box.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/state.h"
 
@@ -23,9 +24,10 @@ void paint_shadow(GameState& g, int T, int L, int B, int R) {
     if (s.shadow_attr > 255 && hch == 0) hch = vch = ' ';
     const int d = s.shadow_chars[2] != 0 ? 1 : 0;
     auto put = [&](int r, int c, std::uint8_t ch) {
-        platform::Cell& cell = g.screen.cell(r, c);
+        platform::Cell cell = std::as_const(g.screen).cell(r, c);
         if (ch != 255) cell.ch = ch;
         cell.attr = attr;
+        g.screen.set_cell(r, c, cell);
     };
     auto vertical = [&](int col, int from, int to) {
         for (int r = std::max(from, 0); r <= std::min(to, s.last_row); ++r) put(r, col, vch);
@@ -117,7 +119,7 @@ void BOX(GameState& g, int top, int left, int bottom, int right, const BoxArgs& 
     if (L > R) std::swap(L, R);
 
     auto put = [&](int r, int c, std::uint8_t ch) {
-        g.screen.cell(r, c) = platform::Cell{ch, attr};
+        g.screen.set_cell(r, c, platform::Cell{ch, attr});
     };
     put(T, L, s.frame[0]);
     if (R > L) {
@@ -138,13 +140,22 @@ void BOX(GameState& g, int top, int left, int bottom, int right, const BoxArgs& 
         }
     }
     if (s.shadow_on || shadow_given) paint_shadow(g, T, L, B, R);
-    g.screen.touch();
 }
 
 void BOX(GameState& g, int top, int left, int bottom, int right, std::string_view frame, int attr,
          int shadow_position, int shadow_attr) {
     BOX(g, top, left, bottom, right,
         BoxArgs{std::string(frame), attr, shadow_position, shadow_attr, std::nullopt});
+}
+
+void draw_window(GameState& g, int top, int left, int bottom, int right, int fill_attr) {
+    g.screen.clear(top, left, bottom, right);
+    BOX(g, top, left, bottom, right, g.COLOR[colour::kFrame].text, fill_attr, 1, 8);
+}
+
+void draw_window(GameState& g, int top, int left, int bottom, int right, Window kind) {
+    draw_window(g, top, left, bottom, right,
+                g.COLOR[kind == Window::Large ? colour::kLargeFill : colour::kSmallFill].attr);
 }
 
 bool SETSHADOW(GameState& g, bool on) {

@@ -41,4 +41,11 @@ void BOX(GameState& g, int top, int left, int bottom, int right, std::string_vie
          int shadow_position, int shadow_attr);
 bool SETSHADOW(GameState& g, bool on);
 
+// A window as every screen draws one: its rectangle cleared in the colour in
+// force, then framed by BOX with the frame characters of COLOR[10] and the
+// fill of a large box (COLOR[13]), of a small one (COLOR[14]) or a given one.
+enum class Window { Large, Small };
+void draw_window(GameState& g, int top, int left, int bottom, int right, Window kind);
+void draw_window(GameState& g, int top, int left, int bottom, int right, int fill_attr);
+
 }  // namespace qx

@@ -1,32 +1,15 @@
 #include "support/errors.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "game/screenkit.h"
 #include "game/state.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-std::string upper(std::string_view s) {
-    std::string u(s);
-    std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return std::toupper(c); });
-    return u;
-}
-
-std::string right_aligned(int value, int width) {
-    std::string s = std::to_string(value);
-    if (static_cast<int>(s.size()) < width)
-        s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
-    return s;
-}
-
-// One call tree, one thread: the innermost procedure of that tree.
-thread_local const char* g_running = nullptr;
 
 std::string cat(std::initializer_list<std::string_view> parts) {
     std::string s;
@@ -36,56 +19,11 @@ std::string cat(std::initializer_list<std::string_view> parts) {
 
 }  // namespace
 
-Failure::Failure(Handler h, std::string info_text, std::string model_text,
-                 std::vector<std::string> operand_list, int source_line, int error)
-    : std::runtime_error(info_text + ", " + model_text),
-      procedure(g_running ? g_running : ""),
-      handler(h),
-      info(std::move(info_text)),
-      model(std::move(model_text)),
-      operands(std::move(operand_list)),
-      line(source_line),
-      os_error(error) {}
-
-const char* running_procedure() {
-    return g_running;
-}
-
-const char* enter_procedure(const char* name) {
-    const char* outer = g_running;
-    g_running = name;
-    return outer;
-}
-
-void leave_procedure(const char* outer) {
-    g_running = outer;
-}
-
-void fail_open(std::string_view model, std::string_view file, int os_error, Where where) {
-    throw Failure(Handler::Open, "open error", std::string(model), {std::string(file)},
-                  static_cast<int>(where.line()), os_error);
-}
-
-void fail_run(std::string_view model, int os_error, Where where) {
-    throw Failure(Handler::Misc, "RUN error", std::string(model), {},
-                  static_cast<int>(where.line()), os_error);
-}
-
-void fail_subscript(std::string_view model, long index, Where where) {
-    throw Failure(Handler::Expr, "subscript range", std::string(model), {std::to_string(index)},
-                  static_cast<int>(where.line()), 0);
-}
-
-void fail_undefined(std::string_view identifier, Where where) {
-    throw Failure(Handler::Undef, "undefined identifier", "_1", {std::string(identifier)},
-                  static_cast<int>(where.line()), 0);
-}
-
 int EXPR_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
                std::string_view model, std::string_view op1, std::string_view op2,
                std::string_view op3) {
     // A division by zero yields 0 and the program goes on.
-    if (upper(info).find("ERO DIV") != std::string::npos) return 0;
+    if (text::upper(info).find("ERO DIV") != std::string::npos) return 0;
     const std::string detail = cat({info, ", ", model, " ", op1, " ", op2, " ", op3});
     ERRFUNC(g, name, line, "Expression error: " + detail,
             cat({"Proc: ", name, ", line ", std::to_string(line), ": ", detail}));
@@ -113,7 +51,7 @@ void DB_ERROR(GameState& g, std::string_view name, int line, std::string_view in
 
 void MISC_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
                 const std::string* model, int os_error) {
-    const std::string code = right_aligned(os_error, 10);
+    const std::string code = text::right_aligned(os_error, 10);
     const std::string detail =
         model ? cat({info, ", ", *model, " ", code}) : cat({info, ", ", code});
     ERRFUNC(g, name, line, "Misc. error: " + detail,
@@ -128,7 +66,7 @@ void ERRFUNC(GameState& g, std::string_view name, int line, std::string_view mes
     g.io.printer.console = true;
     // Before the colour table is filled, its prompt entry is taken straight
     // from the column the display uses.
-    g.screen.set_colour(colour_table_value(g.MONO, 6));
+    g.screen.set_colour(colour_table_value(g.MONO, colour::kPrompt));
     g.screen.clear_all();
     const std::string n = std::to_string(line);
     g.screen.say(5, 2, cat({"Terminated at ", name, ", line ", n}));

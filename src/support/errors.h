@@ -1,41 +1,17 @@
-// Run-time failures. Code that fails throws a Failure naming its category;
-// the main procedure's guard hands it to one of the five handlers with the
-// name of the procedure it happened in, and the handler's error screen ends
-// the program by throwing ProgramExit, which unwinds to main.
+// Run-time failures handled: the main procedure's guard hands a Failure to
+// one of the five handlers with the name of the procedure it happened in,
+// and the handler's error screen ends the program by throwing ProgramExit,
+// which unwinds to main.
 #pragma once
 
-#include <source_location>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "support/failure.h"
 
 namespace qx {
 
 class GameState;
-
-enum class Handler { Expr, Undef, Open, Db, Misc };
-
-struct Failure : std::runtime_error {
-    Failure(Handler h, std::string info, std::string model, std::vector<std::string> operands,
-            int line, int os_error);
-    // The innermost procedure running when the failure was made ("" when
-    // none was): the one the error screen names.
-    std::string procedure;
-    Handler handler;
-    std::string info;
-    std::string model;
-    std::vector<std::string> operands;  // operands, the file name, or the identifier
-    int line;
-    int os_error;
-};
-
-// The innermost running procedure, kept by ProcScope; nullptr when none runs.
-const char* running_procedure();
-// Makes `name` the running procedure and returns the one it runs inside.
-const char* enter_procedure(const char* name);
-// Back to the procedure `enter_procedure` returned, when `name` returns.
-void leave_procedure(const char* outer);
 
 // Exit statuses, for scripts that start the game (the README lists them):
 // the exit screen, the error screen, the one-line stop (and a command-line
@@ -48,11 +24,11 @@ inline constexpr int kExitError = 1;
 inline constexpr int kExitStopped = 2;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoTable = 3;
-inline constexpr int kExitNotATerminal = 4;   // standard input or output is no terminal
-inline constexpr int kExitBadTerminal = 5;    // TERM names no terminal the game can drive
-inline constexpr int kExitFolderBusy = 6;     // another game is running in this folder
-inline constexpr int kExitNoHome = 7;         // the player's own folder cannot be made or written
-inline constexpr int kExitNoWindow = 8;       // no display, or no window could be opened
+inline constexpr int kExitNotATerminal = 4;  // standard input or output is no terminal
+inline constexpr int kExitBadTerminal = 5;   // TERM names no terminal the game can drive
+inline constexpr int kExitFolderBusy = 6;    // another game is running in this folder
+inline constexpr int kExitNoHome = 7;        // the player's own folder cannot be made or written
+inline constexpr int kExitNoWindow = 8;      // no display, or no window could be opened
 inline constexpr int kExitInternal = 70;
 
 // The program ends; `status` is its exit status. Thrown by the exit screen
@@ -60,19 +36,6 @@ inline constexpr int kExitInternal = 70;
 struct ProgramExit {
     int status = kExitOk;
 };
-
-using Where = std::source_location;
-
-// A file could not be opened or created, or did not open as a valid table.
-[[noreturn]] void fail_open(std::string_view model, std::string_view file, int os_error,
-                            Where where = Where::current());
-// A read or write failed after a successful open.
-[[noreturn]] void fail_run(std::string_view model, int os_error, Where where = Where::current());
-// A subscript outside 1..size of an array.
-[[noreturn]] void fail_subscript(std::string_view model, long index,
-                                 Where where = Where::current());
-// A name that should exist does not (a multiple-choice answer naming no choice).
-[[noreturn]] void fail_undefined(std::string_view identifier, Where where = Where::current());
 
 // The five handlers. EXPR_ERROR returns 0 for a division by zero; every
 // other call ends in ERRFUNC and does not return.

@@ -18,8 +18,8 @@ int printer_type(const GameState& g) {
 }
 
 void PSETUP(GameState& g) {
-    ProcScope scope(g, "PSETUP");
-    using Strings = std::array<std::string, 11>;  // slots 11..21
+    ProcScope scope("PSETUP");
+    using Strings = std::array<std::string, slot::kGraphicsOff - slot::kPrintEnd + 1>;
     static const Strings laser = {kEsc + "E",
                                   kEsc + "(s1S",
                                   kEsc + "(s0S",
@@ -45,13 +45,14 @@ void PSETUP(GameState& g) {
     static const Strings plain{};
     const int type = printer_type(g);
     const Strings& s = type == 1 ? laser : type == 2 ? dot_matrix : plain;
-    for (int slot = 11; slot <= 21; ++slot) g.MEMVAR[slot] = s[static_cast<std::size_t>(slot - 11)];
+    for (int n = slot::kPrintEnd; n <= slot::kGraphicsOff; ++n)
+        g.MEMVAR[n] = s[static_cast<std::size_t>(n - slot::kPrintEnd)];
 }
 
 bool print_job(GameState& g, const char* proc, const std::function<void()>& body) {
     auto& printer = g.io.printer;
     const std::string screen = g.screen.save();
-    const std::string line_end = g.MEMVAR[2];
+    const std::string line_end = g.MEMVAR[slot::kLineEnd];
     const int margin = printer.margin;
     const bool console = printer.console, echo = printer.echo;
     try {
@@ -69,7 +70,7 @@ bool print_job(GameState& g, const char* proc, const std::function<void()>& body
         g.keyboard.clear_typeahead();
         g.keyboard.wait(std::nullopt);
         g.screen.restore(screen);
-        g.MEMVAR[2] = line_end;
+        g.MEMVAR[slot::kLineEnd] = line_end;
         printer.margin = margin;
         printer.console = console;
         printer.echo = echo;
@@ -78,12 +79,12 @@ bool print_job(GameState& g, const char* proc, const std::function<void()>& body
 }
 
 void PRNT(GameState& g) {
-    ProcScope scope(g, "PRNT");
+    ProcScope scope("PRNT");
     print_job(g, "PRNT", [&] {
         auto& printer = g.io.printer;
         printer.console = false;
         printer.echo = true;
-        for (std::string line : platform::wrap_lines(g.MEMVAR[4], 70)) {
+        for (std::string line : platform::wrap_lines(g.MEMVAR[slot::kReport], 70)) {
             printer.line_break();
             line.resize(70, ' ');
             printer.out("    " + line);

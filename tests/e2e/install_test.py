@@ -75,11 +75,11 @@ class Installed(unittest.TestCase):
                               env={**os.environ, "HOME": self.home, "XDG_DATA_HOME": self.xdg,
                                    **(env or {})})
 
-    def test_tree_is_the_layout_and_the_desktop_entry_opens_a_terminal(self):
+    def test_tree_is_the_layout_and_the_desktop_entry_opens_a_window(self):
         self.assertEqual(files_under(self.prefix), LAYOUT)
         self.assertTrue(os.access(self.game, os.X_OK))
         entry = read(os.path.join(self.prefix, "share/applications/quorix.desktop"))
-        for line in ("Exec=quorix", "Icon=quorix", "Terminal=true", "Categories=Game;"):
+        for line in ("Exec=quorix --window", "Icon=quorix", "Terminal=false", "Categories=Game;"):
             self.assertIn(line + "\n", entry)
         with open(os.path.join(BUILD, "QRX1.DAT"), "rb") as built, \
                 open(os.path.join(self.prefix, "share/games/quorix/QRX1.DAT"), "rb") as inst:

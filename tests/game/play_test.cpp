@@ -247,6 +247,10 @@ TEST_F(Play, ExtraPointsAnimationAndTheKeyboardBuffer) {
     for (auto tune : {tune_bonus(), tune_bonus(), tune_lose(), tune_lose()})
         expected.insert(expected.end(), tune.begin(), tune.end());
     EXPECT_EQ(io.speaker.notes, expected);
+    // The device is kept ready from the first fanfare to the end of the second.
+    const std::vector<std::pair<bool, std::size_t>> holds = {{true, 0},
+                                                             {false, 2 * tune_bonus().size()}};
+    EXPECT_EQ(io.speaker.holds, holds);
     // Tune, 48 frames of 0.03 s (the one Y cut short), tune.
     EXPECT_LE(bot.asked[0].at_ms - picked, 440 + 48 * 30 + 440);
     EXPECT_GT(bot.asked[0].at_ms - picked, 440 + 47 * 30 + 440);
@@ -286,6 +290,30 @@ TEST_F(Play, DropOutBeforeEveryPlayerHadAQuestionEndsWithoutScores) {
     EXPECT_EQ(play(), 0);
     const std::vector<std::string> end(bot.seen.end() - 2, bot.seen.end());
     EXPECT_EQ(end, (std::vector<std::string>{"picker", "drop out"}));
+}
+
+// A report had the top four empty after this path: the point must be listed
+// in the game-end box and reach the file at the exit screen.
+TEST_F(Play, DropOutAfterOneRightAnswerSeesScoresAndKeepsTheTopScore) {
+    settings(kFirstState);
+    bot.one_question(1);
+    bot.see_scores = 'Y';
+    std::string top_box;
+    auto old = io.input.on_read;
+    io.input.on_read = [&] {
+        if (bot.shows(8, "ALL-TIME TOP SCORES:")) top_box = bot.row(10);
+        old();
+    };
+    EXPECT_EQ(play(), 0);
+    ASSERT_EQ(bot.asked.size(), 1u);
+    const std::vector<std::string> end(bot.seen.end() - 6, bot.seen.end());
+    EXPECT_EQ(end, (std::vector<std::string>{"drop out", "see scores", "final score", "top scores",
+                                             "certificate", "play again"}));
+    EXPECT_NE(top_box.find("   ANN" + std::string(15, ' ') + "1"), std::string::npos) << top_box;
+    SavedSettings saved;
+    decode_settings(testing::read_or(io.files, "QRX1.MEM", ""), saved);
+    EXPECT_EQ(saved.HIGHNAME[1], "ANN");
+    EXPECT_EQ(saved.HIGHNUM[1], 1);
 }
 
 TEST_F(Play, DeclinedDropOutKeepsThePlayerAndTheScreen) {

@@ -1,29 +1,37 @@
 #include "platform/audio.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <complex>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "questions/tunes.h"
+
 namespace qx::platform {
 namespace {
 
-constexpr std::array<Note, 6> kTonewin = {
-    {{523, 2}, {698, 2}, {880, 2}, {1046, 4}, {880, 2}, {1046, 8}}};
-constexpr std::array<Note, 5> kTonenice = {
-    {{130.8, 1}, {174.6, 2}, {196.0, 1}, {220.0, 2}, {261.7, 2}}};
+const std::span<const Note> kTonewin = tune_win();
+const std::span<const Note> kTonenice = tune_nice();
+const std::span<const Note> kTonelose = tune_lose();
+const std::span<const Note> kTonebonus = tune_bonus();
 
 // The frequency of a square wave from its sign changes over [from, to).
 double zero_crossing_hz(const std::vector<std::int16_t>& s, std::int64_t from, std::int64_t to,
@@ -78,18 +86,150 @@ TEST(SquareWave, LengthFollowsTheTicksWithoutDrift) {
     }
 }
 
+// Where the wave changes sign, in samples, between neighbours by their values.
+std::vector<double> crossings(const std::vector<std::int16_t>& s, std::int64_t from,
+                              std::int64_t to) {
+    std::vector<double> at;
+    for (std::int64_t i = from; i + 1 < to; ++i) {
+        const double a = s[static_cast<std::size_t>(i)], b = s[static_cast<std::size_t>(i + 1)];
+        if ((a < 0 && b >= 0) || (a > 0 && b <= 0))
+            at.push_back(static_cast<double>(i) + a / (a - b));
+    }
+    return at;
+}
+
 TEST(SquareWave, NotesSoundAtTheirFrequenciesEndToEnd) {
     for (const int rate : {44100, 48000}) {
         const auto s = square_wave(kTonewin, rate);
         expect_notes(s, 0, kTonewin, rate);
-        // No silence between notes: apart from the faded ends every sample
-        // is at full level.
-        const std::size_t fade = static_cast<std::size_t>(rate / 1000);
-        for (std::size_t i = fade; i + fade < s.size(); ++i)
-            ASSERT_EQ(std::abs(s[i]), 8000) << "sample " << i << " at " << rate;
+        // No silence between notes and no clipping: past the faded ends
+        // every millisecond reaches the square's level, and the ripple of
+        // its edges stays within a fifth above it.
+        const std::size_t ms = static_cast<std::size_t>(rate / 1000);
+        for (std::size_t i = ms; i + 2 * ms < s.size(); i += ms) {
+            const auto [lo, hi] =
+                std::minmax_element(s.begin() + static_cast<std::ptrdiff_t>(i),
+                                    s.begin() + static_cast<std::ptrdiff_t>(i + ms));
+            ASSERT_GE(std::max(-*lo, static_cast<int>(*hi)), 7600)
+                << "sample " << i << " at " << rate;
+        }
+        const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
+        EXPECT_LE(std::max(-*lo, static_cast<int>(*hi)), 9600) << rate;
         EXPECT_EQ(s.front(), 0);
         EXPECT_LT(std::abs(s.back()), 8000 / 10);
+
+        // The phase runs on across a change of note: every half period
+        // around it lies between the two notes' half periods, where a wave
+        // started afresh would leave one cut short or drawn out.
+        std::int64_t ticks = 0;
+        for (std::size_t n = 0; n + 1 < kTonewin.size(); ++n) {
+            ticks += kTonewin[n].ticks;
+            const std::int64_t change = tick_sample(ticks, rate);
+            const auto c = crossings(s, change - 200, change + 200);
+            const double h1 = rate / kTonewin[n].hertz / 2, h2 = rate / kTonewin[n + 1].hertz / 2;
+            for (std::size_t i = 1; i < c.size(); ++i) {
+                EXPECT_GE(c[i] - c[i - 1], std::min(h1, h2) - 1)
+                    << "change " << n << " at " << rate;
+                EXPECT_LE(c[i] - c[i - 1], std::max(h1, h2) + 1)
+                    << "change " << n << " at " << rate;
+            }
+        }
     }
+}
+
+// ---- Its spectrum ----
+
+// Off-harmonic energy, as a measuring tool sees it: a Hann window over the
+// span, the fundamental refined to 0.05 Hz near `hertz`, the energy within
+// 15 Hz of its odd harmonics against all the rest, in dB.
+
+void fft(std::vector<std::complex<double>>& a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const double angle = -2 * std::acos(-1.0) / static_cast<double>(len);
+        const std::complex<double> w(std::cos(angle), std::sin(angle));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> z(1);
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const auto u = a[i + k], v = a[i + k + len / 2] * z;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                z *= w;
+            }
+        }
+    }
+}
+
+double off_harmonic_db(const std::vector<std::int16_t>& s, std::int64_t from, std::int64_t to,
+                       double hertz, int rate) {
+    const std::size_t length = static_cast<std::size_t>(to - from);
+    std::size_t n = 1;
+    while (n < 2 * length) n <<= 1;
+    std::vector<std::complex<double>> a(n);
+    for (std::size_t i = 0; i < length; ++i) {
+        const double hann =
+            0.5 - 0.5 * std::cos(2 * std::acos(-1.0) * static_cast<double>(i) / (length - 1));
+        a[i] = hann * s[static_cast<std::size_t>(from) + i];
+    }
+    fft(a);
+    const double bin = static_cast<double>(rate) / static_cast<double>(n);
+    std::vector<double> power(n / 2 + 1);
+    double total = 0;
+    for (std::size_t i = 0; i < power.size(); ++i) total += power[i] = std::norm(a[i]);
+    auto harmonic = [&](double f0) {
+        double e = 0;
+        for (double h = f0; h - 15 < rate / 2.0; h += 2 * f0) {
+            const auto lo = static_cast<std::size_t>(std::max(0.0, std::ceil((h - 15) / bin)));
+            const auto hi = std::min(power.size() - 1, static_cast<std::size_t>((h + 15) / bin));
+            for (std::size_t i = lo; i <= hi; ++i) e += power[i];
+        }
+        return e;
+    };
+    double most = 0;
+    for (double f0 = hertz - 2; f0 <= hertz + 2; f0 += 0.05) most = std::max(most, harmonic(f0));
+    return 10 * std::log10((total - most) / most);
+}
+
+// Nothing folds back from above half the rate, at any note of the tunes:
+// a high and a low note measured where they sound in their tunes, then each
+// of the tunes' pitches on its own.
+TEST(SquareWave, IsBandLimitedAtEveryNote) {
+    constexpr int kRate = kAudioRate;
+    struct InTune {
+        std::span<const Note> tune;
+        std::size_t note;
+    };
+    for (const InTune c : {InTune{kTonewin, 5}, InTune{kTonelose, 0}}) {
+        const auto s = square_wave(c.tune, kRate);
+        int before = 0;
+        for (std::size_t i = 0; i < c.note; ++i) before += c.tune[i].ticks;
+        const std::int64_t from = tick_sample(before, kRate);
+        const std::int64_t to = tick_sample(before + c.tune[c.note].ticks, kRate);
+        const std::int64_t trim = (to - from) / 10;
+        const double hz = c.tune[c.note].hertz;
+        EXPECT_LT(off_harmonic_db(s, from + trim, to - trim, hz, kRate), -35) << hz << " Hz";
+    }
+    for (const auto tune : {kTonewin, kTonenice, kTonelose, kTonebonus}) {
+        for (const Note& n : tune) {
+            const std::vector<Note> alone = {{n.hertz, 8}};
+            const auto s = square_wave(alone, kRate);
+            const auto len = static_cast<std::int64_t>(s.size());
+            EXPECT_LT(off_harmonic_db(s, len / 10, len - len / 10, n.hertz, kRate), -35)
+                << n.hertz << " Hz";
+        }
+    }
+
+    // The measure itself tells: a square of plain +-level samples folds back.
+    std::vector<std::int16_t> naive(21000);
+    for (std::size_t i = 0; i < naive.size(); ++i)
+        naive[i] = std::fmod(static_cast<double>(i) * 1046 / kRate, 1.0) < 0.5 ? 8000 : -8000;
+    EXPECT_GT(off_harmonic_db(naive, 0, 21000, 1046, kRate), -25);
 }
 
 TEST(SquareWave, RestsAreSilentAndTheNextNoteSounds) {
@@ -130,13 +270,6 @@ std::vector<std::int16_t> read_samples(const std::string& path) {
     std::vector<std::int16_t> s(bytes.size() / 2);
     std::memcpy(s.data(), bytes.data(), s.size() * 2);
     return s;
-}
-
-int thread_count() {
-    int n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
-        ++n;
-    return n;
 }
 
 // Plays a tune and returns how long play() blocked, in seconds.
@@ -185,26 +318,221 @@ TEST_F(AudioDevice, PlaysTonewinThroughTheDiskDriver) {
     // The fades leave one zero at each end of the tune.
     const double seconds = static_cast<double>(last - first + 3) / kAudioRate;
     EXPECT_NEAR(seconds, 20 / kTicksPerSecond, 0.002);
-    for (std::int64_t i = first; i <= last; ++i)
-        ASSERT_NE(s[static_cast<std::size_t>(i)], 0) << "a gap at sample " << i - first;
+    // A band-limited edge may pass through zero on a sample, never stay there.
+    for (std::int64_t i = first; i < last; ++i)
+        ASSERT_FALSE(s[static_cast<std::size_t>(i)] == 0 && s[static_cast<std::size_t>(i + 1)] == 0)
+            << "a gap at sample " << i - first;
     expect_notes(s, first - 1, kTonewin, kAudioRate);
+    // The long last C6, band-limited as it left for the loudspeaker.
+    const std::int64_t c6 = first - 1 + tick_sample(12, kAudioRate);
+    const std::int64_t end = first - 1 + tick_sample(20, kAudioRate);
+    EXPECT_LT(off_harmonic_db(s, c6 + (end - c6) / 10, end - (end - c6) / 10, 1046, kAudioRate),
+              -35);
 }
 
-// After a tune the device rests, then closes: SDL's audio thread ends, so a
-// player waiting between tunes costs no wake-ups. The next tune opens it again.
-TEST_F(AudioDevice, ClosesBetweenTunesAndOpensAgain) {
-    const int before = thread_count();
+// SDL names its audio threads SDLAudioP1, SDLAudioP2 ...
+bool sdl_audio_thread() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "comm");
+        std::string name;
+        std::getline(in, name);
+        if (name.rfind("SDLAudio", 0) == 0) return true;
+    }
+    return false;
+}
+
+// True once SDL's audio thread has ended, looked for up to `limit` seconds.
+bool audio_thread_ends_within(double limit) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    while (sdl_audio_thread()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A device left open wakes SDL's thread for every buffer of silence: it is
+// closed as soon as a tune ends, unless held for the next one, and opened
+// again for the next tune.
+TEST_F(AudioDevice, LetsTheDeviceGoWhenATuneEnds) {
     SdlSpeaker speaker;
     timed_play(speaker, kTonenice);
     ASSERT_FALSE(speaker.silent());
-    EXPECT_GT(thread_count(), before + 1) << "SDL's audio thread was never seen";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (thread_count() > before + 1 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(thread_count(), before + 1) << "only the speaker's own idle thread may be left";
+    EXPECT_TRUE(audio_thread_ends_within(1)) << "the device stayed open after the tune";
 
-    EXPECT_GE(timed_play(speaker, kTonenice), seconds_of(kTonenice));
-    EXPECT_FALSE(speaker.silent());
+    {
+        const SpeakerHold hold(speaker);
+        EXPECT_GE(timed_play(speaker, kTonebonus), seconds_of(kTonebonus));
+        EXPECT_FALSE(speaker.silent());
+        // The show between the fanfares.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(sdl_audio_thread()) << "the held device was closed";
+        EXPECT_GE(timed_play(speaker, kTonebonus), seconds_of(kTonebonus));
+        EXPECT_FALSE(speaker.silent());
+    }
+    EXPECT_TRUE(audio_thread_ends_within(1)) << "the device stayed open after the hold";
+}
+
+// A failed open makes only that tune silent: the next one tries again.
+TEST_F(AudioDevice, TriesAgainAfterAFailedOpen) {
+    struct Case {
+        const char* what;
+        const char* driver;
+        std::string file;
+    };
+    const std::string nowhere = temp_path("quorix-no-such-folder") + "/out.raw";
+    for (const Case& c : {Case{"no such driver", "no_such_driver", file_},
+                          Case{"a file that cannot be made", "disk", nowhere}}) {
+        SdlSpeaker speaker;
+        ::setenv("SDL_AUDIODRIVER", c.driver, 1);
+        ::setenv("SDL_DISKAUDIOFILE", c.file.c_str(), 1);
+        EXPECT_GE(timed_play(speaker, kTonenice), seconds_of(kTonenice)) << c.what;
+        EXPECT_TRUE(speaker.silent()) << c.what;
+
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+        timed_play(speaker, kTonenice);
+        EXPECT_FALSE(speaker.silent()) << c.what;
+        EXPECT_TRUE(audio_thread_ends_within(1));
+        const auto samples = read_samples(file_);
+        EXPECT_GT(std::count_if(samples.begin(), samples.end(), [](auto v) { return v != 0; }),
+                  kAudioRate / 4)
+            << c.what;
+    }
+}
+
+// Ctrl-C during a tune ends it at once; a wake that is not the end (a
+// resize) does not, nor does it blind the tune to the next signal.
+struct Interrupter {
+    explicit Interrupter(int stop_after_ms = 300) : stop_ms(stop_after_ms) {
+        if (::pipe(fds) != 0) fds[0] = fds[1] = -1;
+    }
+    ~Interrupter() {
+        if (thread.joinable()) thread.join();
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    void arm(Speaker& speaker) {
+        speaker.set_interrupt({fds[0], [this] { return stop.load(); }});
+        thread = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            [[maybe_unused]] ssize_t n = ::write(fds[1], "w", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(stop_ms - 100));
+            stop = true;
+            n = ::write(fds[1], "s", 1);
+        });
+    }
+    // How long `speaker` played TONEWIN, the signal coming `stop_ms` in.
+    double play(Speaker& speaker) {
+        const auto t0 = std::chrono::steady_clock::now();
+        arm(speaker);
+        speaker.play(kTonewin);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const int stop_ms;
+    int fds[2];
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+// A sink that stops taking samples (a FIFO nobody reads, a hung sound
+// server) holds SDL's thread in write() for good. The tune still ends soon
+// after its time, the next is silent and keeps its time, and the program can
+// still end: nothing waits for SDL's stuck thread. Run in a process of its
+// own, which it leaves wedged.
+TEST_F(AudioDevice, GivesUpASinkThatStopsReading) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string fifo = temp_path("quorix-stalled-sink");
+    // The sink takes a little, then nothing, and never closes its end.
+    auto stall = [&] {
+        ::alarm(20);  // a hang anywhere ends the child, and the test fails
+        ::setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+        std::thread([&] {
+            const int fd = ::open(fifo.c_str(), O_RDONLY);
+            char buf[8192];
+            for (std::size_t got = 0; fd >= 0 && got < sizeof buf;) {
+                const ssize_t n = ::read(fd, buf, sizeof buf - got);
+                if (n <= 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+            for (;;) ::pause();
+        }).detach();
+    };
+    std::string faults;
+    auto check = [&](bool ok, const std::string& what) {
+        if (!ok) faults += what + "\n";
+    };
+    auto end = [&](std::chrono::steady_clock::time_point t0, double limit) {
+        const double all =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        check(all < limit, "letting the speaker go took until " + std::to_string(all) + " s");
+        std::filesystem::remove(fifo);  // this process's own, open ends and all
+        std::fputs(faults.c_str(), stderr);
+        std::exit(faults.empty() ? 0 : 1);
+    };
+
+    // Played to the end: the device is given up, the next tune is silent.
+    auto to_the_end = [&] {
+        stall();
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            SdlSpeaker speaker;
+            const double first = timed_play(speaker, kTonewin);
+            check(first >= seconds_of(kTonewin) && first <= seconds_of(kTonewin) + 2,
+                  "the stalled tune took " + std::to_string(first) + " s");
+            check(speaker.given_up(), "the device was not given up");
+            const double second = timed_play(speaker, kTonenice);
+            check(second >= seconds_of(kTonenice) && second <= seconds_of(kTonenice) + 0.5,
+                  "the tune after took " + std::to_string(second) + " s");
+            check(speaker.silent(), "the tune after was not silent");
+        }
+        end(t0, seconds_of(kTonewin) + 2 + seconds_of(kTonenice) + 1);
+    };
+    // Ended by a signal once the sink has stopped, before the speaker could
+    // tell: the program ends all the same.
+    auto by_a_signal = [&] {
+        stall();
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            SdlSpeaker speaker;
+            Interrupter signal(1000);
+            const double took = signal.play(speaker);
+            check(took < 1.3, "the signalled tune took " + std::to_string(took) + " s");
+        }
+        end(t0, 2);
+    };
+    for (auto scenario : {std::function<void()>(to_the_end), std::function<void()>(by_a_signal)}) {
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        EXPECT_EXIT(scenario(), testing::ExitedWithCode(0), "");
+    }
+    std::filesystem::remove(fifo);
+}
+
+TEST(SpeakerInterrupt, EndsASilentTuneAtOnce) {
+    SilentSpeaker speaker;
+    Interrupter signal;
+    const double took = signal.play(speaker);
+    EXPECT_GE(took, 0.25);
+    EXPECT_LT(took, 0.8);
+}
+
+TEST_F(AudioDevice, SignalEndsATuneAtOnce) {
+    for (const char* driver : {"disk", "no_such_driver"}) {
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        {
+            SdlSpeaker speaker;
+            Interrupter signal;
+            const double took = signal.play(speaker);
+            EXPECT_GE(took, 0.25) << driver;
+            EXPECT_LT(took, 0.8) << driver;
+        }
+        if (std::string(driver) != "disk") continue;
+        // And the sound stopped with it.
+        const auto s = read_samples(file_);
+        EXPECT_LT(std::count_if(s.begin(), s.end(), [](auto v) { return v != 0; }),
+                  kAudioRate * 6 / 10);
+    }
 }
 
 // Without a device the game goes on in silence, keeping the tune's time, and

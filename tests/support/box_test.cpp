@@ -32,7 +32,9 @@ class BoxTest : public ::testing::Test {
 };
 
 TEST_F(BoxTest, GameCallDrawsFrameAndShadowKeepingCharacters) {
+    const auto version = io.screen.version();
     BOX(g, 2, 10, 5, 20, kFrame, 112, 1, 8);
+    EXPECT_GT(io.screen.version(), version) << "the backend must see that the screen changed";
     EXPECT_EQ(static_cast<unsigned char>(ch(2, 10)), 218);
     EXPECT_EQ(static_cast<unsigned char>(ch(2, 15)), 196);
     EXPECT_EQ(static_cast<unsigned char>(ch(5, 20)), 217);

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <new>
+#include <type_traits>
 
 #include "game/qrx1.h"
 #include "game/state.h"
@@ -33,7 +35,7 @@ class Errors : public ::testing::Test {
     int fail_in(const char* procedure, const std::function<void()>& body) {
         try {
             try {
-                ProcScope scope(g, procedure);
+                ProcScope scope(procedure);
                 body();
             } catch (const Failure& f) {
                 handle_failure(g, f.procedure, f);
@@ -100,7 +102,7 @@ TEST_F(Errors, TheProcedureNamedIsTheOneTheFailureHappenedIn) {
     // The wait that started HELP from a hot key handles what failed there.
     auto help_survives_a_failure = [&] {
         try {
-            ProcScope help(g, "HELP");
+            ProcScope help("HELP");
             fail_run("READ", 5);
         } catch (const Failure&) {
         }
@@ -120,7 +122,7 @@ TEST_F(Errors, TheProcedureNamedIsTheOneTheFailureHappenedIn) {
         {"SIGNUP",
          [&] {
              try {
-                 ProcScope inner(g, "BOX");
+                 ProcScope inner("BOX");
                  fail_run("SAY", 0);
              } catch (const Failure&) {
              }
@@ -129,7 +131,7 @@ TEST_F(Errors, TheProcedureNamedIsTheOneTheFailureHappenedIn) {
         // A failure that unwinds through SIGNUP from HELP names HELP.
         {"HELP",
          [&] {
-             ProcScope help(g, "HELP");
+             ProcScope help("HELP");
              fail_run("SAY", 0);
          }},
     };
@@ -146,25 +148,25 @@ TEST_F(Errors, TheProcedureNamedIsTheOneTheFailureHappenedIn) {
 // and a name left by one that was handled does not stick.
 TEST_F(Errors, OutOfMemoryNamesTheProcedureItLeft) {
     {
-        ProcScope signup(g, "SIGNUP");
+        ProcScope signup("SIGNUP");
         try {
-            ProcScope help(g, "HELP");
+            ProcScope help("HELP");
             throw std::bad_alloc();
         } catch (const std::bad_alloc&) {
         }
-        EXPECT_EQ(g.failed_in, "HELP");
+        EXPECT_EQ(unwound_procedure(), "HELP");
         try {
-            ProcScope box(g, "BOX");
+            ProcScope box("BOX");
         } catch (...) {
         }
-        EXPECT_EQ(g.failed_in, "") << "a procedure ran and returned since";
+        EXPECT_EQ(unwound_procedure(), "") << "a procedure ran and returned since";
     }
     try {
-        ProcScope m(g, "M");
+        ProcScope m("M");
         throw std::bad_alloc();
     } catch (const std::bad_alloc&) {
     }
-    EXPECT_EQ(g.failed_in, "M");
+    EXPECT_EQ(unwound_procedure(), "M");
 }
 
 TEST(Divide, ByZeroYieldsZero) {
@@ -175,6 +177,17 @@ TEST(Divide, ByZeroYieldsZero) {
                           Case{-5, 0, 0}, Case{3, -0.0, 0}, Case{-9, 4, -2.25}})
         EXPECT_EQ(divide(c.a, c.b), c.quotient) << c.a << " / " << c.b;
     static_assert(divide(1, 0) == 0);
+}
+
+TEST(Divide, WholeNumbersStayWholeTruncatedTowardsZero) {
+    struct Case {
+        long long a, b, quotient;
+    };
+    for (const Case& c : {Case{7, 2, 3}, Case{-7, 2, -3}, Case{7, -2, -3}, Case{5, 0, 0},
+                          Case{0, 0, 0}, Case{175 * 2 + 40, 2 * 40, 4}})
+        EXPECT_EQ(divide(c.a, c.b), c.quotient) << c.a << " / " << c.b;
+    static_assert(std::is_same_v<decltype(divide(7, 2)), int>);
+    static_assert(std::is_same_v<decltype(divide(std::int64_t{7}, 2)), std::int64_t>);
 }
 
 TEST_F(Errors, ErrorScreenWorksBeforeTheColourTableIsFilled) {
