@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "questions/draw_index.h"
 #include "questions/question.h"
 
 namespace qx {
@@ -13,9 +14,6 @@ class GameState;
 namespace platform {
 class DbfTable;
 }
-
-inline constexpr int kTopics = 5;
-inline constexpr int kQuestionsPerTopic = 100;
 
 // "TTNNN": topic and question number with leading zeros (3, 7 -> "03007").
 std::string question_key(int topic, int number);
@@ -34,9 +32,16 @@ std::string record_key(const platform::DbfTable& table);
 // is tagged has its marks cleared and is drawn again, so an undersized table
 // repeats questions rather than hanging. A topic with no drawable record at
 // all is a run-time failure.
+//
+// The records are found through g.draw_index (learnt at the first draw), so
+// a draw costs the same at the 100th question of a topic as at the first;
+// the numbers drawn, the records chosen and _ZS are those of a search of the
+// whole table on every attempt.
 void draw_question(GameState& g, int topic);
 
-// Sets TAG false on every record, first to last.
+// Sets TAG false on every record, first to last. Only records whose TAG does
+// not already hold "F" are written, so the file ends the same as if every
+// one had been.
 void clear_all_marks(GameState& g);
 
 // True when the table has the fields the game reads and writes: CATEGORY
