@@ -1,19 +1,28 @@
-# Set-up, build, play and test on Debian. `make run` and `make test` install
-# what is missing (as root) or print the exact install line.
+# Set-up, build, play, test and install on Debian. `make run`, `make test`
+# and `make package` install the Debian packages they miss (as root) or print
+# the exact install line.
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEBS := g++ cmake ninja-build libncurses-dev libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview libsdl2-dev clang-16 libclang-rt-16-dev
+PREFIX ?= /usr/local
+# What building and playing need (SDL2's headers only: the library is loaded
+# when the first tune is due), then what the tests, the fuzzing and the
+# benchmarks add, and what making the Debian package adds.
+RUN_DEBS := g++ cmake ninja-build libncurses-dev libsdl2-dev console-setup-linux
+TEST_DEBS := libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview clang-16 libclang-rt-16-dev xvfb xdotool x11-apps openbox
+PACKAGE_DEBS := dpkg-dev file
+DEBS := $(RUN_DEBS) $(TEST_DEBS)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DQUORIX_WERROR=ON
 endif
 
-.PHONY: run test build deps sanitize bench bench-startup fuzz format clean
+.PHONY: run test build build-game deps deps-run deps-package install uninstall package sanitize bench bench-startup fuzz format clean
 
-deps:
+# $(call install-debs,PACKAGES)
+define install-debs
 	@missing=""; \
-	for p in $(DEBS); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -25,17 +34,60 @@ deps:
 	    exit 1; \
 	  fi; \
 	fi
+endef
 
+deps:
+	$(call install-debs,$(DEBS))
+
+deps-run:
+	$(call install-debs,$(RUN_DEBS))
+
+deps-package:
+	$(call install-debs,$(RUN_DEBS) $(PACKAGE_DEBS))
+
+# Everything: the game, the tools, the tests and the benchmarks.
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DQUORIX_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# Only the game and its question table.
+build-game: deps-run
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target quorix question_table
 
 # The game plays in play/, where QRX1.MEM and ERROR.LOG are written; the
 # bundled table is copied there when it is new.
-run: build
+run: build-game
 	@mkdir -p play
 	@if [ ! -f play/QRX1.DAT ] || [ $(BUILD)/QRX1.DAT -nt play/QRX1.DAT ]; then cp $(BUILD)/QRX1.DAT play/QRX1.DAT; fi
 	@cd play && ../$(BUILD)/quorix $(ARGS)
+
+# Under PREFIX (and DESTDIR, for a staged install). The list of what was put
+# there, DESTDIR included, is kept in $(BUILD)/installed.txt for uninstall.
+install: build-game
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed.txt
+
+# Removes exactly the files the last install from this build put there, and
+# the game's own folders when they are left empty.
+uninstall:
+	@if [ ! -f $(BUILD)/installed.txt ]; then echo "Nothing was installed from $(BUILD)."; exit 1; fi
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -f "$$f"; done < $(BUILD)/installed.txt
+	@for d in $$(grep -o '^.*/quorix/' $(BUILD)/installed.txt | sort -u); do rmdir "$$d" 2>/dev/null || true; done
+	@rm -f $(BUILD)/installed.txt
+	@echo "Removed the files listed by the install."
+
+# The Debian package, build-package/package/quorix_<version>_<arch>.deb: a
+# build of its own with Debian's hardening flags and the shared ncurses.
+PACKAGE_BUILD ?= build-package
+package: deps-package
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	  CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DQUORIX_TESTS=OFF -DQUORIX_STATIC_CURSES=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target quorix question_table
+	@cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null
+	@ls $(PACKAGE_BUILD)/package/*.deb
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -43,10 +95,11 @@ test: build
 
 # The libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer:
 # the seed corpus in tests/fuzz/corpus replayed, then each target fuzzed for
-# FUZZ_SECONDS. A crasher is left in build-fuzz/ and fails the run: keep it in
-# the corpus once it is fixed.
+# FUZZ_SECONDS, with tests/fuzz/TARGET.dict where there is one; an input that
+# runs a minute counts as a hang. A crasher is left in build-fuzz/ and fails
+# the run: keep it in the corpus once it is fixed.
 FUZZ_SECONDS ?= 20
-FUZZ_TARGETS := keys mem dat
+FUZZ_TARGETS := keys mem dat frame game
 fuzz: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DQUORIX_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
@@ -54,7 +107,8 @@ fuzz: deps
 	  build-fuzz/fuzz_$$t -runs=0 tests/fuzz/corpus/$$t 2>build-fuzz/replay-$$t.log \
 	    || { cat build-fuzz/replay-$$t.log; exit 1; }; \
 	  mkdir -p build-fuzz/corpus-$$t; \
-	  build-fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/ \
+	  dict=""; [ -f tests/fuzz/$$t.dict ] && dict="-dict=tests/fuzz/$$t.dict"; \
+	  build-fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=60 -artifact_prefix=build-fuzz/ $$dict \
 	    build-fuzz/corpus-$$t tests/fuzz/corpus/$$t 2>build-fuzz/fuzz-$$t.log \
 	    || { tail -40 build-fuzz/fuzz-$$t.log; exit 1; }; \
 	  echo "fuzz_$$t: $$(grep -o 'Done [0-9]* runs' build-fuzz/fuzz-$$t.log), no crash"; \
@@ -62,7 +116,7 @@ fuzz: deps
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
-	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON -DQUORIX_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-sanitize -j $(JOBS) --target quorix_tests
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS) -L unit
 
@@ -88,4 +142,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) build-sanitize build-fuzz $(PACKAGE_BUILD)

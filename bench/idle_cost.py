@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """What the game costs while a player thinks: CPU time, wake-ups and bytes
 written to the terminal during 10 s of countdown and 10 s at the control
-centre, measured on the real binary in tmux.
+centre, measured on the real binary in tmux; then the same waits in a window
+of its own on a virtual X server (Xvfb), with the wait for the number of
+players, where nothing blinks, and the name entry, where the cursor blinks.
 
 Usage: idle_cost.py BUILD_DIR [SECONDS]
 """
@@ -68,14 +70,53 @@ def rss_kb(pid):
 
 def measure(pid, log, seconds):
     cpu0, sw0 = sample(pid)
-    bytes0 = os.path.getsize(log)
+    bytes0 = os.path.getsize(log) if log else 0
     t0 = time.monotonic()
     time.sleep(seconds)
     cpu1, sw1 = sample(pid)
-    bytes1 = os.path.getsize(log)
+    bytes1 = os.path.getsize(log) if log else 0
     dt = time.monotonic() - t0
     return {"cpu %": 100.0 * (cpu1 - cpu0) / dt, "wake-ups/s": (sw1 - sw0) / dt,
             "bytes/s": (bytes1 - bytes0) / dt}
+
+
+def window_rows(folder):
+    """The waits of `quorix --window` on Xvfb: keys from xdotool, the screen
+    read from the window's pixels (the end-to-end test's reader)."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                    "e2e"))
+    import window_test
+    window_test.BINARY = os.path.join(BUILD, "quorix")
+    window_test.GLYPHS = window_test.font_glyphs()
+    display = window_test.Display()
+    game = None
+    rows = []
+    try:
+        game = window_test.WindowGame(display, folder)
+        pid = game.proc.pid
+        game.wait_for("HOW MANY PLAYERS")
+        time.sleep(0.5)
+        rows.append(("window: no blink", measure(pid, None, SECONDS)))
+        game.keys("1")
+        game.wait_for("PLEASE SIGN IN")
+        time.sleep(0.5)
+        rows.append(("window: cursor", measure(pid, None, SECONDS)))  # it blinks
+        game.keys("Return")
+        game.wait_for("CHOOSE YOUR LEVEL")
+        game.keys("1")
+        game.wait_for("PICK YOUR TOPIC")
+        time.sleep(0.5)
+        rows.append(("window: centre", measure(pid, None, SECONDS)))
+        game.keys("Return")
+        game.wait_for("seconds to answer.")
+        time.sleep(0.3)
+        rows.append(("window: countdown", measure(pid, None, min(SECONDS, 25.0))))
+        rss = rss_kb(pid)
+    finally:
+        if game:
+            game.close()
+        display.close()
+    return rows, rss
 
 
 def main():
@@ -117,12 +158,16 @@ def main():
         rss_tune = rss_kb(pid)
     finally:
         subprocess.run(["tmux", "-L", SERVER, "kill-server"], capture_output=True)
+    window, rss_window = window_rows(folder)
+    rows += window
     print("%-16s %8s %12s %10s" % ("wait", "cpu %", "wake-ups/s", "bytes/s"))
     for name, r in rows:
         print("%-16s %8.3f %12.2f %10.1f" % (name, r["cpu %"], r["wake-ups/s"], r["bytes/s"]))
     print("new question screen: %d bytes to the terminal" % screen_bytes)
     print("resident memory: %.1f MB at the control centre before any tune, %.1f MB after one"
           % (rss_centre / 1024.0, rss_tune / 1024.0))
+    print("resident memory in a window: %.1f MB in the countdown (bytes/s: no terminal)"
+          % (rss_window / 1024.0))
 
 
 if __name__ == "__main__":

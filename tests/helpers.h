@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dbf.h"
+#include "platform/files.h"
 #include "questions/decrypt.h"
 
 namespace qx::testing {
@@ -23,6 +24,16 @@ inline std::string scratch_folder() {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
+}
+
+// A file's bytes, or `fallback` when it cannot be read.
+inline std::string read_or(platform::Files& files, const std::string& name,
+                           const std::string& fallback) {
+    try {
+        return files.read(name);
+    } catch (const platform::FileError&) {
+        return fallback;
+    }
 }
 
 // A question table with one record, enough to start the game.

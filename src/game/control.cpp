@@ -15,11 +15,6 @@ namespace {
 
 namespace key = platform::key;
 
-// The cell of the current player for topic t.
-int cell(const GameState& g, int topic) {
-    return 6 * (g.WHICHONE - 1) + topic;
-}
-
 bool yes(int k) {
     return k == 'Y' || k == 'y';
 }
@@ -34,15 +29,15 @@ bool drop_out(GameState& g) {
         FIXUP(g, true, 2);
         return false;
     }
-    if (g.TRIES[6 * g.PLAYERS] == 0) XIT(g);
-    if (g.COMPLETE[g.PLAYERS] < 1) {
+    if (g.players.TRIES[Players::total(g.PLAYERS)] == 0) XIT(g);
+    if (g.players.COMPLETE[g.PLAYERS] < 1) {
         SQUARE(g, "SEE SCORES (Y/N)?", 13, false);
         if (!yes(g.keyboard.wait(std::nullopt))) XIT(g);
     }
     g.FINAL = true;
     SCORE(g, "F");
     g.FINAL = false;
-    g.WHICHONE = 1;
+    g.control.WHICHONE = 1;
     return true;
 }
 
@@ -54,7 +49,7 @@ void game_over(GameState& g) {
     g.keyboard.wait(10.0);
     SCORE(g, "F");
     g.FINAL = false;
-    g.WHICHONE = 1;
+    g.control.WHICHONE = 1;
 }
 
 // One turn: the current player picks until a topic is asked or the game ends.
@@ -62,15 +57,15 @@ void turn(GameState& g) {
     // The picker reads this at once and draws the highlight without a wait.
     g.keyboard.push(key::PgDn);
     g.colour(6);
-    CNTR(g, g.PLAYER[g.WHICHONE], 6);
+    CNTR(g, g.players.PLAYER[g.control.WHICHONE], 6);
     CNTR(g, "PICK YOUR TOPIC", 7);
     for (;;) {
-        g.GETOUT = false;
-        g.XNUM = g.CHOICE;
+        g.bar.GETOUT = false;
+        g.control.XNUM = g.control.CHOICE;
         PICKEM(g);
         g.MEMVAR[6] = g.screen.save();
-        if (g.CHOICE >= 1 && g.CHOICE <= 5) {
-            g.POPPING = false;
+        if (g.control.CHOICE >= 1 && g.control.CHOICE <= 5) {
+            g.control.POPPING = false;
             ANALYZE(g);
             return;
         }
@@ -79,7 +74,7 @@ void turn(GameState& g) {
         switch (k) {
             case key::Esc:
                 pulled_down = false;
-                if (!g.POPPING && drop_out(g)) return;
+                if (!g.control.POPPING && drop_out(g)) return;
                 break;
             case key::AltS:
                 SCORE(g, "M", 0, "X");
@@ -103,13 +98,13 @@ void turn(GameState& g) {
             // game-end sequence has run there, and this game is over.
             if (g.FINAL) {
                 g.FINAL = false;
-                g.WHICHONE = 1;
+                g.control.WHICHONE = 1;
                 return;
             }
         }
         g.keyboard.clear_typeahead();
-        g.CHOICE = g.XNUM;
-        g.POPPING = false;
+        g.control.CHOICE = g.control.XNUM;
+        g.control.POPPING = false;
     }
 }
 
@@ -134,9 +129,10 @@ void draw_topic_box(GameState& g, int topic, BoxStyle style, bool further_lines)
         fill = 112;
     }
     g.colour(colour);
-    g.screen.clear(g.ROW, col, g.ROW + 4, col + 14);
-    BOX(g, g.ROW, col, g.ROW + 4, col + 14, g.COLOR[10].text, fill, 1, 8);
-    g.screen.say(topic == 2 || topic == 5 ? g.ROW + 1 : g.ROW + 2, col + 1, g.CATEGORY[topic]);
+    g.screen.clear(g.control.ROW, col, g.control.ROW + 4, col + 14);
+    BOX(g, g.control.ROW, col, g.control.ROW + 4, col + 14, g.COLOR[10].text, fill, 1, 8);
+    g.screen.say(topic == 2 || topic == 5 ? g.control.ROW + 1 : g.control.ROW + 2, col + 1,
+                 g.CATEGORY[topic]);
     if (further_lines) {
         if (topic == 2) g.screen.say(17, 19, "Computing");
         if (topic == 5) {
@@ -153,38 +149,37 @@ int PICKEM(GameState& g) {
         HELP(g, "P");
         k = g.keyboard.wait(std::nullopt);
     }
-    if (g.CHOICE >= 1 && g.CHOICE <= 5) draw_topic_box(g, g.CHOICE, BoxStyle::Normal);
+    if (g.control.CHOICE >= 1 && g.control.CHOICE <= 5)
+        draw_topic_box(g, g.control.CHOICE, BoxStyle::Normal);
     if (k == key::Esc) {
-        g.CHOICE = 0;
+        g.control.CHOICE = 0;
         return 0;
     }
-    if (k == key::Left || k == key::Down) g.COLUMN = g.COLUMN == 1 ? 65 : g.COLUMN - 16;
-    if (k == key::Right || k == key::Up) g.COLUMN = g.COLUMN == 65 ? 1 : g.COLUMN + 16;
-    g.CHOICE = column_topic(g.COLUMN);
-    const bool completed = g.TRIES[cell(g, g.CHOICE)] >= 10;
+    if (k == key::Left || k == key::Down)
+        g.control.COLUMN = g.control.COLUMN == 1 ? 65 : g.control.COLUMN - 16;
+    if (k == key::Right || k == key::Up)
+        g.control.COLUMN = g.control.COLUMN == 65 ? 1 : g.control.COLUMN + 16;
+    g.control.CHOICE = column_topic(g.control.COLUMN);
+    const bool completed = g.players.completed(g.control.WHICHONE, g.control.CHOICE);
     const bool refused = k == key::Enter && completed;
-    draw_topic_box(g, g.CHOICE, completed ? BoxStyle::Completed : BoxStyle::Open, !refused);
-    g.XNUM = g.CHOICE;
+    draw_topic_box(g, g.control.CHOICE, completed ? BoxStyle::Completed : BoxStyle::Open, !refused);
+    g.control.XNUM = g.control.CHOICE;
     if (refused) {
         g.colour(11);
-        g.screen.say(g.ROW + 2, g.COLUMN + 1, " COMPLETED! ");
-        g.CHOICE = 0;
+        g.screen.say(g.control.ROW + 2, g.control.COLUMN + 1, " COMPLETED! ");
+        g.control.CHOICE = 0;
     }
-    if (k != key::Enter) g.CHOICE = 0;
+    if (k != key::Enter) g.control.CHOICE = 0;
     return 0;
 }
 
 void M(GameState& g) {
     ProcScope scope(g, "M");
-    g.WHICHONE = 1;
-    g.CHOICE = 1;
-    g.ROW = 15;
-    g.COLUMN = 1;
-    g.POPPING = false;
+    g.control = Control{};
     for (;;) {
         FIXUP(g, true);
         g.keyboard.clear_typeahead();
-        g.GETOUT = false;
+        g.bar.GETOUT = false;
         if (g.FINAL)
             game_over(g);
         else

@@ -1,8 +1,20 @@
+// The control centre: the loop M between questions and the topic picker, and
+// the variables M owns, which the procedures it calls read and write.
 #pragma once
 
-#include "game/state.h"
-
 namespace qx {
+
+class GameState;
+
+// Created with their start values each time M starts.
+struct Control {
+    int WHICHONE = 1;      // the player whose turn it is
+    int CHOICE = 1;        // the topic picked (0: none), or under the highlight
+    int XNUM = 0;          // the topic under the highlight, across picker calls
+    int ROW = 15;          // top row of the topic boxes
+    int COLUMN = 1;        // left column of the highlighted box
+    bool POPPING = false;  // the last Esc only closed the menu bar
+};
 
 // The control-centre loop; never returns (the program ends in XIT).
 [[noreturn]] void M(GameState& g);

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "game/menu.h"
+#include "game/menubar.h"
 #include "platform/keyboard.h"
 
 namespace qx {

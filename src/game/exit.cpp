@@ -11,12 +11,12 @@ namespace qx {
 namespace {
 
 constexpr std::array<std::string_view, 4> kSupport = {
-    "Quorix keeps its files in the folder it starts in:",
-    "QRX1.DAT questions, QRX1.MEM settings and top four.",
+    "Quorix keeps QRX1.MEM, the settings and top four, in",
+    "its folder: where it starts, or ~/.local/share/quorix.",
     "Run-time failures are written to ERROR.LOG there.",
     "Press F1 at any prompt for help while you play."};
-constexpr std::array<std::string_view, 3> kContact = {
-    "Help and bug reports:", "see README.md that came", "with this game."};
+constexpr std::array<std::string_view, 3> kContact = {"Help: man quorix", "Bugs: the Quorix",
+                                                      "issue tracker"};
 
 constexpr bool fits(auto lines, std::size_t width) {
     for (auto l : lines)

@@ -7,7 +7,7 @@
 
 #include "game/entry.h"
 #include "game/exit.h"
-#include "game/menu.h"
+#include "game/menubar.h"
 #include "game/screenkit.h"
 #include "results/score.h"
 #include "support/box.h"
@@ -24,9 +24,9 @@ using platform::Printer;
 // The help screen's notice, rows 2 to 10 from column 1.
 constexpr std::array<std::string_view, 9> kNotice = {
     "\"QUORIX Part 1\" - a timed trivia quiz for one to four players.",
-    "Copyright (c) 2026 the Quorix developers. All rights reserved.",
-    "This program is provided as is, without warranty of any kind; you use it",
-    "at your own risk.",
+    "Copyright (c) 2026 the Quorix developers. The program is free software under",
+    "the MIT License and the questions are under Creative Commons Attribution 4.0;",
+    "both come as is, without warranty of any kind.",
     "",
     "Keys: F1 shows this screen. Alt-O Options, Alt-S Score, Alt-H High Scores and",
     "Alt-X eXit open the menu bar; Left and Right move along it, Esc closes it.",
@@ -34,9 +34,9 @@ constexpr std::array<std::string_view, 9> kNotice = {
     "and Esc asks whether to drop out."};
 // How to reach the people who keep the game: centred on rows 15 to 17.
 constexpr std::array<std::string_view, 3> kContact = {
-    "Found a problem or a wrong answer? Please report it",
-    "on the Quorix project's issue tracker, and attach",
-    "ERROR.LOG from the game's folder if there is one."};
+    "Found a problem or a wrong answer? Please report it on the",
+    "Quorix project's issue tracker, with ERROR.LOG from the game's",
+    "folder if there is one. The manual: man quorix."};
 
 constexpr bool fit(auto lines, std::size_t width) {
     for (auto l : lines)
@@ -48,7 +48,7 @@ static_assert(fit(kNotice, 78) && fit(kContact, 80));
 // A pull-down may open unless it is open already, the bar is closing, or
 // the neighbours are nested as deep as they may go.
 bool may_open(const GameState& g, std::string_view caller, std::string_view self) {
-    return caller != self && !g.GETOUT && pulldown_may_open(g);
+    return caller != self && !g.bar.GETOUT && pulldown_may_open(g);
 }
 
 // A sub-menu of the Options pull-down in a box over the plain control centre.
@@ -72,9 +72,9 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
     g.screen.say(0, 0, " Options ");
     PulldownScope open(g);
 
-    g.STAYING = true;
+    g.bar.STAYING = true;
     int current = 1;
-    while (g.STAYING) {
+    while (g.bar.STAYING) {
         g.colour(4);
         g.screen.say(0, 0, " Options ");
         g.colour(9);
@@ -99,7 +99,7 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
             // An arrow there opened a neighbour and the bar was closed: the
             // sub-menu used up one of the queued Esc presses, so queue them
             // afresh for the pull-downs still waiting underneath.
-            if (g.GETOUT) ESC(g, "S");
+            if (g.bar.GETOUT) ESC(g, "S");
         } else if (choice == 2) {
             std::vector<MenuItem> ports;
             for (std::size_t i = 0; i < Printer::kPorts.size(); ++i)
@@ -115,7 +115,7 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
         } else {
             ESC(g, "S");
         }
-        if (g.STAYING) FIXUP(g, false);
+        if (g.bar.STAYING) FIXUP(g, false);
     }
 }
 
@@ -133,7 +133,7 @@ void X1(GameState& g, std::string_view caller, int, std::string_view) {
     // has completed a topic: not during a sign-in, whose arrays still hold
     // the game just scored, and not while the final scoring runs.
     const bool end_game =
-        caller != "SIGNUP" && !g.signing_in && !g.FINAL && g.COMPLETE[g.PLAYERS] > 0;
+        caller != "SIGNUP" && !g.signing_in && !g.FINAL && g.players.COMPLETE[g.PLAYERS] > 0;
     const int bottom = end_game ? 4 : 3;
     g.screen.clear(1, 35, bottom, 51);
     BOX(g, 1, 35, bottom, 51, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
@@ -157,9 +157,9 @@ void ESC(GameState& g, std::string_view caller) {
     ProcScope scope(g, "ESC");
     if (caller == "ESC") return;
     KEYSET(g, " ", " ", false);
-    g.STAYING = false;
-    g.GETOUT = true;
-    g.POPPING = true;
+    g.bar.STAYING = false;
+    g.bar.GETOUT = true;
+    g.control.POPPING = true;
     g.keyboard.clear_typeahead();
     g.keyboard.push({platform::key::Esc, platform::key::Esc});
 }

@@ -5,21 +5,26 @@
 #include <cmath>
 #include <new>
 
+#include "build_config.h"
 #include "game/control.h"
 #include "game/exit.h"
-#include "game/menu.h"
+#include "game/menubar.h"
+#include "game/pulldown.h"
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "game/signin.h"
+#include "platform/home.h"
 #include "questions/rnum.h"
 #include "questions/table.h"
+#include "results/dean.h"
+#include "results/score.h"
 #include "support/box.h"
 #include "support/printer.h"
 
 namespace qx {
 namespace {
 
-constexpr const char* kTable = "QRX1.DAT";
+constexpr const char* kTable = platform::kTableFile;
 constexpr std::string_view kCrLf = "\r\n";
 
 // The comparison in force before start-up sets whole-text equality: a word
@@ -37,7 +42,7 @@ void title_box(GameState& g) {
     BOX(g, 8, 20, 12, 58, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
     g.screen.say(9, 23, g.MEMVAR[8]);
     g.screen.say(10, 23, "(c) 2026 the Quorix developers");
-    g.screen.say(11, 23, "All rights reserved.");
+    g.screen.say(11, 23, "MIT License; questions CC BY 4.0.");
 }
 
 void open_table(GameState& g, const std::string& name) {
@@ -125,69 +130,76 @@ void NODAT(GameState& g, const std::string& file) {
     XIT(g, kExitNoTable);
 }
 
-void QRX1(GameState& g, const std::vector<std::string>& words) {
-    ProcScope scope(g, "QRX1");
-    // 1. Command line and the monochrome decision.
-    g.MONO = !g.io.colour_display;
-    const CommandLine cl = parse_command_line(words);
-    if (cl.mono) g.MONO = true;
-    g.table_location = cl.location;
-    // 2-5. Display and input settings, hot keys.
-    g.OLDCOLOR = g.screen.colour();
-    g.screen.show_cursor(false);
+void prepare(GameState& g, bool saved_settings) {
     g.io.printer.margin = 5;
-    g.hotkeys[platform::key::F1] = "HELP";
+    // The hot keys, and the procedures their bindings may start: only the
+    // main procedure knows them all, so the code that merely consults the
+    // table does not bring every pull-down with it.
+    g.bar.procedures = {
+        {"HELP", &HELP}, {"SMENU", &SMENU}, {"SCORE", &SCORE}, {"DEAN", &DEAN}, {"X1", &X1}};
+    g.bar.hotkeys[platform::key::F1] = "HELP";
     KEYSET(g, " ", " ", false);
-    // 6-7. Defaults of the saved settings and the seed.
+    // The saved settings' defaults, and a seed from the clock until the
+    // settings file gives its own.
     g.mem = SavedSettings{};
     g.mem.ZS = seed_from_seconds(g.io.clock.now().second);
-    // 8-9. Text slots and flags.
     for (int slot = 1; slot <= 23; ++slot) g.MEMVAR[slot].clear();
     g.FINAL = false;
-    g.GETOUT = false;
+    g.bar.GETOUT = false;
     g.MEMVAR[2] = kCrLf;
     g.MEMVAR[3] = g.MEMVAR[2] + g.MEMVAR[2];
     g.MEMVAR[7] = "PRESS <ENTER> TO CONTINUE";
     g.MEMVAR[8] = "QUORIX Part 1";
-    g.MEMVAR[9] = "1.23";
+    g.MEMVAR[9] = build::kVersion;
     g.MEMVAR[10] = "Press <P> to Print";
     g.MEMVAR[23] = "E X T R A !";
     g.PLAYERS = 1;
-    g.STAYING = true;
-    // 10-11. Saved settings. A state of 0 would make every draw the same, and
-    // so would any other state from which RNUM soon repeats (0.5 maps to
-    // itself): they all give way to the same fallback.
-    load_settings(g);
-    if (poor_random_state(g.mem.ZS)) g.mem.ZS = kFallbackState;
-    // 12-13. Printer: the port's spool file opens at the first print.
+    g.bar.STAYING = true;
+    if (saved_settings) {
+        // A state of 0 would make every draw the same, and so would any other
+        // state from which RNUM soon repeats (0.5 maps to itself): they all
+        // give way to the same fallback.
+        load_settings(g);
+        if (poor_random_state(g.mem.ZS)) g.mem.ZS = kFallbackState;
+    }
+    // The port's spool file opens at the first print.
     g.printer_device = g.mem.LPT1;
     g.io.printer.open(g.printer_device);
     PSETUP(g);
-    // 14-15. Colour table, topic captions, player arrays.
     fill_colour_table(g);
     const char* captions[] = {"  Literature", " Science and", "   History",
                               "  Geography",  "  Sport and",  "TOTAL:"};
     for (int k = 1; k <= 6; ++k) g.CATEGORY[k] = captions[k - 1];
-    g.SCORE.fill(0);
-    g.TRIES.fill(0);
-    g.RATE.fill(" NC");
-    g.COMPLETE.fill(0);
-    g.PLAYER.fill(std::string(15, ' '));
-    // 16. The question table, here or where the command line says.
+    g.players.reset();
+    g.players.PLAYER.fill(std::string(kNameWidth, ' '));
+}
+
+void QRX1(GameState& g, const std::vector<std::string>& words) {
+    ProcScope scope(g, "QRX1");
+    // A display that shows no colours, or MONO on the command line, takes
+    // the monochrome column of the colour table.
+    g.MONO = !g.io.colour_display;
+    const CommandLine cl = parse_command_line(words);
+    if (cl.mono) g.MONO = true;
+    g.table_location = cl.location;
+    g.OLDCOLOR = g.screen.colour();
+    g.screen.show_cursor(false);
+    prepare(g, true);
+    // The question table, here or where the command line says.
     if (g.io.files.exists(kTable))
         open_table(g, kTable);
     else if (!g.table_location.empty() && g.io.files.exists(g.table_location + kTable))
         open_table(g, g.table_location + kTable);
     else
         NODAT(g, kTable);
-    // 17-18. Title, for a second or until a key.
+    // The title, for a second or until a key.
     title_box(g);
     g.keyboard.wait(1.0);
-    // 19-21. The control centre is painted and kept before the first
-    // sign-in, not after: a pull-down opened during the name entry puts it
-    // back to draw on, as it does at every later sign-in, instead of piling
-    // up over the sign-in box. Nothing of it shows: the sign-in paints over
-    // it before the terminal is next drawn.
+    // The control centre is painted and kept before the first sign-in, not
+    // after: a pull-down opened during the name entry puts it back to draw
+    // on, as it does at every later sign-in, instead of piling up over the
+    // sign-in box. Nothing of it shows: the sign-in paints over it before
+    // the terminal is next drawn.
     paint_control_centre(g);
     g.MEMVAR[5] = g.screen.save();
     SIGNUP(g);

@@ -21,6 +21,14 @@ double seed_from_seconds(int seconds);
 // Runs the program to its end; returns the exit status.
 int run(GameState& g, const std::vector<std::string>& words);
 
+// The start-up state as the main procedure builds it before it opens the
+// question table: printer margin, hot keys and their procedures, the saved
+// settings (their defaults, then QRX1.MEM when `saved_settings`), text
+// slots and flags, printer control strings, colour table, topic captions and
+// empty player arrays. The display settings (colour column, cursor) are the
+// caller's.
+void prepare(GameState& g, bool saved_settings);
+
 // The program's entry; ends only by throwing ProgramExit (or a Failure,
 // which run() hands to the error handling).
 void QRX1(GameState& g, const std::vector<std::string>& words);

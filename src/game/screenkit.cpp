@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/menu.h"
+#include "game/menubar.h"
 
 namespace qx {
 namespace {

@@ -187,11 +187,10 @@ void decode_settings(std::string_view bytes, SavedSettings& s) {
         const unsigned char* value = p + pos;
         switch (v.type) {
             case 'C':
-                // The text ends at its zero byte, even when a damaged length
-                // runs on past it into the records that follow.
-                v.text.assign(
-                    reinterpret_cast<const char*>(value),
-                    strnlen(reinterpret_cast<const char*>(value), need == 0 ? 0 : need - 1));
+                // Every byte but the last belongs to the text, zero bytes
+                // included, as a RESTORE reads it: a text is written back
+                // exactly as it was read.
+                v.text.assign(reinterpret_cast<const char*>(value), need == 0 ? 0 : need - 1);
                 break;
             case 'N':
             case 'D':
@@ -211,11 +210,16 @@ void decode_settings(std::string_view bytes, SavedSettings& s) {
 }
 
 void load_settings(GameState& g) {
-    if (!g.io.files.exists(kSettingsFile)) return;
-    // Beyond the bound the file is damaged: what lies there is ignored.
-    const auto bytes = g.io.files.read(kSettingsFile, kSettingsFileBound);
-    if (!bytes) fail_open("RESTORE FROM", kSettingsFile, g.io.files.last_error());
-    decode_settings(*bytes, g.mem);
+    auto& files = g.io.files;
+    // The folder is locked by now: a temporary file here is a killed run's.
+    files.remove_leftover(kSettingsFile);
+    if (!files.exists(kSettingsFile)) return;
+    try {
+        // Beyond the bound the file is damaged: what lies there is ignored.
+        decode_settings(files.read(kSettingsFile, kSettingsFileBound), g.mem);
+    } catch (const platform::FileError& e) {
+        fail_open("RESTORE FROM", kSettingsFile, e.os_error);
+    }
 }
 
 void save_settings(GameState& g) {

@@ -6,7 +6,7 @@
 
 #include "game/entry.h"
 #include "game/exit.h"
-#include "game/menu.h"
+#include "game/menubar.h"
 #include "game/screenkit.h"
 #include "platform/keyboard.h"
 #include "questions/table.h"
@@ -62,7 +62,7 @@ void SIGNUP(GameState& g) {
     KEYSET(g, " ", " ", false);
 
     // 1-3.
-    g.PLAYER.fill(std::string(15, ' '));
+    g.players.PLAYER.fill(std::string(kNameWidth, ' '));
     welcome_box(g);
     // 4-5. The number of players.
     g.colour(6);
@@ -80,26 +80,27 @@ void SIGNUP(GameState& g) {
     for (int n = 1; n <= g.PLAYERS; ++n) {
         const std::string label = "Player " + std::to_string(n) + ":";
         g.screen.say(9 + n, 20, label);
-        fields.push_back({9 + n, 20 + static_cast<int>(label.size()) + 1, 15, &g.PLAYER[n], true});
+        fields.push_back(
+            {9 + n, 20 + static_cast<int>(label.size()) + 1, 15, &g.players.PLAYER[n], true});
     }
     g.screen.show_cursor(true);
     edit_fields(g, "SIGNUP", fields);
     g.screen.show_cursor(false);
-    if (g.GETOUT) {
+    if (g.bar.GETOUT) {
         // The bar was opened and closed during the entry: its queued Esc
         // presses ended the entry, and none may answer the level for the
         // players. The pull-down drew over the box: draw it again.
         g.keyboard.clear_typeahead();
-        g.GETOUT = false;
-        g.POPPING = false;
+        g.bar.GETOUT = false;
+        g.control.POPPING = false;
         KEYSET(g, " ", " ", false);
         welcome_box(g);
     }
 
     // 9. Blank fields get default names.
     for (int n = 1; n <= g.PLAYERS; ++n) {
-        const std::string name = strip_blanks(g.PLAYER[n]);
-        g.PLAYER[n] = name.empty() ? "Player " + std::to_string(n) : name;
+        const std::string name = strip_blanks(g.players.PLAYER[n]);
+        g.players.PLAYER[n] = name.empty() ? "Player " + std::to_string(n) : name;
     }
 
     // 10-11. The level.
@@ -116,12 +117,7 @@ void SIGNUP(GameState& g) {
     // 12-14. A fresh game.
     SQUARE(g, "ONE MOMENT", "RANDOMIZING QUESTIONS");
     g.screen.show();
-    for (int c = 1; c <= 24; ++c) {
-        g.SCORE[c] = 0;
-        g.TRIES[c] = 0;
-        g.RATE[c] = " NC";
-    }
-    for (int p = 1; p <= 4; ++p) g.COMPLETE[p] = 0;
+    g.players.reset();
     clear_all_marks(g);
 }
 

@@ -1,60 +1,26 @@
-// The program-wide state of the game: text slots, colour table, flags, saved
-// settings, player arrays and the control centre's variables, created once by
-// the main procedure and handed by reference to every procedure.
+// The program-wide state of the game, created once by the main procedure
+// and handed by reference to every procedure: its own text slots, colour
+// table, flags and saved settings, and the parts other owners keep (the
+// player arrays, the control centre's variables, the menu bar's state, what
+// BOX remembers).
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <source_location>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "game/control.h"
+#include "game/menubar.h"
 #include "platform/dbf.h"
 #include "platform/platform.h"
 #include "questions/draw_index.h"
+#include "results/players.h"
+#include "support/array1.h"
 #include "support/box.h"
 #include "support/errors.h"
 
 namespace qx {
-
-// A 1-based subscript that remembers where it was written, so that an index
-// out of range is reported with the line of the statement that used it.
-struct Subscript {
-    Subscript(long v, std::source_location w = std::source_location::current())  // NOLINT
-        : value(v), where(w) {}
-    long value;
-    std::source_location where;
-};
-
-// A fixed-size array indexed from 1, as the game's tables are numbered.
-template <class T, std::size_t N>
-class Array1 {
-  public:
-    explicit Array1(const char* name, const T& fill = T{}) : name_(name) { cells_.fill(fill); }
-
-    T& operator[](Subscript s) { return cells_[check(s)]; }
-    const T& operator[](Subscript s) const { return cells_[check(s)]; }
-
-    static constexpr long size() { return static_cast<long>(N); }
-    const char* name() const { return name_; }
-    void fill(const T& value) { cells_.fill(value); }
-    auto begin() { return cells_.begin(); }
-    auto end() { return cells_.end(); }
-    auto begin() const { return cells_.begin(); }
-    auto end() const { return cells_.end(); }
-
-  private:
-    std::size_t check(const Subscript& s) const {
-        if (s.value < 1 || s.value > size())
-            fail_subscript(std::string(name_) + "[_1]", s.value, s.where);
-        return static_cast<std::size_t>(s.value - 1);
-    }
-    const char* name_;
-    std::array<T, N> cells_{};
-};
 
 // One record of the settings file: a variable whose name begins with "_".
 struct MemVar {
@@ -90,9 +56,6 @@ struct ColourEntry {
     int attr = 0;                     // entries 13 and 14
 };
 
-// A procedure that a hot key can start: (caller, line, variable).
-using HotProc = void (*)(GameState&, std::string_view, int, std::string_view);
-
 class GameState {
   public:
     explicit GameState(platform::Platform io);
@@ -105,28 +68,17 @@ class GameState {
     bool MONO = false;
     platform::ColourSetting OLDCOLOR;
     bool FINAL = false;
-    bool GETOUT = false;
     int PLAYERS = 1;
-    bool STAYING = true;
 
     SavedSettings mem;
 
     Array1<std::string, 23> MEMVAR{"MEMVAR"};
     Array1<ColourEntry, 15> COLOR{"COLOR"};
     Array1<std::string, 6> CATEGORY{"CATEGORY"};
-    Array1<int, 24> SCORE{"SCORE", 0};
-    Array1<std::string, 4> PLAYER{"PLAYER", std::string(15, ' ')};
-    Array1<int, 24> TRIES{"TRIES", 0};
-    Array1<int, 4> COMPLETE{"COMPLETE", 0};
-    Array1<std::string, 24> RATE{"RATE", " NC"};
 
-    // The control centre's variables.
-    int WHICHONE = 1;
-    int CHOICE = 1;
-    int XNUM = 0;
-    int ROW = 0;
-    int COLUMN = 0;
-    bool POPPING = false;
+    Players players;
+    Control control;
+    MenuBar bar;
 
     // A sign-in is running: no game is in progress, so none can be ended.
     bool signing_in = false;
@@ -138,11 +90,6 @@ class GameState {
     // Where the command line said the table may be ("" for nowhere).
     std::string table_location;
 
-    // Hot keys: key code to the name of the procedure it starts.
-    std::map<int, std::string> hotkeys;
-    // Pull-downs open at once, each neighbour nested in the one it was
-    // opened from (see PulldownScope).
-    int pulldowns_open = 0;
     // The device printer output goes to.
     std::string printer_device;
 

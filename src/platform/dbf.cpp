@@ -15,6 +15,8 @@
 #include <fstream>
 #include <utility>
 
+#include "platform/files.h"
+
 namespace qx::platform {
 namespace {
 
@@ -116,8 +118,13 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
     t.path_ = path;
     t.alias_ = alias;
     t.read_only_ = access == Access::ReadOnly;
-    t.fd_ = ::open(path.c_str(), (t.read_only_ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    if (t.fd_ < 0) throw DbfOpenError(path + ": " + std::strerror(errno), errno);
+    // A shared table may well be reached through a link, but it must be a
+    // regular file: a FIFO under its name would hang the game.
+    try {
+        t.fd_ = open_regular(path, t.read_only_ ? O_RDONLY : O_RDWR, Links::Follow);
+    } catch (const FileError& e) {
+        throw DbfOpenError(e.what(), e.os_error);
+    }
     if (!t.read_only_ && write_protected_fd(t.fd_))
         throw DbfOpenError(path + ": write-protected", EACCES);
 
@@ -261,6 +268,7 @@ DbfTable& DbfTable::operator=(DbfTable&& o) noexcept {
         record_length_ = o.record_length_;
         count_ = o.count_;
         recno_ = o.recno_;
+        stamped_ = o.stamped_;
         release();
         base_ = std::exchange(o.base_, nullptr);
         size_ = std::exchange(o.size_, 0);
@@ -378,6 +386,27 @@ void DbfTable::put(std::string_view name, std::string_view bytes) {
     }
     // A mapping shows the write already; a buffer is kept in step by hand.
     if (buffer_) std::memcpy(buffer_.get() + header_length_ + at, v.data(), v.size());
+    if (!stamped_) stamp_update_date();
+}
+
+void DbfTable::stamp_update_date() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const char date[3] = {static_cast<char>(tm.tm_year),  // years since 1900
+                          static_cast<char>(tm.tm_mon + 1), static_cast<char>(tm.tm_mday)};
+    int done = 0;
+    while (done < 3) {
+        const ssize_t n = ::pwrite(fd_, date + done, 3 - done, 1 + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            throw DbfIoError(path_ + ": " + std::strerror(error), error);
+        }
+        done += static_cast<int>(n);
+    }
+    if (buffer_) std::memcpy(buffer_.get() + 1, date, 3);
+    stamped_ = true;
 }
 
 void DbfTable::put_logical(std::string_view name, bool value) {

@@ -86,8 +86,10 @@ class DbfTable {
     double get_number(std::string_view field) const;
 
     // Writes the field of the current record back to the file at once,
-    // padded with blanks (or cut) to the field's width. Throws DbfIoError,
-    // always so on a table opened read-only.
+    // padded with blanks (or cut) to the field's width. The first write
+    // after opening also stamps today's date as the header's date of last
+    // update, as dBASE programs do. Throws DbfIoError, always so on a table
+    // opened read-only.
     void put(std::string_view field, std::string_view bytes);
     void put_logical(std::string_view field, bool value);
 
@@ -101,10 +103,12 @@ class DbfTable {
     // Throws DbfIoError when the file lost its end while it was mapped.
     void check_intact() const;
     void release();
+    void stamp_update_date();
 
     int fd_ = -1;
     std::uint64_t serial_ = 0;
     bool read_only_ = false;
+    bool stamped_ = false;
     std::string path_;
     std::string alias_;
     std::vector<DbfField> fields_;

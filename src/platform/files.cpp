@@ -1,25 +1,49 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace qx::platform {
 namespace {
 
-bool write_all(int fd, std::string_view bytes) {
+// Fewer bytes than asked without an error code: a device or file system
+// that took no more, as a full disk does.
+bool write_all(int fd, std::string_view bytes, int& error) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool pwrite_all(int fd, std::string_view bytes, off_t at, int& error) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+[[noreturn]] void fail(const std::string& path, int error) {
+    throw FileError(path + ": " + std::strerror(error), error);
 }
 
 std::string folder_of(const std::string& path) {
@@ -27,7 +51,37 @@ std::string folder_of(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+mode_t creation_mode() {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return 0644 & ~m;
+}
+
+// Closes on every way out of a scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 }  // namespace
+
+int open_regular(const std::string& path, int flags, Links links, mode_t mode) {
+    flags |= O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    const int fd = ::open(path.c_str(), flags, mode);
+    if (fd < 0) fail(path, errno);
+    Descriptor guard{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) fail(path, errno);
+    if (!S_ISREG(st.st_mode)) fail(path, S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile);
+    // Reads and writes of a regular file never wait long; the descriptor is
+    // handed on blocking, so that no caller has to handle EAGAIN.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) fail(path, errno);
+    guard.fd = -1;
+    return fd;
+}
 
 std::string Files::path(std::string_view name) const {
     if (base_.empty() || base_ == "." || (!name.empty() && name[0] == '/'))
@@ -48,92 +102,116 @@ bool Files::write_protected(std::string_view name) const {
     return ::access(p.c_str(), W_OK) != 0;
 }
 
-std::optional<std::string> Files::read(std::string_view name, std::size_t limit) {
-    const int fd = ::open(path(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        last_error_ = errno;
-        return std::nullopt;
-    }
+std::string Files::read(std::string_view name, std::size_t limit) {
+    const std::string p = path(name);
+    Descriptor fd{open_regular(p, O_RDONLY, Links::Follow)};
     std::string out;
     char buf[16384];
     while (out.size() < limit) {
-        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));
+        const ssize_t n = ::read(fd.fd, buf, std::min(sizeof buf, limit - out.size()));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            last_error_ = errno;
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (n < 0) fail(p, errno);
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return out;
+}
+
+std::string Files::temporary_name(std::string_view name) {
+    const std::size_t slash = name.rfind('/');
+    const std::string_view folder =
+        slash == std::string_view::npos ? "" : name.substr(0, slash + 1);
+    const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    return std::string(folder) + "." + std::string(file) + ".new";
+}
+
+void Files::remove_leftover(std::string_view name) {
+    const std::string tmp = path(temporary_name(name));
+    struct stat st {};
+    // Only a file: a folder or anything else under that name is not ours.
+    if (::lstat(tmp.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+        ::unlink(tmp.c_str());
 }
 
 void Files::replace(std::string_view name, std::string_view bytes) {
     const std::string target = path(name);
-    if (write_protected(name)) {
-        last_error_ = EACCES;
-        throw FileError(target + ": write-protected", EACCES);
-    }
-    // mkstemp creates the file exclusively under a name nobody else holds.
-    std::string tmp =
-        folder_of(target) + "." + std::string(name.substr(name.rfind('/') + 1)) + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        last_error_ = errno;
-        throw FileError(target + ": " + std::strerror(errno), errno);
-    }
-    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
+    if (write_protected(name)) throw FileError(target + ": write-protected", EACCES);
+    const std::string tmp =
+        folder_of(target) + temporary_name(target.substr(target.rfind('/') + 1));
+    // Exclusive creation never follows a link and never opens what is there.
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) fail(tmp, errno);
+    int err = 0;
+    bool ok = write_all(fd, bytes, err);
+    if (ok && ::fsync(fd) != 0) ok = false, err = errno;
     struct stat st {};
-    if (ok && ::stat(target.c_str(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    else if (ok)
-        ::fchmod(
-            fd, 0644 & ~[] {
-                const mode_t m = ::umask(0);
-                ::umask(m);
-                return m;
-            }());
+    if (ok) ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? st.st_mode & 07777 : creation_mode());
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;
     if (!ok) {
         ::unlink(tmp.c_str());
-        last_error_ = err;
-        throw FileError(target + ": " + std::strerror(err), err);
+        fail(target, err);
     }
 }
 
-bool Files::write_whole(std::string_view name, std::string_view text) {
-    const int fd = ::open(path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        last_error_ = errno;
-        return false;
+void Files::create(std::string_view name, std::string_view text) {
+    const std::string p = path(name);
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) fail(p, errno);
+    int err = 0;
+    const bool ok = write_all(fd, text, err) && write_all(fd, "\x1A", err);
+    if (!ok) {
+        // Removed only while the name is still the file made here.
+        struct stat mine {
+        }, named{};
+        if (::fstat(fd, &mine) == 0 && ::lstat(p.c_str(), &named) == 0 &&
+            mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
+            ::unlink(p.c_str());
     }
-    const bool ok = write_all(fd, text) && write_all(fd, "\x1A");
-    if (!ok) last_error_ = errno;
     ::close(fd);
-    return ok;
+    if (!ok) fail(p, err);
 }
 
 void Files::write_from_end(std::string_view name, std::size_t back, std::string_view bytes) {
     const std::string p = path(name);
-    const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        last_error_ = errno;
-        throw FileError(p + ": " + std::strerror(errno), errno);
-    }
-    const off_t end = ::lseek(fd, 0, SEEK_END);
+    Descriptor fd{open_regular(p, O_RDWR, Links::Refuse)};
+    const off_t end = ::lseek(fd.fd, 0, SEEK_END);
+    if (end < 0) fail(p, errno);
     const off_t at = end < static_cast<off_t>(back) ? 0 : end - static_cast<off_t>(back);
-    const bool ok = end >= 0 && ::lseek(fd, at, SEEK_SET) == at && write_all(fd, bytes);
+    // The bytes about to be overwritten, to put back if the write is cut.
+    std::string old(static_cast<std::size_t>(end - at), '\0');
+    const ssize_t got = ::pread(fd.fd, old.data(), old.size(), at);
+    if (got < 0) fail(p, errno);
+    if (static_cast<std::size_t>(got) != old.size()) fail(p, EIO);
+    int err = 0;
+    if (pwrite_all(fd.fd, bytes, at, err)) return;
+    int ignored = 0;
+    if (::ftruncate(fd.fd, end) == 0) pwrite_all(fd.fd, old, at, ignored);
+    fail(p, err);
+}
+
+int Files::open_to_append(std::string_view name) {
+    return open_regular(path(name), O_WRONLY | O_APPEND | O_CREAT, Links::Refuse);
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FolderLock::Outcome FolderLock::take(const std::string& folder) {
+    if (fd_ >= 0) return Outcome::Held;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Outcome::Unavailable;
+    int r;
+    while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (r == 0) {
+        fd_ = fd;
+        return Outcome::Held;
+    }
     const int err = errno;
     ::close(fd);
-    if (!ok) {
-        last_error_ = err;
-        throw FileError(p + ": " + std::strerror(err), err);
-    }
+    return err == EWOULDBLOCK ? Outcome::Busy : Outcome::Unavailable;
 }
 
 }  // namespace qx::platform

@@ -1,8 +1,19 @@
 // Files in the game's folder. Names are looked up exactly as given, relative
 // to one base folder (the current directory in play, a scratch folder in tests).
+//
+// The folder may be shared with other players, so every file is opened
+// without blocking (a FIFO under a game file's name would hang the game) and
+// only a regular file is used. Files the game writes in place (the error log,
+// the spool files) are never reached through a symbolic link: another user's
+// link must not make this game write into a file of its owner's choosing.
+//
+// Every failure throws FileError with the system's error code.
 #pragma once
 
-#include <optional>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,40 +26,82 @@ class FileError : public std::runtime_error {
     int os_error;
 };
 
+// The error code of a name that is there but is no regular file (a FIFO, a
+// device): a directory gives EISDIR, and a symbolic link, where links are not
+// followed, ELOOP.
+inline constexpr int kNotARegularFile = ENXIO;
+
+enum class Links { Follow, Refuse };
+
+// Opens `path` with `flags` (O_CLOEXEC and O_NONBLOCK are added) and returns
+// a blocking descriptor of a regular file. Throws FileError. A flag such as
+// O_TRUNC would act before the file is known to be regular: callers pass none.
+int open_regular(const std::string& path, int flags, Links links, mode_t mode = 0644);
+
 class Files {
   public:
     explicit Files(std::string base = ".") : base_(std::move(base)) {}
 
     std::string path(std::string_view name) const;
+    // True for a regular file, reached through links.
     bool exists(std::string_view name) const;
     // True when the file exists and its permissions forbid writing (judged by
     // the permission bits too, so that it holds when running as root).
     bool write_protected(std::string_view name) const;
 
-    // The whole file, or its first `limit` bytes; nullopt when it cannot be
-    // opened or a read fails (see last_error()).
-    std::optional<std::string> read(std::string_view name,
-                                    std::size_t limit = static_cast<std::size_t>(-1));
+    // The whole file, or its first `limit` bytes.
+    std::string read(std::string_view name, std::size_t limit = static_cast<std::size_t>(-1));
 
-    // Replaces the file with new contents through a fresh temporary file in
-    // the same folder and a rename, so that a failed or interrupted write
-    // leaves the old file as it was. Throws FileError.
+    // Replaces the file with new contents through a temporary file in the
+    // same folder and a rename, so that a failed or interrupted write leaves
+    // the old file as it was. The temporary file has one fixed name per file,
+    // created exclusively: a run killed mid-write leaves at most that one
+    // behind, for remove_leftover to clear, and two writers that do not hold
+    // the folder's lock cannot write into one temporary file.
     void replace(std::string_view name, std::string_view bytes);
+    static std::string temporary_name(std::string_view name);
+    // Removes the temporary file an interrupted replace of `name` left
+    // behind. Only safe while the folder's lock is held.
+    void remove_leftover(std::string_view name);
 
-    // Creates or truncates the file and writes the text and one end-of-file
-    // byte 26; true when every byte was written.
-    bool write_whole(std::string_view name, std::string_view text);
+    // Creates a new file holding the text and one end-of-file byte 26. Fails
+    // (EEXIST) when anything already has the name; a file whose writing
+    // failed is removed again, so the file is either whole or absent.
+    void create(std::string_view name, std::string_view text);
 
     // Writes bytes over the file from `back` bytes before its end (from its
-    // start when it is shorter). Throws FileError.
+    // start when it is shorter), whole or not at all: a write cut short (a
+    // full disk) is undone, the file's old end put back.
     void write_from_end(std::string_view name, std::size_t back, std::string_view bytes);
 
-    // errno of the last failed call, 0 when none failed.
-    int last_error() const { return last_error_; }
+    // A descriptor that appends to the file, creating it when absent; the
+    // caller closes it.
+    int open_to_append(std::string_view name);
 
   private:
     std::string base_;
-    int last_error_ = 0;
+};
+
+// An advisory lock on a folder, held while the object lives and released by
+// the kernel when the process ends in any way. The folder itself is locked,
+// not a lock file: nothing is left behind, and no right to write there is
+// needed to find out that another game runs in it.
+class FolderLock {
+  public:
+    enum class Outcome { Held, Busy, Unavailable };
+
+    FolderLock() = default;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock();
+
+    // Busy when another process holds the lock; Unavailable when the folder
+    // cannot be locked at all (a file system without locks), where the game
+    // runs as it did before folders were locked.
+    Outcome take(const std::string& folder);
+
+  private:
+    int fd_ = -1;
 };
 
 }  // namespace qx::platform

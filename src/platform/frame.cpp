@@ -20,20 +20,11 @@ const std::array<Glyph, 256>& glyphs() {
     static const std::array<Glyph, 256> table = [] {
         std::array<Glyph, 256> t{};
         for (int b = 0; b < 256; ++b) {
-            const char32_t cp = b == 0 ? U' ' : cp437_to_unicode(static_cast<std::uint8_t>(b));
+            std::string utf8;
+            append_utf8(utf8, b == 0 ? U' ' : cp437_to_unicode(static_cast<std::uint8_t>(b)));
             Glyph& g = t[static_cast<std::size_t>(b)];
-            auto byte = [](char32_t v) { return static_cast<char>(static_cast<unsigned char>(v)); };
-            if (cp < 0x80) {
-                g.bytes[0] = byte(cp), g.size = 1;
-            } else if (cp < 0x800) {
-                g.bytes[0] = byte(0xC0 | (cp >> 6)), g.bytes[1] = byte(0x80 | (cp & 0x3F));
-                g.size = 2;
-            } else {  // CP437 has nothing beyond the first plane
-                g.bytes[0] = byte(0xE0 | (cp >> 12));
-                g.bytes[1] = byte(0x80 | ((cp >> 6) & 0x3F));
-                g.bytes[2] = byte(0x80 | (cp & 0x3F));
-                g.size = 3;
-            }
+            g.size = static_cast<std::uint8_t>(std::min(utf8.size(), sizeof g.bytes));
+            std::copy_n(utf8.begin(), g.size, g.bytes);
         }
         return t;
     }();
@@ -180,6 +171,33 @@ void FrameWriter::put(std::string& out, int row, int col, const Cell& cell, cons
     }
 }
 
+// After the character just written at (row, col), the cells to its right
+// that show the same go as one REP where that is shorter. Only a one-byte
+// character is repeated, as tmux repeats nothing else, and the run stops
+// short of the last column, where terminals differ on wrapping a REP and
+// where the bottom-right cell needs its own care. Returns the last column
+// written.
+int FrameWriter::repeat(std::string& out, const Screen& screen, int row, int col,
+                        const Rendition& want) {
+    const std::uint8_t ch = screen.cell(row, col).ch;
+    if (glyphs()[ch].size != 1) return col;
+    const auto same = [&](const Cell& c) {
+        return glyphs()[c.ch].bytes[0] == glyphs()[ch].bytes[0] && glyphs()[c.ch].size == 1 &&
+               rendition(c.attr, traits_.mode) == want;
+    };
+    int end = col;
+    while (end + 1 < kColumns - 1 && same(screen.cell(row, end + 1))) ++end;
+    const int n = end - col;
+    if (n <= 3 + digits(n)) return col;
+    out += "\x1b[";
+    append_number(out, n);
+    out += 'b';
+    for (int c = col + 1; c <= end; ++c)
+        shown_[static_cast<std::size_t>(row * kColumns + c)] = screen.cell(row, c);
+    col_ = end + 1;
+    return end;
+}
+
 std::string FrameWriter::frame(const Screen& screen) {
     std::string out;
     const bool full = !valid_;
@@ -201,6 +219,16 @@ std::string FrameWriter::frame(const Screen& screen) {
                     const bool last = r == traits_.rows - 1 && c == traits_.columns - 1;
                     if (last && traits_.auto_wrap && !traits_.wrap_glitch) continue;
                     put(out, r, c, margin);
+                    // The rest of the margin's row but its last column, as
+                    // in the grid.
+                    const int n = traits_.columns - 2 - c;
+                    if (traits_.repeat_char && n > 3 + digits(n)) {
+                        out += "\x1b[";
+                        append_number(out, n);
+                        out += 'b';
+                        c += n;
+                        col_ = c + 1;
+                    }
                 }
         }
     }
@@ -241,6 +269,7 @@ std::string FrameWriter::frame(const Screen& screen) {
                 continue;
             }
             put(out, r, c, cell, want);
+            if (traits_.repeat_char) c = repeat(out, screen, r, c, want);
         }
     valid_ = true;
     blank_ = false;

@@ -23,9 +23,10 @@ struct TerminalTraits {
     ColourMode mode = ColourMode::Sixteen;
     int rows = kRows;  // the terminal's own size, at least 80 x 25
     int columns = kColumns;
-    bool auto_wrap = true;    // am: writing the last column wraps ...
-    bool wrap_glitch = true;  // xenl: ... only when the next character comes
-    bool insert_char = true;  // ich: the way to fill the bottom-right cell without xenl
+    bool auto_wrap = true;     // am: writing the last column wraps ...
+    bool wrap_glitch = true;   // xenl: ... only when the next character comes
+    bool insert_char = true;   // ich: the way to fill the bottom-right cell without xenl
+    bool repeat_char = false;  // rep: a run of one character as the character and REP
 };
 
 // The rendition a terminal cell gets: what one PC attribute turns into.
@@ -64,6 +65,7 @@ class FrameWriter {
     void move_to(std::string& out, int row, int col);
     void put(std::string& out, int row, int col, const Cell& cell);
     void put(std::string& out, int row, int col, const Cell& cell, const Rendition& want);
+    int repeat(std::string& out, const Screen& screen, int row, int col, const Rendition& want);
 
     TerminalTraits traits_;
     std::array<Cell, kRows * kColumns> shown_{};

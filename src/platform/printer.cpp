@@ -1,6 +1,5 @@
 #include "platform/printer.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -54,9 +53,12 @@ int Printer::descriptor(const std::string& spool) {
     // Judged by the permission bits too, so that a write-protected spool
     // file stays untouched when the game runs as root.
     if (files_.write_protected(spool)) throw PrinterError(spool + ": write-protected", EACCES);
-    const int fd =
-        ::open(files_.path(spool).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) throw PrinterError(spool + ": " + std::strerror(errno), errno);
+    int fd = -1;
+    try {
+        fd = files_.open_to_append(spool);
+    } catch (const FileError& e) {
+        throw PrinterError(e.what(), e.os_error);
+    }
     open_[spool] = fd;
     return fd;
 }

@@ -3,6 +3,8 @@
 // the device sends to a real printer. A spool file is opened for appending
 // at its first print and written through one descriptor, with no buffer of
 // our own, so the bytes of successive prints land in the order they were sent.
+// A spool file that is a symbolic link or no regular file is refused as a
+// printer that cannot be opened.
 #pragma once
 
 #include <array>

@@ -8,10 +8,9 @@
 #include <array>
 #include <cstdint>
 
-namespace qx {
+#include "questions/question.h"
 
-inline constexpr int kTopics = 5;
-inline constexpr int kQuestionsPerTopic = 100;
+namespace qx {
 
 struct DrawIndex {
     struct Topic {

@@ -7,6 +7,10 @@
 
 namespace qx {
 
+// A record's key "TTNNN": topic 01-05 and question number 001-100.
+inline constexpr int kTopics = 5;
+inline constexpr int kQuestionsPerTopic = 100;
+
 struct Question {
     int type = 0;
     std::string question;

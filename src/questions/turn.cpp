@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "game/control.h"
 #include "game/pulldown.h"
 #include "game/screenkit.h"
 #include "game/state.h"
@@ -30,10 +29,11 @@ std::string right2(long n) {
 // A: the picked box, framed twice and blinking while the question is drawn.
 void mark_topic(GameState& g) {
     g.colour(8);
-    g.screen.clear(g.ROW, g.COLUMN, g.ROW + 4, g.COLUMN + 14);
-    g.screen.frame(g.ROW, g.COLUMN, g.ROW + 4, g.COLUMN + 14, true);
-    const int t = g.CHOICE;
-    g.screen.say(t == 2 || t == 5 ? g.ROW + 1 : g.ROW + 2, g.COLUMN + 1, g.CATEGORY[t]);
+    g.screen.clear(g.control.ROW, g.control.COLUMN, g.control.ROW + 4, g.control.COLUMN + 14);
+    g.screen.frame(g.control.ROW, g.control.COLUMN, g.control.ROW + 4, g.control.COLUMN + 14, true);
+    const int t = g.control.CHOICE;
+    g.screen.say(t == 2 || t == 5 ? g.control.ROW + 1 : g.control.ROW + 2, g.control.COLUMN + 1,
+                 g.CATEGORY[t]);
     if (t == 2) g.screen.say(17, 19, "Computing");
     if (t == 5) {
         g.screen.say(17, 66, "  Enter-");
@@ -48,7 +48,9 @@ void question_screen(GameState& g, bool bonus) {
     g.screen.clear(2, 8, 11, 72);
     BOX(g, 2, 8, 11, 72, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
     g.colour(7);
-    CNTR(g, " " + topic_title(g, g.CHOICE) + " " + (bonus ? "\"EXTRA-POINTS\" QUESTION " : ""), 2);
+    CNTR(g,
+         " " + topic_title(g, g.control.CHOICE) + " " + (bonus ? "\"EXTRA-POINTS\" QUESTION " : ""),
+         2);
     g.colour(6);
     g.screen.text_window(4, 12, 10, 70, g.MEMVAR[1]);
 }
@@ -57,7 +59,7 @@ void answer_box(GameState& g) {
     g.colour(9);
     g.screen.clear(15, 13, 21, 67);
     BOX(g, 15, 13, 21, 67, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
-    CNTR(g, " " + g.PLAYER[g.WHICHONE] + " ", 15);
+    CNTR(g, " " + g.players.PLAYER[g.control.WHICHONE] + " ", 15);
     g.screen.say(17, 26,
                  "You have " + right2(static_cast<long>(g.mem.LIMIT)) + " seconds to answer.");
     g.colour(3);
@@ -91,13 +93,13 @@ void timed_input(GameState& g) {
 }
 
 // E: the right-answer screen.
-void right_answer(GameState& g, const Question& q, bool bonus, int cell, int total) {
+void right_answer(GameState& g, const Question& q, bool bonus, int player, int topic) {
     BACKGROUND(g);
     g.colour(6);
     g.screen.clear(2, 8, 20, 72);
     BOX(g, 2, 8, 20, 72, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
     if (bonus) CNTR(g, " ** YOU EARN 2 EXTRA POINTS! ** ", 2);
-    if (g.TRIES[cell] < 10 && g.PLAYERS == 1) {
+    if (!g.players.completed(player, topic) && g.PLAYERS == 1) {
         CNTR(g, g.MEMVAR[7] + " WITH THIS TOPIC", 18);
         CNTR(g, "<ESC> TO CHOOSE A NEW TOPIC", 19);
     } else {
@@ -112,14 +114,13 @@ void right_answer(GameState& g, const Question& q, bool bonus, int cell, int tot
     g.colour(7);
     g.screen.text_window(4, 12, 10, 70, g.MEMVAR[1]);
     SQUARE(g, "CONGRATULATIONS!", "YOU GOT IT RIGHT! ", 10);
-    const int points = level_points(g.mem.LIMIT) + (bonus ? kExtraPoints : 0);
-    g.SCORE[cell] += points;
-    g.SCORE[total] += points;
+    g.players.add_points(player, topic, level_points(g.mem.LIMIT) + (bonus ? kExtraPoints : 0));
 }
 
 // F: the wrong-answer box under the question box.
-void wrong_answer(GameState& g, const Question& q, int cell) {
-    const int bottom = g.TRIES[cell] < 10 ? 23 : 22;
+void wrong_answer(GameState& g, const Question& q, int player, int topic) {
+    const bool completed = g.players.completed(player, topic);
+    const int bottom = completed ? 22 : 23;
     g.colour(9);
     g.screen.clear(15, 13, bottom, 67);
     BOX(g, 15, 13, bottom, 67, g.COLOR[10].text, g.COLOR[14].attr, 1, 8);
@@ -127,7 +128,7 @@ void wrong_answer(GameState& g, const Question& q, int cell) {
     if (!g.MONO) g.colour(15);
     CNTR(g, "SORRY!", 16);
     CNTR(g, "THE CORRECT ANSWER WAS:", 18);
-    if (g.TRIES[cell] < 10 && g.PLAYERS == 1) {
+    if (!completed && g.PLAYERS == 1) {
         CNTR(g, g.MEMVAR[7] + " WITH THIS TOPIC", 21);
         CNTR(g, "<ESC> TO CHOOSE A NEW TOPIC", 22);
     } else {
@@ -148,12 +149,6 @@ void animation_frame(GameState& g, int top, int left, int bottom, int right) {
 }
 
 }  // namespace
-
-int level_points(double limit) {
-    if (limit == 30) return 1;
-    if (limit == 20) return 2;
-    return 3;
-}
 
 int seconds_shown(std::int64_t remaining_ms) {
     if (remaining_ms <= 0) return 0;
@@ -217,7 +212,7 @@ void ANALYZE(GameState& g) {
         g.MEMVAR[1].clear();
         g.MEMVAR[4].clear();
         const bool bonus = RNUM(g, 100) < 5;
-        draw_question(g, g.CHOICE);
+        draw_question(g, g.control.CHOICE);
         const Question q = load_question(*g.EX1);
         g.MEMVAR[1] = question_form(q);
         const AcceptedForms forms = accepted_forms(q);
@@ -236,21 +231,18 @@ void ANALYZE(GameState& g) {
         timed_input(g);
         // 10-12. Counted, then judged.
         g.MEMVAR[4] = normalise_typed(g.MEMVAR[4]);
-        const int cell = 6 * (g.WHICHONE - 1) + g.CHOICE;
-        const int total = 6 * g.WHICHONE;
-        ++g.TRIES[cell];
-        ++g.TRIES[total];
-        if (g.TRIES[cell] == 10) ++g.COMPLETE[g.WHICHONE];
+        const int player = g.control.WHICHONE, topic = g.control.CHOICE;
+        g.players.count_attempt(player, topic);
         if (is_right(forms, g.MEMVAR[4]))
-            right_answer(g, q, bonus, cell, total);
+            right_answer(g, q, bonus, player, topic);
         else
-            wrong_answer(g, q, cell);
+            wrong_answer(g, q, player, topic);
         // 13. The turn passes.
-        g.WHICHONE = g.WHICHONE == g.PLAYERS ? 1 : g.WHICHONE + 1;
-        if (g.COMPLETE[g.PLAYERS] == 5) g.FINAL = true;
+        g.control.WHICHONE = g.control.WHICHONE == g.PLAYERS ? 1 : g.control.WHICHONE + 1;
+        if (g.players.COMPLETE[g.PLAYERS] == kTopics) g.FINAL = true;
         // 14-16.
         const int k = g.keyboard.wait(std::nullopt);
-        if (g.TRIES[cell] < 10 && k != key::Esc && g.PLAYERS == 1) {
+        if (!g.players.completed(player, topic) && k != key::Esc && g.PLAYERS == 1) {
             g.colour(8);
             SQUARE(g, "ONE MOMENT", false);
             g.screen.show();

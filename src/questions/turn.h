@@ -9,11 +9,6 @@ namespace qx {
 
 class GameState;
 
-// Points for a right answer at the level `limit` records (30, 20, else 15
-// seconds), without the Extra-Points bonus.
-int level_points(double limit);
-inline constexpr int kExtraPoints = 2;
-
 // The longest answer kept while typing. Only 48 characters are ever shown;
 // this only stops a key flood from growing the text without end.
 inline constexpr std::size_t kMaxTyped = 1024;

@@ -6,8 +6,8 @@
 #include "game/pulldown.h"
 #include "game/screenkit.h"
 #include "platform/wrap.h"
-#include "questions/turn.h"
 #include "results/format.h"
+#include "results/players.h"
 #include "support/box.h"
 #include "support/printer.h"
 
@@ -43,11 +43,11 @@ struct Degree {
 // The flags of a player's certificate. A level other than Beginner or
 // Intermediate is Expert here, as its points per question are.
 Degree degree_of(const GameState& g, int p) {
-    const int total = g.SCORE[6 * p];
+    const int total = g.players.SCORE[Players::total(p)];
     const int level = level_points(g.mem.LIMIT);
     const bool beginner = level == 1, intermediate = level == 2, expert = level == 3;
     std::array<bool, 12> d{};
-    const std::string name = results::trimmed(g.PLAYER[p]);
+    const std::string name = results::trimmed(g.players.PLAYER[p]);
     for (int i = 1; i <= 4; ++i)
         if (!name.empty() && g.mem.HIGHNAME[i] == name) d[1] = true;
     d[2] = beginner && total < 25;
@@ -59,7 +59,7 @@ Degree degree_of(const GameState& g, int p) {
     d[8] = expert && total > 88;
     d[9] = total > 119;
     d[10] = total > 149;
-    d[11] = rate_value(g.RATE[6 * p]) < 40 || g.COMPLETE[p] < 3;
+    d[11] = rate_value(g.players.RATE[Players::total(p)]) < 40 || g.players.COMPLETE[p] < 3;
     Degree deg;
     deg.top_scorer = d[1];
     deg.brilliance = d[9];
@@ -173,8 +173,8 @@ void build_certificate(GameState& g, int p) {
     P += M[17] + S(failed ? "Regrets that " : "Is proud to award to") + M[17] + NL + BL + NL + BL;
     blank_line();
     // 6: the player.
-    P += M[15] + M[12] + S(results::upper(results::trimmed(g.PLAYER[p]))) + M[16] + M[13] + NL +
-         BL + NL + BL;
+    P += M[15] + M[12] + S(results::upper(results::trimmed(g.players.PLAYER[p]))) + M[16] + M[13] +
+         NL + BL + NL + BL;
     blank_line();
     // 7-8: the lead-in and the title.
     const bool honorary = deg.title >= 2 && deg.title <= 4;
@@ -202,7 +202,7 @@ void build_certificate(GameState& g, int p) {
         blank_line();
     }
     // 11: accuracy.
-    const std::string& rate = g.RATE[6 * p];
+    const std::string& rate = g.players.RATE[Players::total(p)];
     if (rate_value(rate) > 79 && !failed) {
         P += S("including an accuracy rate of " + rate) + NL + BL + NL + BL;
         blank_line();

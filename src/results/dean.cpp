@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/menu.h"
+#include "game/menubar.h"
 #include "game/pulldown.h"
 #include "game/screenkit.h"
 #include "results/format.h"
@@ -77,7 +77,7 @@ void print_list(GameState& g) {
 void DEAN(GameState& g, std::string_view caller, int /*line*/, std::string_view /*variable*/) {
     ProcScope scope(g, "DEAN");
     const bool final_form = g.FINAL || caller == "F";
-    if (caller == "DEAN" || g.GETOUT || (!final_form && !pulldown_may_open(g))) return;
+    if (caller == "DEAN" || g.bar.GETOUT || (!final_form && !pulldown_may_open(g))) return;
     std::optional<PulldownScope> open;
     if (!final_form) open.emplace(g);
     if (final_form) {
@@ -102,8 +102,9 @@ void DEAN(GameState& g, std::string_view caller, int /*line*/, std::string_view 
     if (final_form) g.keyboard.clear_typeahead();
     int key = g.keyboard.wait(std::nullopt);
     // F1 shows the help screen; at the nesting bound the arrows do nothing.
-    while (key == platform::key::F1 || (!final_form && !pulldown_may_open(g) &&
-                                        (key == platform::key::Left || key == platform::key::Right))) {
+    while (key == platform::key::F1 ||
+           (!final_form && !pulldown_may_open(g) &&
+            (key == platform::key::Left || key == platform::key::Right))) {
         if (key == platform::key::F1) HELP(g, "D");
         key = g.keyboard.wait(std::nullopt);
     }

@@ -1,11 +1,10 @@
 #include "results/score.h"
 
 #include "game/exit.h"
-#include "game/menu.h"
+#include "game/menubar.h"
 #include "game/pulldown.h"
 #include "game/screenkit.h"
 #include "game/signin.h"
-#include "questions/turn.h"
 #include "results/cert.h"
 #include "results/dean.h"
 #include "results/format.h"
@@ -29,16 +28,16 @@ std::string rate_text(long long s, long long m) {
     return right((200 * s + m) / (2 * m)) + "%";
 }
 
-int highest_possible_score(const GameState& g) {
-    const int nominal = 50 * points_per_question(g);
-    for (int p = 1; p <= 4; ++p)
-        if (g.SCORE[6 * p] > nominal) return g.SCORE[6 * p];
+int highest_possible_score(const Players& pl, int ppq) {
+    const int nominal = kTopics * kTriesToComplete * ppq;
+    for (int p = 1; p <= kMaxPlayers; ++p)
+        if (pl.SCORE[Players::total(p)] > nominal) return pl.SCORE[Players::total(p)];
     return nominal;
 }
 
-std::string scoreboard_text(const GameState& g, bool final_form) {
-    const std::string& nl = g.MEMVAR[2];
-    const int players = g.PLAYERS;
+std::string scoreboard_text(const Players& pl, int players, int ppq,
+                            const Array1<std::string, 6>& captions, const std::string& nl,
+                            bool final_form) {
     std::string t;
     // Each player's column is 15 wide; the last one is not padded.
     auto column = [&](int p, const std::string& s) { return p < players ? padded(s, 15) : s; };
@@ -47,18 +46,18 @@ std::string scoreboard_text(const GameState& g, bool final_form) {
     t += std::string(static_cast<std::size_t>(40 - static_cast<int>(heading.size()) / 2), ' ') +
          heading + nl + nl;
     t += std::string(13, ' ');
-    for (int p = 1; p <= players; ++p) t += column(p, g.PLAYER[p]);
+    for (int p = 1; p <= players; ++p) t += column(p, pl.PLAYER[p]);
     t += nl + nl;
 
     auto topic_row = [&](int topic) {
-        std::string row = padded(trimmed(g.CATEGORY[topic]), 13);
+        std::string row = padded(trimmed(captions[topic]), 13);
         for (int p = 1; p <= players; ++p) {
-            const int cell = 6 * (p - 1) + topic;
+            const int cell = Players::cell(p, topic);
             if (final_form) {
-                row += right(g.SCORE[cell]) + " = " +
-                       (p < players ? padded(g.RATE[cell], 9) : g.RATE[cell]);
+                row += right(pl.SCORE[cell]) + " = " +
+                       (p < players ? padded(pl.RATE[cell], 9) : pl.RATE[cell]);
             } else {
-                row += right(g.SCORE[cell]) + (p < players ? std::string(12, ' ') : "");
+                row += right(pl.SCORE[cell]) + (p < players ? std::string(12, ' ') : "");
             }
         }
         return row + nl;
@@ -71,15 +70,16 @@ std::string scoreboard_text(const GameState& g, bool final_form) {
     t += topic_row(5);
     t += "Entertainments" + nl;
     t += nl;
-    t += padded(g.CATEGORY[6], 13);
-    for (int p = 1; p <= players; ++p) t += column(p, right(g.SCORE[6 * p]));
+    t += padded(captions[kCellsPerPlayer], 13);
+    for (int p = 1; p <= players; ++p) t += column(p, right(pl.SCORE[Players::total(p)]));
     t += nl;
     if (final_form) {
         t += "ACCURACY RATE:" + std::string(5, ' ');
-        for (int p = 1; p <= players; ++p) t += column(p, g.RATE[6 * p]);
+        for (int p = 1; p <= players; ++p) t += column(p, pl.RATE[Players::total(p)]);
     }
     t += nl + nl;
-    t += std::string(27, ' ') + "Highest Possible Score: " + right(highest_possible_score(g)) + nl;
+    t += std::string(27, ' ') +
+         "Highest Possible Score: " + right(highest_possible_score(pl, ppq)) + nl;
     return t;
 }
 
@@ -88,17 +88,18 @@ namespace {
 void accuracy(GameState& g) {
     const int ppq = points_per_question(g);
     for (int p = 1; p <= g.PLAYERS; ++p)
-        for (int t = 1; t <= 6; ++t) {
-            const int cell = 6 * (p - 1) + t;
-            g.TRIES[cell] *= ppq;
-            g.RATE[cell] = rate_text(g.SCORE[cell], g.TRIES[cell]);
+        for (int t = 1; t <= kCellsPerPlayer; ++t) {
+            const int cell = Players::cell(p, t);
+            g.players.TRIES[cell] *= ppq;
+            g.players.RATE[cell] = rate_text(g.players.SCORE[cell], g.players.TRIES[cell]);
         }
 }
 
 void game_end(GameState& g, int key) {
     SQUARE(g, "ONE MOMENT");
     g.screen.show();
-    for (int p = 1; p <= g.PLAYERS; ++p) enter_top_score(g, trimmed(g.PLAYER[p]), g.SCORE[6 * p]);
+    for (int p = 1; p <= g.PLAYERS; ++p)
+        enter_top_score(g, trimmed(g.players.PLAYER[p]), g.players.SCORE[Players::total(p)]);
     if (key == 'P' || key == 'p') PRNT(g);
     DEAN(g, "F");
     CERT(g);
@@ -115,7 +116,7 @@ void game_end(GameState& g, int key) {
 void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view /*variable*/) {
     ProcScope scope(g, "SCORE");
     const bool final_form = caller == "F";
-    if (caller == "SCORE" || g.GETOUT || (!final_form && !pulldown_may_open(g))) return;
+    if (caller == "SCORE" || g.bar.GETOUT || (!final_form && !pulldown_may_open(g))) return;
     std::optional<PulldownScope> open;
     if (!final_form) open.emplace(g);
     if (caller != "M") FIXUP(g, false);
@@ -132,7 +133,8 @@ void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view
     BOX(g, 1, 2, 22, 77, g.COLOR[10].text, g.COLOR[13].attr, 1, 8);
 
     if (final_form) accuracy(g);
-    g.MEMVAR[4] = scoreboard_text(g, final_form);
+    g.MEMVAR[4] = scoreboard_text(g.players, g.PLAYERS, points_per_question(g), g.CATEGORY,
+                                  g.MEMVAR[2], final_form);
     g.screen.text_window(2, 3, 21, 76, g.MEMVAR[4]);
     g.colour(6);
     CNTR(g, " " + g.MEMVAR[10] + " ", 22);

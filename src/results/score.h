@@ -21,10 +21,14 @@ int points_per_question(const GameState& g);
 // percentage rounded half up in three characters and "%", at most "100%".
 std::string rate_text(long long s, long long m);
 
-// 50 questions' worth of points, or the first player's total that exceeds it.
-int highest_possible_score(const GameState& g);
+// 50 questions' worth of points at `ppq` a question, or the first player's
+// total that exceeds it.
+int highest_possible_score(const Players& players, int ppq);
 
-// The table of slot 4 for the final form (with rates) or the running form.
-std::string scoreboard_text(const GameState& g, bool final_form);
+// The table of slot 4 for the final form (with rates) or the running form:
+// `players` columns, the topic rows labelled by `captions`, lines ended by `nl`.
+std::string scoreboard_text(const Players& players, int count, int ppq,
+                            const Array1<std::string, 6>& captions, const std::string& nl,
+                            bool final_form);
 
 }  // namespace qx

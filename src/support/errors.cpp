@@ -149,12 +149,13 @@ int ERRLOG(GameState& g, std::string_view entry) {
     constexpr std::string_view kLog = "ERROR.LOG";
     auto& files = g.io.files;
     try {
-        if (!files.exists(kLog)) {
-            const std::string header =
-                cat({product_name(g), kCrLf, "This is a log of error messages & other information",
-                     kCrLf, kCrLf});
-            if (!files.write_whole(kLog, header)) return 0;
-        }
+        // The header is created whole or not at all, so that no entry is
+        // ever the first line of a log. A name that is taken by anything but
+        // a regular file (a FIFO, a folder, a link) makes creating it fail.
+        if (!files.exists(kLog))
+            files.create(
+                kLog, cat({product_name(g), kCrLf,
+                           "This is a log of error messages & other information", kCrLf, kCrLf}));
         files.write_from_end(kLog, 2, entry);
     } catch (const platform::FileError&) {
         // A log that cannot be written loses the entry; the caller goes on.

@@ -534,6 +534,25 @@ class EndToEnd(unittest.TestCase):
         t.keys("n")
         self.assertEqual(t.wait_exit(), 0)
 
+    def test_terminal_reports_type_nothing_into_a_name(self):
+        known_table(self.folder)
+        t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("1")
+        t.wait_for("PLEASE SIGN IN:")
+        # A click in a terminal left in mouse mode (old and SGR forms), device
+        # attribute replies, a cursor-style sequence and a window title.
+        talk = (b"\x1b[M !!\x1b[<0;10;5M\x1b[<0;10;5m\x1b[?1;2c\x1b[>0;276;0c"
+                b"\x1b[ q\x1b]0;t\x07\x1bP1$r0m\x1b\\")
+        t.run("send-keys", "-H", *("%02x" % b for b in talk))
+        t.text("ann")
+        t.keys("Enter")
+        t.wait_for("CHOOSE YOUR LEVEL")
+        t.keys("1")
+        lines = t.wait_for("PICK YOUR TOPIC")
+        self.assertRegex(lines[6], r"\bANN\b")
+        self.assertNotRegex(lines[6], r"[!#;<>?\[\]$]|276|0c")
+
     def test_ten_questions_of_a_topic_then_completed(self):
         known_table(self.folder)
         t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
@@ -566,6 +585,52 @@ class EndToEnd(unittest.TestCase):
         t.wait_for("PLAY AGAIN (Y/N)?")
         t.keys("n")
         self.assertEqual(t.wait_exit(), 0)
+
+    def test_second_game_in_a_folder_says_so_and_touches_nothing(self):
+        import pty
+        import signal
+        small_table(os.path.join(self.folder, "QRX1.DAT"))
+        first = self.start()
+        first.wait_for("HOW MANY PLAYERS (1-4)?")
+
+        def snapshot():
+            found = {}
+            for name in os.listdir(self.folder):
+                if name in ("rc", "stty"):  # the test's own, written at the game's end
+                    continue
+                st = os.lstat(os.path.join(self.folder, name))
+                found[name] = (st.st_size, st.st_mtime_ns, read(os.path.join(self.folder, name), "rb"))
+            return found
+
+        def second_game():
+            # On a terminal of its own, so that a second game that did start
+            # would wait there, and the timeout tells.
+            leader, follower = pty.openpty()
+            try:
+                done = subprocess.run([BINARY], cwd=self.folder, stdin=follower, stdout=follower,
+                                      stderr=subprocess.PIPE, timeout=10, text=True,
+                                      env={**os.environ, "TERM": "tmux-256color"})
+            finally:
+                os.close(follower)
+                os.close(leader)
+            return done
+
+        before = snapshot()
+        screen = first.screen()
+        done = second_game()
+        self.assertEqual(done.returncode, 6)
+        self.assertEqual(done.stderr, "quorix: a game is already running in this folder\n")
+        self.assertEqual(snapshot(), before, "the second game touched the folder")
+        self.assertEqual(first.screen(), screen)
+
+        # A game killed outright leaves the folder free for the next one.
+        os.kill(first.pid(), signal.SIGKILL)
+        self.assertEqual(first.wait_exit(), 128 + signal.SIGKILL)
+        os.remove(first.rc)
+        after = self.start()
+        after.wait_for("HOW MANY PLAYERS (1-4)?")
+        after.keys("Escape")
+        self.assertEqual(after.wait_exit(), 0)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +27,12 @@ std::string folder() {
         std::filesystem::create_directories(d);
         return d.string();
     }();
+    // Registered after `dir` is made, so it runs before `dir` is destroyed.
+    static const bool removed_at_exit = std::atexit([] {
+                                            std::error_code ec;
+                                            std::filesystem::remove_all(dir, ec);
+                                        }) == 0;
+    (void)removed_at_exit;
     return dir;
 }
 

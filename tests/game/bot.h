@@ -58,7 +58,7 @@ class Bot {
 
     std::vector<int> pick_next_open() {
         for (int t = 1; t <= 5; ++t)
-            if (g_.TRIES[6 * (g_.WHICHONE - 1) + t] < 10) return pick(t);
+            if (!g_.players.completed(g_.control.WHICHONE, t)) return pick(t);
         return {key::Esc};
     }
     // The plan of a run of one question: pick `topic`, answer, leave the
@@ -73,7 +73,7 @@ class Bot {
     }
     std::vector<int> pick(int topic) {
         std::vector<int> keys;
-        int col = g_.COLUMN;
+        int col = g_.control.COLUMN;
         while (col != topic_column(topic)) {
             keys.push_back(key::Right);
             col = col == 65 ? 1 : col + 16;
@@ -145,9 +145,12 @@ class Bot {
             std::smatch m;
             std::string window;
             for (int r = 4; r <= 10; ++r) window += row(r);
-            Asked a{g_.WHICHONE, g_.CHOICE,
-                    "",          shows(2, "EXTRA-POINTS"),
-                    false,       static_cast<int>(io_.clock.monotonic_ms())};
+            Asked a{g_.control.WHICHONE,
+                    g_.control.CHOICE,
+                    "",
+                    shows(2, "EXTRA-POINTS"),
+                    false,
+                    static_cast<int>(io_.clock.monotonic_ms())};
             if (std::regex_search(window, m, q)) a.key = m[1];
             a.right = right(a);
             asked.push_back(a);

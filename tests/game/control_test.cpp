@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/qrx1.h"
 #include "game/screenkit.h"
 #include "helpers.h"
 #include "platform/headless.h"
@@ -13,13 +14,7 @@ namespace key = platform::key;
 
 class Picker : public ::testing::Test {
   protected:
-    Picker() : io(testing::scratch_folder()), g(io.platform()) {
-        fill_colour_table(g);
-        const char* captions[] = {"  Literature", " Science and", "   History",
-                                  "  Geography",  "  Sport and",  "TOTAL:"};
-        for (int k = 1; k <= 6; ++k) g.CATEGORY[k] = captions[k - 1];
-        g.ROW = 15;
-    }
+    Picker() : io(testing::scratch_folder()), g(io.platform()) { prepare(g, false); }
     platform::Headless io;
     GameState g;
 };
@@ -36,52 +31,52 @@ TEST_F(Picker, MovesWrapAndOnlyEnterPicks) {
         {2, key::PgDn, 2, 0},  {2, 'x', 2, 0},       {4, key::Enter, 4, 4}, {1, key::Esc, 1, 0},
     };
     for (const Case& c : cases) {
-        g.CHOICE = c.from;
-        g.COLUMN = topic_column(c.from);
+        g.control.CHOICE = c.from;
+        g.control.COLUMN = topic_column(c.from);
         io.type({c.key});
         EXPECT_EQ(PICKEM(g), 0);
-        EXPECT_EQ(g.COLUMN, topic_column(c.to)) << c.from << " " << c.key;
-        EXPECT_EQ(g.CHOICE, c.choice) << c.from << " " << c.key;
+        EXPECT_EQ(g.control.COLUMN, topic_column(c.to)) << c.from << " " << c.key;
+        EXPECT_EQ(g.control.CHOICE, c.choice) << c.from << " " << c.key;
         if (c.key != key::Esc) {
-            EXPECT_EQ(g.XNUM, c.to);
+            EXPECT_EQ(g.control.XNUM, c.to);
         }
     }
 }
 
 TEST_F(Picker, CompletedTopicsShowAndRefuse) {
-    g.WHICHONE = 2;
-    g.TRIES[6 + 5] = 10;  // player 2 has finished topic 5
-    g.CHOICE = 4;
-    g.COLUMN = topic_column(4);
+    g.control.WHICHONE = 2;
+    g.players.TRIES[Players::cell(2, 5)] = 10;  // player 2 has finished topic 5
+    g.control.CHOICE = 4;
+    g.control.COLUMN = topic_column(4);
     io.type({key::Right});
     PICKEM(g);
-    EXPECT_EQ(g.CHOICE, 0);
+    EXPECT_EQ(g.control.CHOICE, 0);
     EXPECT_EQ(io.screen.cell(16, 66).attr, g.COLOR[11].setting.standard) << "completed style";
     EXPECT_EQ(io.text_at(17, 66, 8), "  Enter-");
 
-    g.CHOICE = 5;
+    g.control.CHOICE = 5;
     io.type({key::Enter});
     PICKEM(g);
-    EXPECT_EQ(g.CHOICE, 0) << "refused";
-    EXPECT_EQ(g.XNUM, 5);
+    EXPECT_EQ(g.control.CHOICE, 0) << "refused";
+    EXPECT_EQ(g.control.XNUM, 5);
     EXPECT_EQ(io.text_at(17, 66, 12), " COMPLETED! ");
     EXPECT_NE(io.text_at(18, 66, 11), "  tainments") << "further lines not drawn";
 
     // Player 1 has not finished it.
-    g.WHICHONE = 1;
-    g.CHOICE = 5;
+    g.control.WHICHONE = 1;
+    g.control.CHOICE = 5;
     io.type({key::Enter});
     PICKEM(g);
-    EXPECT_EQ(g.CHOICE, 5);
+    EXPECT_EQ(g.control.CHOICE, 5);
     EXPECT_EQ(io.screen.cell(16, 66).attr, g.COLOR[7].setting.standard) << "open style";
 }
 
 TEST_F(Picker, EscTakesTheHighlightAway) {
-    g.CHOICE = 2;
-    g.COLUMN = topic_column(2);
+    g.control.CHOICE = 2;
+    g.control.COLUMN = topic_column(2);
     io.type({key::Esc});
     PICKEM(g);
-    EXPECT_EQ(g.CHOICE, 0);
+    EXPECT_EQ(g.control.CHOICE, 0);
     EXPECT_EQ(io.screen.cell(16, 18).attr, g.COLOR[9].setting.standard);
 }
 

@@ -107,7 +107,7 @@ TEST(DamagedTable, EveryDamageIsTheErrorScreenWithALogEntry) {
         testing::Bot bot(io, g);
         bot.at_picker = [&](testing::Bot& b) { return b.pick(c.topic); };
         EXPECT_EQ(run(g, {}), kExitError);
-        const std::string log = io.files.read("ERROR.LOG").value_or("");
+        const std::string log = qx::testing::read_or(io.files, "ERROR.LOG", "");
         EXPECT_NE(log.find("\r\n"), std::string::npos) << "a log entry";
         EXPECT_NE(io.row(5).find("Terminated at"), std::string::npos) << io.row(5);
     }
@@ -127,7 +127,7 @@ TEST(DamagedTable, CutShortWhileTheGameRunsIsTheErrorScreen) {
     };
     EXPECT_EQ(run(g, {}), kExitError);
     EXPECT_NE(io.row(5).find("Terminated at"), std::string::npos) << io.row(5);
-    EXPECT_NE(io.files.read("ERROR.LOG").value_or("").find("read the question table"),
+    EXPECT_NE(qx::testing::read_or(io.files, "ERROR.LOG", "").find("read the question table"),
               std::string::npos);
     EXPECT_TRUE(bot.asked.empty());
 }
@@ -181,22 +181,24 @@ TEST(DamagedSettings, WholeRecordsLoadTheRestKeepsDefaults) {
     struct Case {
         const char* name;
         std::string bytes;
-        bool highname, highnum;  // loaded?
-        int sound;               // 1 loaded, 0 not, -1 either (lost in the damage)
+        std::string highname;
+        bool highnum;  // loaded?
+        int sound;     // 1 loaded, 0 not, -1 either (lost in the damage)
     };
     const Case cases[] = {
-        {"empty", "", false, false, 0},
-        {"only the end byte", "\x1A", false, false, 0},
-        {"a name without its zero byte", no_zero, false, true, 1},
-        // The text up to its zero byte; the records its length ran over are lost.
-        {"a text's length past its record", too_long, true, false, -1},
-        {"the last record past the end", past_end, true, true, 1},
+        {"empty", "", "", false, 0},
+        {"only the end byte", "\x1A", "", false, 0},
+        {"a name without its zero byte", no_zero, "", true, 1},
+        // The text is all its length says, zero bytes and the records it ran
+        // over included, as RESTORE reads it.
+        {"a text's length past its record", too_long, too_long.substr(32, 249), false, -1},
+        {"the last record past the end", past_end, "ANNA", true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SavedSettings s;
         decode_settings(c.bytes, s);
-        EXPECT_EQ(s.HIGHNAME[1], c.highname ? "ANNA" : "");
+        EXPECT_EQ(s.HIGHNAME[1], c.highname);
         EXPECT_EQ(s.HIGHNUM[1], c.highnum ? 12 : 0);
         if (c.sound >= 0) {
             EXPECT_EQ(s.SOUND, c.sound == 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/pulldown.h"
 #include "game/screenkit.h"
 #include "helpers.h"
 #include "platform/headless.h"
@@ -16,7 +17,8 @@ class Entry : public ::testing::Test {
     Entry() : io(testing::scratch_folder()), g(io.platform()) {
         fill_colour_table(g);
         g.colour(6);
-        g.hotkeys[key::F1] = "HELP";
+        g.bar.hotkeys[key::F1] = "HELP";
+        g.bar.procedures["HELP"] = &HELP;
     }
     platform::Headless io;
     GameState g;

@@ -78,13 +78,13 @@ TEST_F(Play, WholeOnePlayerGameOverAllTopics) {
     // could have earned: 2 a question at this level.
     int total = 0;
     for (int t = 1; t <= 5; ++t) {
-        EXPECT_EQ(g.TRIES[t], 10 * 2) << t;
-        EXPECT_EQ(g.SCORE[t], expected[t]) << t;
+        EXPECT_EQ(g.players.TRIES[t], 10 * 2) << t;
+        EXPECT_EQ(g.players.SCORE[t], expected[t]) << t;
         total += expected[t];
     }
-    EXPECT_EQ(g.TRIES[6], 50 * 2);
-    EXPECT_EQ(g.SCORE[6], total);
-    EXPECT_EQ(g.COMPLETE[1], 5);
+    EXPECT_EQ(g.players.TRIES[Players::total(1)], 50 * 2);
+    EXPECT_EQ(g.players.SCORE[Players::total(1)], total);
+    EXPECT_EQ(g.players.COMPLETE[1], 5);
     EXPECT_EQ(bot.seen.back(), "play again");
 }
 
@@ -103,9 +103,9 @@ TEST_F(Play, TwoPlayersTakeTurnsAndTheControlCentreNamesTheNext) {
     bot.drop_out = 'Y';
     bot.see_scores = 'N';
     EXPECT_EQ(play(), 0);
-    EXPECT_EQ(g.PLAYER[1], "ANN");
-    EXPECT_EQ(g.PLAYER[2], "BOB");
-    EXPECT_EQ(g.PLAYER[3], std::string(15, ' '));
+    EXPECT_EQ(g.players.PLAYER[1], "ANN");
+    EXPECT_EQ(g.players.PLAYER[2], "BOB");
+    EXPECT_EQ(g.players.PLAYER[3], std::string(15, ' '));
     ASSERT_EQ(bot.asked.size(), 4u);
     EXPECT_EQ(bot.asked[0].player, 1);
     EXPECT_EQ(bot.asked[1].player, 2);
@@ -113,9 +113,9 @@ TEST_F(Play, TwoPlayersTakeTurnsAndTheControlCentreNamesTheNext) {
     ASSERT_EQ(shown_names.size(), 5u);
     for (std::size_t i = 0; i < shown_names.size(); ++i)
         EXPECT_NE(shown_names[i].find(i % 2 == 0 ? "ANN" : "BOB"), std::string::npos) << i;
-    EXPECT_EQ(g.SCORE[6], 2);
-    EXPECT_EQ(g.SCORE[12], 0);
-    EXPECT_EQ(g.TRIES[12], 2);
+    EXPECT_EQ(g.players.SCORE[Players::total(1)], 2);
+    EXPECT_EQ(g.players.SCORE[Players::total(2)], 0);
+    EXPECT_EQ(g.players.TRIES[Players::total(2)], 2);
     const std::vector<std::string> end(bot.seen.end() - 3, bot.seen.end());
     EXPECT_EQ(end, (std::vector<std::string>{"picker", "drop out", "see scores"}));
 }
@@ -142,7 +142,7 @@ TEST_P(DrawOrder, FirstQuestionAndTune) {
     double zs = kFirstState;
     for (int i = 0; i < 3; ++i) rnum_step(zs, 100);
     SavedSettings saved;
-    decode_settings(io.files.read("QRX1.MEM").value_or(""), saved);
+    decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), saved);
     EXPECT_EQ(saved.ZS, zs);
 }
 
@@ -172,7 +172,7 @@ TEST_F(Play, CountdownAtItsBoundaries) {
     EXPECT_EQ(at[510], "29");
     EXPECT_EQ(at[29510], " 0");
     EXPECT_EQ(at.rbegin()->first, 29999) << "no read after the deadline";
-    EXPECT_EQ(g.SCORE[1], 1) << "typed before the deadline, judged at it";
+    EXPECT_EQ(g.players.SCORE[1], 1) << "typed before the deadline, judged at it";
     // Between keys the input sleeps until the seconds shown change: one read a second.
     EXPECT_LT(shown.size(), 50u);
 }
@@ -182,8 +182,8 @@ TEST_F(Play, TimeOutJudgesWhatWasTyped) {
     bot.at_countdown = [&](Bot&) { return false; };
     bot.one_question(1);
     play();
-    EXPECT_EQ(g.TRIES[1], 1);
-    EXPECT_EQ(g.SCORE[1], 0);
+    EXPECT_EQ(g.players.TRIES[1], 1);
+    EXPECT_EQ(g.players.SCORE[1], 0);
     EXPECT_EQ(std::count(bot.seen.begin(), bot.seen.end(), "wrong"), 1);
 }
 
@@ -202,8 +202,8 @@ TEST_P(PointsByLevel, RightAnswer) {
     play();
     ASSERT_EQ(bot.asked.size(), 1u);
     EXPECT_EQ(bot.asked[0].bonus, GetParam().bonus);
-    EXPECT_EQ(g.SCORE[3], GetParam().points);
-    EXPECT_EQ(g.SCORE[6], GetParam().points);
+    EXPECT_EQ(g.players.SCORE[3], GetParam().points);
+    EXPECT_EQ(g.players.SCORE[Players::total(1)], GetParam().points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PointsByLevel,
@@ -218,7 +218,7 @@ TEST_F(Play, ExtraPointsAnimationAndTheKeyboardBuffer) {
     // closing tune (the answer's first character).
     std::int64_t picked = -1;
     bot.at_picker = [&](Bot&) -> std::vector<int> {
-        if (g.TRIES[6] > 0) return {key::Esc};
+        if (g.players.TRIES[Players::total(1)] > 0) return {key::Esc};
         picked = io.clock.monotonic_ms();
         io.input.type(key::Enter);
         io.input.type_at(picked, 'X');
@@ -256,7 +256,7 @@ TEST_F(Play, AFinishedTopicIsRefusedWithCompleted) {
     settings(kFirstState);
     int refused = 0;
     bot.at_picker = [&](Bot& b) -> std::vector<int> {
-        if (g.TRIES[1] < 10) return b.pick(1);
+        if (g.players.TRIES[1] < 10) return b.pick(1);
         if (b.shows(17, " COMPLETED! ")) {
             ++refused;
             return {key::Esc};
@@ -268,7 +268,7 @@ TEST_F(Play, AFinishedTopicIsRefusedWithCompleted) {
     EXPECT_EQ(play(), 0);
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(bot.asked.size(), 10u);
-    EXPECT_EQ(g.COMPLETE[1], 1);
+    EXPECT_EQ(g.players.COMPLETE[1], 1);
     // The last player has completed a topic: straight to the final scores.
     const std::vector<std::string> end(bot.seen.end() - 5, bot.seen.end());
     EXPECT_EQ(end, (std::vector<std::string>{"drop out", "final score", "top scores", "certificate",
@@ -279,7 +279,7 @@ TEST_F(Play, DropOutBeforeEveryPlayerHadAQuestionEndsWithoutScores) {
     settings(kFirstState);
     bot.players = 2;
     bot.at_picker = [&](Bot& b) -> std::vector<int> {
-        if (g.TRIES[6] == 0) return b.pick(2);
+        if (g.players.TRIES[Players::total(1)] == 0) return b.pick(2);
         return {key::Esc};
     };
     bot.drop_out = 'Y';
@@ -321,15 +321,15 @@ TEST_F(Play, PlayAgainStartsAFreshGameWithPlayerOne) {
     bot.names = {"ANN", "BOB"};
     int games = 0;
     bot.at_picker = [&](Bot& b) -> std::vector<int> {
-        if (games == 0 && g.TRIES[12] == 0) return b.pick(1);
-        if (games == 0 && g.WHICHONE == 1) {
+        if (games == 0 && g.players.TRIES[Players::total(2)] == 0) return b.pick(1);
+        if (games == 0 && g.control.WHICHONE == 1) {
             // Player 2 has answered: end it on player 1's turn.
             return {key::Esc};
         }
         if (games == 1) {
-            EXPECT_EQ(g.WHICHONE, 1);
-            EXPECT_EQ(g.TRIES[6], 0);
-            EXPECT_EQ(g.TRIES[12], 0);
+            EXPECT_EQ(g.control.WHICHONE, 1);
+            EXPECT_EQ(g.players.TRIES[Players::total(1)], 0);
+            EXPECT_EQ(g.players.TRIES[Players::total(2)], 0);
             return {key::Esc};
         }
         return {key::Esc};

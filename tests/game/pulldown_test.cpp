@@ -10,7 +10,7 @@
 
 #include "game/entry.h"
 #include "game/exit.h"
-#include "game/menu.h"
+#include "game/menubar.h"
 #include "game/qrx1.h"
 #include "game/screenkit.h"
 #include "game/settings.h"
@@ -29,14 +29,7 @@ using namespace platform::key;
 class Bar : public ::testing::Test {
   protected:
     Bar() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {
-        fill_colour_table(g);
-        g.MEMVAR[7] = "PRESS <ENTER> TO CONTINUE";
-        g.MEMVAR[8] = "QUORIX Part 1";
-        g.MEMVAR[9] = "1.23";
-        g.hotkeys[F1] = "HELP";
-        KEYSET(g, " ", " ", false);
-        PSETUP(g);
-        g.printer_device = g.mem.LPT1;
+        prepare(g, false);
         paint_control_centre(g);
         g.MEMVAR[5] = io.screen.save();
         g.colour(6);
@@ -44,7 +37,8 @@ class Bar : public ::testing::Test {
         CNTR(g, "PICK YOUR TOPIC", 7);
         g.MEMVAR[6] = io.screen.save();
         io.input.on_read = [this] {
-            reads.push_back(Read{io.screen.save(), g.pulldowns_open, io.screen.cursor_visible()});
+            reads.push_back(
+                Read{io.screen.save(), g.bar.pulldowns_open, io.screen.cursor_visible()});
             if (on_read) on_read();
         };
     }
@@ -52,11 +46,11 @@ class Bar : public ::testing::Test {
     // What the control centre does with an Alt key from its picker: the
     // pull-down, then its own screen, bindings and an empty buffer.
     void from_picker(HotProc proc) {
-        g.GETOUT = false;
+        g.bar.GETOUT = false;
         proc(g, "M", 0, "X");
         FIXUP(g, true, 2);
         g.keyboard.clear_typeahead();
-        g.POPPING = false;
+        g.control.POPPING = false;
     }
     // The keys left in the type-ahead buffer (the script must be used up).
     std::vector<int> buffer() {
@@ -98,63 +92,64 @@ class Bar : public ::testing::Test {
 };
 
 TEST_F(Bar, BindingsInBothStates) {
-    EXPECT_EQ(g.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     const struct {
         const char* left;
         const char* right;
     } pulldowns[] = {{"X1", "SCORE"}, {"SMENU", "DEAN"}, {"SCORE", "X1"}, {"DEAN", "SMENU"}};
     for (const auto& p : pulldowns) {
         KEYSET(g, p.left, p.right, true);
-        EXPECT_EQ(g.hotkeys, (std::map<int, std::string>{
-                                 {F1, "HELP"}, {AltH, "DEAN"}, {Left, p.left}, {Right, p.right}}));
+        EXPECT_EQ(g.bar.hotkeys,
+                  (std::map<int, std::string>{
+                      {F1, "HELP"}, {AltH, "DEAN"}, {Left, p.left}, {Right, p.right}}));
     }
-    g.hotkeys[Esc] = "ESC";
+    g.bar.hotkeys[Esc] = "ESC";
     KEYSET(g, " ", " ", false);
-    EXPECT_EQ(g.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     KEYSET(g, "X1", "SCORE", true);
     FIXUP(g, true);
-    EXPECT_EQ(g.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
 }
 
 TEST_F(Bar, EveryBoundNameHasItsProcedure) {
-    EXPECT_EQ(find_procedure("HELP"), &HELP);
-    EXPECT_EQ(find_procedure("SMENU"), &SMENU);
-    EXPECT_EQ(find_procedure("X1"), &X1);
-    EXPECT_NE(find_procedure("SCORE"), nullptr);
-    EXPECT_NE(find_procedure("DEAN"), nullptr);
-    EXPECT_EQ(find_procedure("ESC"), nullptr);
-    EXPECT_EQ(find_procedure("smenu"), nullptr);
+    EXPECT_EQ(find_procedure(g, "HELP"), &HELP);
+    EXPECT_EQ(find_procedure(g, "SMENU"), &SMENU);
+    EXPECT_EQ(find_procedure(g, "X1"), &X1);
+    EXPECT_NE(find_procedure(g, "SCORE"), nullptr);
+    EXPECT_NE(find_procedure(g, "DEAN"), nullptr);
+    EXPECT_EQ(find_procedure(g, "ESC"), nullptr);
+    EXPECT_EQ(find_procedure(g, "smenu"), nullptr);
 }
 
 TEST_F(Bar, EscClosesTheBarAndQueuesTwoEscPresses) {
     KEYSET(g, "X1", "SCORE", true);
     g.keyboard.push({'a', 'b'});
     ESC(g, "S");
-    EXPECT_EQ(g.hotkeys, normal_bindings());
-    EXPECT_TRUE(g.GETOUT);
-    EXPECT_FALSE(g.STAYING);
-    EXPECT_TRUE(g.POPPING);
+    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+    EXPECT_TRUE(g.bar.GETOUT);
+    EXPECT_FALSE(g.bar.STAYING);
+    EXPECT_TRUE(g.control.POPPING);
     EXPECT_EQ(buffer(), (std::vector<int>{Esc, Esc}));
 
     GameState fresh(io.platform());
     ESC(fresh, "ESC");
-    EXPECT_FALSE(fresh.GETOUT);
-    EXPECT_TRUE(fresh.STAYING);
+    EXPECT_FALSE(fresh.bar.GETOUT);
+    EXPECT_TRUE(fresh.bar.STAYING);
     EXPECT_TRUE(buffer().empty());
 }
 
 TEST_F(Bar, PulldownsOpenNothingWhileTheBarCloses) {
-    g.GETOUT = true;
+    g.bar.GETOUT = true;
     const std::string before = io.screen.save();
     SMENU(g, "S");
     X1(g, "D");
-    g.GETOUT = false;
+    g.bar.GETOUT = false;
     SMENU(g, "SMENU");
     X1(g, "X1");
     HELP(g, "HELP");
     EXPECT_EQ(io.screen.save(), before);
     EXPECT_TRUE(reads.empty());
-    EXPECT_EQ(g.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
 }
 
 // Esc in the Options pull-down from the control centre.
@@ -174,10 +169,10 @@ TEST_F(Bar, OptionsOverTheControlCentreAndBackWithoutADropOut) {
     EXPECT_EQ(static_cast<unsigned char>(text_at(0, 5, 23, 1)[0]), 217);
 
     EXPECT_EQ(io.screen.save(), g.MEMVAR[6]) << "the control centre as it was";
-    EXPECT_EQ(g.hotkeys, normal_bindings());
-    EXPECT_TRUE(g.GETOUT);
-    EXPECT_FALSE(g.STAYING);
-    EXPECT_EQ(g.pulldowns_open, 0);
+    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+    EXPECT_TRUE(g.bar.GETOUT);
+    EXPECT_FALSE(g.bar.STAYING);
+    EXPECT_EQ(g.bar.pulldowns_open, 0);
     EXPECT_TRUE(buffer().empty());
 }
 
@@ -231,7 +226,7 @@ TEST_F(Bar, TypeMenuOpensOnTheTypeThatPrints) {
     for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{2.5, 4}, Case{7, 4},
                           Case{0, 4}, Case{-1, 4}}) {
         g.mem.PTYPE = c.saved;
-        g.GETOUT = false;
+        g.bar.GETOUT = false;
         reads.clear();
         io.type({Enter, Esc, Esc});
         from_picker(&SMENU);
@@ -267,7 +262,7 @@ TEST_P(Ports, AnyOutcomeDirectsPrintingAndClosesTheBar) {
     EXPECT_EQ(g.mem.LPT1, GetParam().chosen);
     EXPECT_EQ(g.printer_device, GetParam().chosen);
     EXPECT_EQ(io.screen.save(), g.MEMVAR[6]) << "no Options pull-down again";
-    EXPECT_TRUE(g.GETOUT);
+    EXPECT_TRUE(g.bar.GETOUT);
     EXPECT_TRUE(buffer().empty());
 }
 
@@ -284,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
     g.PLAYERS = 2;
-    g.COMPLETE[1] = 3;
+    g.players.COMPLETE[1] = 3;
     io.type({Esc});
     from_picker(&X1);
     EXPECT_EQ(text_at(0, 0, 35, 6), " eXit ");
@@ -292,7 +287,7 @@ TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
     EXPECT_EQ(text_at(0, 2, 36, 15), "Exit to DOS now");
     EXPECT_EQ(static_cast<unsigned char>(text_at(0, 3, 51, 1)[0]), 217) << "one row shorter";
 
-    g.COMPLETE[2] = 1;
+    g.players.COMPLETE[2] = 1;
     io.type({Esc});
     from_picker(&X1);
     EXPECT_EQ(text_at(1, 3, 36, 15), "End Game       ");
@@ -307,7 +302,7 @@ TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
     for (const auto& c : no_game) {
         g.signing_in = c.signing_in;
         g.FINAL = c.final;
-        g.GETOUT = false;
+        g.bar.GETOUT = false;
         io.type({Esc});
         X1(g, c.caller);
         EXPECT_EQ(text_at(reads.size() - 1, 3, 36, 3), "\xC4\xC4\xC4") << c.caller;
@@ -317,12 +312,12 @@ TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
 TEST_F(Bar, ExitByItsFirstLetterEndsTheProgramThroughTheExitScreen) {
     g.mem.SOUND = false;
     g.PLAYERS = 1;
-    g.COMPLETE[1] = 1;
+    g.players.COMPLETE[1] = 1;
     io.type({'e'});
     EXPECT_THROW(from_picker(&X1), ProgramExit);
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
     SavedSettings s;
-    decode_settings(io.files.read("QRX1.MEM").value_or(""), s);
+    decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), s);
     EXPECT_FALSE(s.SOUND);
 }
 
@@ -406,11 +401,11 @@ TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
     EXPECT_EQ(attr_at(3, 0, 36), standard(2)) << "only the open entry is lit";
     EXPECT_EQ(reads[3].pulldowns, 3);
     EXPECT_EQ(io.text_at(11, 12, 12), "WAITING HERE") << "the wait's screen is back";
-    EXPECT_EQ(g.hotkeys, normal_bindings());
-    EXPECT_EQ(g.pulldowns_open, 0);
-    EXPECT_TRUE(g.GETOUT);
-    EXPECT_FALSE(g.STAYING);
-    EXPECT_TRUE(g.POPPING);
+    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.pulldowns_open, 0);
+    EXPECT_TRUE(g.bar.GETOUT);
+    EXPECT_FALSE(g.bar.STAYING);
+    EXPECT_TRUE(g.control.POPPING);
     EXPECT_EQ(buffer(), std::vector<int>{Esc}) << "one more Esc for the wait's caller to drop";
 }
 
@@ -428,9 +423,9 @@ TEST_F(Bar, HeldArrowsNestOnlySoDeepAndOneEscClosesAll) {
             EXPECT_EQ(reads[i].screen, reads[at_bound].screen) << i;
         }
     }
-    EXPECT_EQ(g.pulldowns_open, 0);
+    EXPECT_EQ(g.bar.pulldowns_open, 0);
     EXPECT_EQ(io.screen.save(), g.MEMVAR[6]);
-    EXPECT_EQ(g.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     EXPECT_TRUE(buffer().empty());
 }
 
@@ -438,7 +433,7 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
     testing::write_small_table(dir + "/QRX1.DAT");
     g.EX1 = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
     g.PLAYERS = 1;
-    g.COMPLETE[1] = 2;
+    g.players.COMPLETE[1] = 2;
     // Options, Left to eXit, End Game (only by the arrows: E is "Exit").
     io.type({Left, Down, Enter});
     // The game-end sequence then asks for keys of its own: Y to play again,
@@ -446,7 +441,7 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
     std::vector<std::map<int, std::string>> during;
     on_read = [&] {
         if (!g.FINAL || io.input.pending() > 0 || during.size() > 100) return;
-        during.push_back(g.hotkeys);
+        during.push_back(g.bar.hotkeys);
         std::string screen;
         for (int r = 0; r < 25; ++r) screen += io.row(r);
         if (screen.find("PLAY AGAIN (Y/N)?") != std::string::npos)
@@ -460,8 +455,8 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
     EXPECT_TRUE(g.FINAL) << "for the control centre to start afresh";
     ASSERT_FALSE(during.empty());
     for (const auto& b : during) EXPECT_EQ(b, normal_bindings()) << "no pull-down's Left and Right";
-    EXPECT_EQ(g.pulldowns_open, 0);
-    EXPECT_EQ(g.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.pulldowns_open, 0);
+    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     EXPECT_EQ(io.screen.save(), g.MEMVAR[6]);
     EXPECT_TRUE(buffer().empty());
 }
@@ -493,8 +488,8 @@ TEST(BarInAGame, EndGameFromOptionsLeftStartsAFreshGame) {
         } else if (shows("seconds to answer")) {
             if (phase == SecondGame) ++second_game_questions;
             io.type({Enter});
-        } else if (shows("PICK YOUR TOPIC") && g.pulldowns_open == 0) {
-            if (phase == FirstGame && g.COMPLETE[1] == 1) {
+        } else if (shows("PICK YOUR TOPIC") && g.bar.pulldowns_open == 0) {
+            if (phase == FirstGame && g.players.COMPLETE[1] == 1) {
                 phase = Ending;
                 io.type({AltO, Left, Down, Enter});  // eXit, "End Game"
             } else if (phase == SecondGame && second_game_questions >= 3) {
@@ -510,7 +505,7 @@ TEST(BarInAGame, EndGameFromOptionsLeftStartsAFreshGame) {
     EXPECT_EQ(phase, SecondGame);
     EXPECT_EQ(scorings, 1) << "the old game is scored once";
     EXPECT_GE(second_game_questions, 3) << "the new game does not end after a question";
-    EXPECT_EQ(g.TRIES[1], second_game_questions) << "counted from a fresh start";
+    EXPECT_EQ(g.players.TRIES[1], second_game_questions) << "counted from a fresh start";
     EXPECT_EQ(drop_outs, 0);
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
 }
@@ -525,8 +520,8 @@ TEST_F(Bar, ScoreAndHighScoresNestOnlySoDeep) {
     for (const Read& r : reads) deepest = std::max(deepest, r.pulldowns);
     EXPECT_EQ(deepest, kMaxPulldowns);
     EXPECT_EQ(reads.size(), 2u * kMaxPulldowns + 2);
-    EXPECT_EQ(g.pulldowns_open, 0);
-    EXPECT_EQ(g.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.pulldowns_open, 0);
+    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
 }
 
 TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
@@ -536,7 +531,7 @@ TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
         from_picker(proc);
         ASSERT_EQ(reads.size(), 2u);
         EXPECT_EQ(text_at(1, 0, 20, 12), " High Scores");
-        EXPECT_EQ(g.hotkeys, normal_bindings());
+        EXPECT_EQ(g.bar.hotkeys, normal_bindings());
         EXPECT_TRUE(buffer().empty());
     }
 }
@@ -586,7 +581,8 @@ class Chains : public ::testing::TestWithParam<Chain> {
     Chains() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {
         testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(10));
         io.input.on_read = [this] {
-            reads.push_back({io.screen.save(), g.hotkeys, g.GETOUT, g.POPPING, g.pulldowns_open});
+            reads.push_back({io.screen.save(), g.bar.hotkeys, g.bar.GETOUT, g.control.POPPING,
+                             g.bar.pulldowns_open});
         };
     }
     std::string row(std::size_t n, int r) const {
@@ -639,7 +635,7 @@ TEST_P(Chains, FromTheNameEntryOnToTheLevel) {
     EXPECT_FALSE(reads[after].getout);
     EXPECT_EQ(reads[after].pulldowns, 0);
     EXPECT_EQ(g.mem.LIMIT, 20);
-    EXPECT_EQ(g.PLAYER[2], "Player 2") << "the blank field got its default name";
+    EXPECT_EQ(g.players.PLAYER[2], "Player 2") << "the blank field got its default name";
 }
 
 // At the first sign-in too, a neighbour replaces the pull-down it came

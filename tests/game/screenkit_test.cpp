@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/menu.h"
+#include "game/menubar.h"
 #include "game/qrx1.h"
 #include "helpers.h"
 #include "platform/headless.h"
@@ -103,15 +103,15 @@ TEST_F(Kit, FixupPutsBackTheSavedControlCentre) {
     paint_control_centre(g);
     g.MEMVAR[5] = io.screen.save();
     BACKGROUND(g);
-    g.hotkeys.clear();
+    g.bar.hotkeys.clear();
     FIXUP(g, true);
     EXPECT_EQ(io.screen.save(), g.MEMVAR[5]);
     EXPECT_EQ(io.screen.colour(), g.COLOR[6].setting);
     using namespace platform;
-    EXPECT_EQ(g.hotkeys[key::AltO], "SMENU");
-    EXPECT_EQ(g.hotkeys[key::AltS], "SCORE");
-    EXPECT_EQ(g.hotkeys[key::AltH], "DEAN");
-    EXPECT_EQ(g.hotkeys[key::AltX], "X1");
+    EXPECT_EQ(g.bar.hotkeys[key::AltO], "SMENU");
+    EXPECT_EQ(g.bar.hotkeys[key::AltS], "SCORE");
+    EXPECT_EQ(g.bar.hotkeys[key::AltH], "DEAN");
+    EXPECT_EQ(g.bar.hotkeys[key::AltX], "X1");
 
     g.MEMVAR[6] = before;
     FIXUP(g, false, 2);
@@ -122,17 +122,18 @@ TEST(Keyset, OpenAndClosedBindings) {
     platform::Headless io(testing::scratch_folder());
     GameState g(io.platform());
     using namespace platform;
-    g.hotkeys[key::F1] = "HELP";
+    g.bar.hotkeys[key::F1] = "HELP";
     KEYSET(g, "X1", "SCORE", true);
-    EXPECT_EQ(g.hotkeys.count(key::AltO) + g.hotkeys.count(key::AltS) + g.hotkeys.count(key::AltX),
+    EXPECT_EQ(g.bar.hotkeys.count(key::AltO) + g.bar.hotkeys.count(key::AltS) +
+                  g.bar.hotkeys.count(key::AltX),
               0u);
-    EXPECT_EQ(g.hotkeys[key::Left], "X1");
-    EXPECT_EQ(g.hotkeys[key::Right], "SCORE");
+    EXPECT_EQ(g.bar.hotkeys[key::Left], "X1");
+    EXPECT_EQ(g.bar.hotkeys[key::Right], "SCORE");
     KEYSET(g, " ", " ", false);
-    EXPECT_EQ(g.hotkeys.count(key::Left) + g.hotkeys.count(key::Right), 0u);
-    EXPECT_EQ(g.hotkeys[key::F1], "HELP");
+    EXPECT_EQ(g.bar.hotkeys.count(key::Left) + g.bar.hotkeys.count(key::Right), 0u);
+    EXPECT_EQ(g.bar.hotkeys[key::F1], "HELP");
     // A binding to a name without a procedure does nothing, but counts as bound.
-    g.hotkeys['z'] = "NOSUCH";
+    g.bar.hotkeys['z'] = "NOSUCH";
     EXPECT_TRUE(run_hot_key(g, 'z', "SIGNUP"));
     EXPECT_FALSE(run_hot_key(g, 'a', "SIGNUP"));
 }

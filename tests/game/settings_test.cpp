@@ -164,11 +164,34 @@ TEST(SettingsFile, RoundTripKeepsEveryValue) {
     EXPECT_EQ(encode_settings(back), bytes) << "the unknown variable is written back unchanged";
 }
 
+// A text is its stored length less one byte, zero bytes inside it
+// included, for the game's own variables and unknown ones alike, and it is
+// written back byte for byte.
+TEST(SettingsFile, TextsWithZeroBytesAreKeptWhole) {
+    const std::string name("AN\0NA", 5), note("\0a\0\0b", 5);
+    std::string bytes = record("_HIGHNAME1", 'C', 6, 0, name + '\0');
+    for (int i = 2; i <= 4; ++i)
+        bytes += record("_HIGHNAME" + std::to_string(i), 'C', 1, 0, std::string(1, '\0'));
+    for (int i = 1; i <= 4; ++i)
+        bytes += record("_HIGHNUM" + std::to_string(i), 'N', 10, 0, dbl(0));
+    bytes += record("_LIMIT", 'N', 10, 0, dbl(30)) +
+             record("_LPT1", 'C', 5, 0, std::string("LPT1\0", 5)) +
+             record("_PTYPE", 'N', 10, 0, dbl(2)) + record("_SOUND", 'L', 1, 0, "\x01") +
+             record("_ZS", 'N', 13, 2, dbl(0.25)) + record("_NOTE", 'C', 6, 0, note + '\0') +
+             "\x1A";
+    SavedSettings s;
+    decode_settings(bytes, s);
+    EXPECT_EQ(s.HIGHNAME[1], name);
+    ASSERT_EQ(s.others.size(), 1u);
+    EXPECT_EQ(s.others[0].text, note);
+    EXPECT_EQ(encode_settings(s), bytes);
+}
+
 TEST(SettingsFile, ReadsAnyOrderAndNonZeroLogicalsAsTrue) {
     SavedSettings s;
     s.SOUND = false;
     decode_settings(
-        record("_ZS", 'N', 20, 9, dbl(0.25)) + record("_SOUND", 'L', 1, 0, "\x02") + "\x1A", s);
+        record("_ZS", 'N', 13, 2, dbl(0.25)) + record("_SOUND", 'L', 1, 0, "\x02") + "\x1A", s);
     EXPECT_TRUE(s.SOUND);
     EXPECT_EQ(s.ZS, 0.25);
 }
@@ -246,13 +269,13 @@ TEST_F(SettingsSave, ReplacesTheFileWhole) {
     save_settings(g);
     EXPECT_EQ(folder(), std::vector<std::string>{"QRX1.MEM"});
     SavedSettings back;
-    decode_settings(*io.files.read("QRX1.MEM"), back);
+    decode_settings(io.files.read("QRX1.MEM"), back);
     EXPECT_EQ(back.LIMIT, 20);
 }
 
 TEST_F(SettingsSave, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile) {
     save_settings(g);
-    const std::string old = *io.files.read("QRX1.MEM");
+    const std::string old = io.files.read("QRX1.MEM");
     std::filesystem::permissions(dir + "/QRX1.MEM", std::filesystem::perms::owner_read);
     g.mem.LIMIT = 15;
     try {
@@ -262,7 +285,7 @@ TEST_F(SettingsSave, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile) {
         EXPECT_EQ(f.handler, Handler::Open);
         EXPECT_EQ(f.operands.at(0), "QRX1.MEM");
     }
-    EXPECT_EQ(*io.files.read("QRX1.MEM"), old);
+    EXPECT_EQ(io.files.read("QRX1.MEM"), old);
     EXPECT_EQ(folder(), std::vector<std::string>{"QRX1.MEM"});
 
     // A rename that fails (the name is taken by a folder) also leaves nothing behind.
@@ -310,7 +333,7 @@ TEST_F(SettingsSave, ReadFailureIsAnOpenError) {
 // here; a full disk alike) is an open error too, and the old file stays.
 TEST_F(SettingsSave, WriteFailureIsAnOpenErrorAndKeepsTheOldFile) {
     save_settings(g);
-    const std::string old = *io.files.read("QRX1.MEM");
+    const std::string old = io.files.read("QRX1.MEM");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -331,7 +354,7 @@ TEST_F(SettingsSave, WriteFailureIsAnOpenErrorAndKeepsTheOldFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another failure, 4: no failure";
-    EXPECT_EQ(*io.files.read("QRX1.MEM"), old);
+    EXPECT_EQ(io.files.read("QRX1.MEM"), old);
     EXPECT_EQ(folder(), std::vector<std::string>{"QRX1.MEM"});
 }
 

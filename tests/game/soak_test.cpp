@@ -57,8 +57,8 @@ TEST_F(Soak, FourPlayersThreeWholeGames) {
             game_ends.push_back(bot.asked.size());
             std::array<int, 4> t{}, n{};
             for (int p = 1; p <= 4; ++p) {
-                t[static_cast<std::size_t>(p - 1)] = g.SCORE[6 * p];
-                n[static_cast<std::size_t>(p - 1)] = g.TRIES[6 * p];
+                t[static_cast<std::size_t>(p - 1)] = g.players.SCORE[Players::total(p)];
+                n[static_cast<std::size_t>(p - 1)] = g.players.TRIES[Players::total(p)];
             }
             totals.push_back(t);
             tries.push_back(n);
@@ -119,7 +119,7 @@ TEST_F(Soak, FloodsOfKeysAreAbsorbed) {
             io.input.type(key::Esc);
             return {};
         }
-        if (g.TRIES[6] > 0) return {key::Esc};
+        if (g.players.TRIES[Players::total(1)] > 0) return {key::Esc};
         return b.pick(1);
     };
     bot.at_countdown = [&](Bot&) {
@@ -132,10 +132,10 @@ TEST_F(Soak, FloodsOfKeysAreAbsorbed) {
     bot.drop_out = 'Y';
     EXPECT_EQ(run(g, {}), 0);
     EXPECT_TRUE(names_flooded && picker_flooded && countdown_flooded && pulldown_flooded);
-    EXPECT_EQ(g.pulldowns_open, 0);
-    EXPECT_EQ(g.PLAYER[1], std::string(15, 'X'));
+    EXPECT_EQ(g.bar.pulldowns_open, 0);
+    EXPECT_EQ(g.players.PLAYER[1], std::string(15, 'X'));
     EXPECT_LE(g.MEMVAR[4].size(), kMaxTyped);
-    EXPECT_EQ(g.TRIES[1], 1);
+    EXPECT_EQ(g.players.TRIES[1], 1);
 }
 
 }  // namespace

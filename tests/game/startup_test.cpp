@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "game/qrx1.h"
 #include "game/screenkit.h"
@@ -50,7 +54,9 @@ class Run : public ::testing::Test {
         if (io.input.pending() == 0) io.input.type_at(1001, platform::key::Esc);
         return run(g, words);
     }
-    std::string file(const std::string& name) { return io.files.read(name).value_or("<missing>"); }
+    std::string file(const std::string& name) {
+        return qx::testing::read_or(io.files, name, "<missing>");
+    }
     // Row r of the screen as it was at the n-th keyboard read.
     std::string row_at(std::size_t n, int r) const {
         std::string s;
@@ -119,6 +125,47 @@ TEST_F(Run, MissingTableShowsWhoopsLogsAndExits) {
               "12/20/26 12:00:00: Couldn't find QRX1.DAT\r\n\r\n");
     EXPECT_EQ(file("QRX1.MEM").size(), 483u);
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
+}
+
+// An ERROR.LOG that another user made a FIFO or a link: the missing-file
+// screen neither hangs on it nor writes through it; the entry is lost.
+TEST_F(Run, MissingTableLogsNothingThroughAHostileLog) {
+    const std::string victim = dir + "/../victim.txt";
+    std::ofstream(victim) << "victim";
+    std::filesystem::remove(dir + "/../made.txt");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo((dir + "/ERROR.LOG").c_str(), 0644), 0); }},
+        {"link outside", [&] { std::filesystem::create_symlink(victim, dir + "/ERROR.LOG"); }},
+        {"dangling link",
+         [&] { std::filesystem::create_symlink(dir + "/../made.txt", dir + "/ERROR.LOG"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir + "/ERROR.LOG");
+        c.plant();
+        GameState fresh(io.platform());
+        io.input.type_at(io.clock.monotonic_ms() + 1, Enter);
+        EXPECT_EQ(run(fresh, {}), kExitNoTable);
+        EXPECT_EQ(qx::testing::read_or(io.files, "../victim.txt", ""), "victim");
+        EXPECT_FALSE(std::filesystem::exists(dir + "/../made.txt"));
+    }
+}
+
+// A run killed while it saved its settings leaves a temporary file; the
+// next run clears it.
+TEST_F(Run, TemporaryFileOfAKilledSaveIsGoneAfterTheNextRun) {
+    testing::write_small_table(dir + "/QRX1.DAT");
+    std::ofstream(dir + "/" + platform::Files::temporary_name(kSettingsFile)) << "cut";
+    EXPECT_EQ(start(), 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"QRX1.DAT", "QRX1.MEM"}));
 }
 
 TEST_F(Run, TableFoundUnderTheCommandLineLocation) {

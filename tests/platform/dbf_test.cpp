@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 
 #include "helpers.h"
@@ -47,6 +48,31 @@ TEST_F(Dbf, FieldsKeepEveryByteAndWritesReachTheFile) {
     EXPECT_EQ(again.get("TEXT"), std::string("\xff\0  ", 4));
     EXPECT_FALSE(again.get_logical("TAG"));
     EXPECT_FALSE(again.deleted());
+}
+
+// The header's date of last update (year since 1900, month, day) becomes
+// today's at the first write, and only a write changes it.
+TEST_F(Dbf, FirstWriteStampsTodayAsTheDateOfLastUpdate) {
+    std::string bytes = read_file(path);
+    bytes.replace(1, 3, "\x50\x01\x01");  // 1980-01-01
+    write_file(path, bytes);
+    auto today = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        return std::string{static_cast<char>(tm.tm_year), static_cast<char>(tm.tm_mon + 1),
+                           static_cast<char>(tm.tm_mday)};
+    };
+    DbfTable t = DbfTable::open(path, "EX1");
+    t.get("TEXT");
+    EXPECT_EQ(read_file(path).substr(1, 3), "\x50\x01\x01") << "reading changed the date";
+    const std::string before = today();
+    t.put_logical("TAG", true);
+    const std::string stamped = read_file(path).substr(1, 3);
+    EXPECT_TRUE(stamped == before || stamped == today());
+    std::string want = bytes;
+    want[32 + 3 * 32 + 1 + 1 + 5 + 4] = 'T';  // header, deletion mark, KEY, TEXT
+    EXPECT_EQ(read_file(path).substr(4), want.substr(4)) << "only the date and the field change";
 }
 
 TEST_F(Dbf, ReadOnlyOpeningRefusesWrites) {

@@ -5,158 +5,12 @@
 #include <random>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/terminal_model.h"
 
 namespace qx::platform {
 namespace {
 
-// Just enough of an ECMA-48 terminal to replay what the writer sends: the
-// cursor controls and renditions it uses, UTF-8, and the right margin with or
-// without the wrap glitch. Anything else, or a scroll, fails the test.
-class Terminal {
-  public:
-    struct Cell {
-        char32_t ch = U' ';
-        Rendition r;
-        bool operator==(const Cell&) const = default;
-    };
-
-    explicit Terminal(const TerminalTraits& t)
-        : traits_(t), cells_(static_cast<std::size_t>(t.rows * t.columns)) {}
-
-    void feed(const std::string& bytes) {
-        for (std::size_t i = 0; i < bytes.size();) {
-            const auto b = static_cast<unsigned char>(bytes[i]);
-            if (b == 0x1b) {
-                ASSERT_LT(i + 1, bytes.size());
-                ASSERT_EQ(bytes[i + 1], '[') << "only CSI sequences";
-                std::size_t end = i + 2;
-                while (end < bytes.size() &&
-                       !std::isalpha(static_cast<unsigned char>(bytes[end])) && bytes[end] != '@')
-                    ++end;
-                ASSERT_LT(end, bytes.size());
-                csi(bytes.substr(i + 2, end - i - 2), bytes[end]);
-                i = end + 1;
-            } else if (b == '\r') {
-                col_ = 0, pending_ = false, ++i;
-            } else if (b == '\b') {
-                if (col_ > 0) --col_;
-                pending_ = false, ++i;
-            } else {
-                ASSERT_GE(b, 0x20) << "control byte " << int(b);
-                char32_t cp = b;
-                int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-                if (extra) cp = b & (0x3F >> extra);
-                for (++i; extra > 0; --extra, ++i) cp = (cp << 6) | (bytes[i] & 0x3F);
-                print(cp);
-            }
-        }
-    }
-
-    const Cell& at(int r, int c) const {
-        return cells_[static_cast<std::size_t>(r * traits_.columns + c)];
-    }
-    int row() const { return row_; }
-    int col() const { return col_; }
-
-  private:
-    std::vector<int> params(const std::string& p) {
-        std::vector<int> v;
-        std::size_t s = 0;
-        while (s <= p.size()) {
-            const std::size_t e = p.find(';', s) == std::string::npos ? p.size() : p.find(';', s);
-            v.push_back(e > s ? std::stoi(p.substr(s, e - s)) : 0);
-            s = e + 1;
-        }
-        return v;
-    }
-
-    void csi(const std::string& p, char f) {
-        std::vector<int> v = params(p);
-        const int n = v.empty() || v[0] == 0 ? 1 : v[0];
-        if (f != 'm') pending_ = false;  // a rendition leaves a wrap to come
-        switch (f) {
-            case 'H':
-                row_ = n - 1;
-                col_ = v.size() > 1 && v[1] > 0 ? v[1] - 1 : 0;
-                break;
-            case 'C':
-                col_ = std::min(col_ + n, traits_.columns - 1);
-                break;
-            case 'D':
-                col_ = std::max(col_ - n, 0);
-                break;
-            case '@': {
-                Cell* line = &cells_[static_cast<std::size_t>(row_ * traits_.columns)];
-                for (int c = traits_.columns - 1; c >= col_ + n; --c) line[c] = line[c - n];
-                for (int c = col_; c < col_ + n && c < traits_.columns; ++c)
-                    line[c] = Cell{U' ', r_};
-                break;
-            }
-            case 'J':
-                ASSERT_EQ(v[0], 2) << "only the whole screen is cleared";
-                for (Cell& c : cells_) c = Cell{U' ', Rendition{}};
-                break;
-            case 'm':
-                for (std::size_t k = 0; k < v.size(); ++k) {
-                    const int x = v[k];
-                    if (x == 0)
-                        r_ = Rendition{};
-                    else if (x == 1)
-                        r_.bold = true;
-                    else if (x == 5)
-                        r_.blink = true;
-                    else if (x == 7)
-                        r_.reverse = true;
-                    else if ((x >= 30 && x <= 37) || (x >= 90 && x <= 97))
-                        r_.fg = x;
-                    else if (x >= 40 && x <= 47)
-                        r_.bg = x;
-                    else
-                        FAIL() << "SGR " << x;
-                }
-                break;
-            default:
-                FAIL() << "CSI " << p << f;
-        }
-    }
-
-    void print(char32_t cp) {
-        if (pending_) {
-            ASSERT_LT(row_ + 1, traits_.rows) << "the terminal would scroll";
-            ++row_, col_ = 0, pending_ = false;
-        }
-        cells_[static_cast<std::size_t>(row_ * traits_.columns + col_)] = Cell{cp, r_};
-        if (col_ + 1 < traits_.columns) {
-            ++col_;
-        } else if (traits_.auto_wrap && traits_.wrap_glitch) {
-            pending_ = true;
-        } else if (traits_.auto_wrap) {
-            ASSERT_LT(row_ + 1, traits_.rows) << "the terminal scrolls";
-            ++row_, col_ = 0;
-        }
-    }
-
-    TerminalTraits traits_;
-    std::vector<Cell> cells_;
-    Rendition r_;
-    int row_ = 0, col_ = 0;
-    bool pending_ = false;
-};
-
-void expect_shows(const Terminal& t, const Screen& s, ColourMode mode, const std::string& where) {
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            const Cell& cell = s.cell(r, c);
-            const Terminal::Cell want{cell.ch == 0 ? U' ' : cp437_to_unicode(cell.ch),
-                                      rendition(cell.attr, mode)};
-            ASSERT_EQ(t.at(r, c), want) << where << " cell " << r << "," << c;
-        }
-    if (s.cursor_visible()) {
-        EXPECT_EQ(t.row(), s.cursor_row()) << where;
-        EXPECT_EQ(t.col(), s.cursor_col()) << where;
-    }
-}
+using model::Terminal;
 
 TEST(Frame, ReplayedFramesShowTheScreenOnEveryKindOfTerminal) {
     struct Case {
@@ -164,9 +18,10 @@ TEST(Frame, ReplayedFramesShowTheScreenOnEveryKindOfTerminal) {
         TerminalTraits traits;
     };
     const TerminalTraits base{};
-    auto with = [&](ColourMode m, int rows, int cols, bool glitch) {
+    auto with = [&](ColourMode m, int rows, int cols, bool glitch, bool rep = false) {
         TerminalTraits t = base;
         t.mode = m, t.rows = rows, t.columns = cols, t.wrap_glitch = glitch;
+        t.repeat_char = rep;
         return t;
     };
     const Case cases[] = {
@@ -176,6 +31,10 @@ TEST(Frame, ReplayedFramesShowTheScreenOnEveryKindOfTerminal) {
         {"scrolls on the last cell", with(ColourMode::Sixteen, 25, 80, false)},
         {"larger terminal", with(ColourMode::Eight, 30, 100, true)},
         {"larger, no glitch", with(ColourMode::Mono, 26, 81, false)},
+        {"repeats", with(ColourMode::Sixteen, 25, 80, true, true)},
+        {"repeats, scrolls on the last cell", with(ColourMode::Eight, 25, 80, false, true)},
+        {"repeats, larger", with(ColourMode::Sixteen, 30, 100, true, true)},
+        {"repeats, larger, no glitch", with(ColourMode::Eight, 26, 81, false, true)},
     };
     for (const Case& k : cases) {
         std::mt19937 rng(7);
@@ -194,13 +53,21 @@ TEST(Frame, ReplayedFramesShowTheScreenOnEveryKindOfTerminal) {
                     s.cell(r, c) =
                         Cell{static_cast<std::uint8_t>(rng() % 3 ? rng() % 256 : ' '), attr};
             }
+            // Runs of one character, up to the last column and the corner.
+            for (int i = static_cast<int>(rng() % 4); i > 0; --i) {
+                static constexpr std::uint8_t kRun[] = {' ', '-', 0, 0xB0, 0xCD};
+                const int r = static_cast<int>(rng() % kRows),
+                          c0 = static_cast<int>(rng() % kColumns);
+                const Cell run{kRun[rng() % std::size(kRun)],
+                               static_cast<std::uint8_t>(rng() % 2 ? 0x07 : rng() % 256)};
+                for (int c = c0; c < std::min(kColumns, c0 + static_cast<int>(rng() % 40)); ++c)
+                    s.cell(r, c) = run;
+            }
             s.show_cursor(rng() % 2 == 0);
             s.move_cursor(static_cast<int>(rng() % kRows), static_cast<int>(rng() % kColumns));
             if (step == 30) w.invalidate();  // as after a resize
             term.feed(w.frame(s));
-            expect_shows(term, s, k.traits.mode,
-                         std::string(k.name) + " step " + std::to_string(step));
-            if (::testing::Test::HasFatalFailure()) return;
+            ASSERT_EQ(term.differs_from(s, k.traits.mode), "") << k.name << " step " << step;
         }
         if (k.traits.rows > kRows && k.traits.mode != ColourMode::Mono) {
             EXPECT_EQ(term.at(kRows, 0).r, rendition(0x07, k.traits.mode)) << "black margin";
@@ -223,6 +90,54 @@ TEST(Frame, OneChangedDigitCostsAFewBytes) {
     s.move_cursor(20, 10);
     const std::string digit = w.frame(s);
     EXPECT_EQ(digit, "\x1b[13;42H4\x1b[21;11H") << "the rendition stays, the cursor goes back";
+}
+
+TEST(Frame, RunsOfOneCharacterAsTheCharacterAndRep) {
+    TerminalTraits rep;
+    rep.repeat_char = true;
+    struct Case {
+        int col;
+        const char* text;
+        const char* bytes;  // after the cursor is placed on row 6
+    };
+    const Case cases[] = {
+        {10, "--------------------", "\x1b[6;11H-\x1b[19b"},
+        {10, "-----", "\x1b[6;11H-----"},  // REP would cost as much
+        {10, "------", "\x1b[6;11H-\x1b[5b"},
+        {60, "--------------------", "\x1b[6;61H-\x1b[18b-"},  // the last column on its own
+        {10, "\xCD\xCD\xCD\xCD\xCD\xCD",
+         "\x1b[6;11H\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90"
+         "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90"},
+        {10, "aaaaaaaabbbbbbbb", "\x1b[6;11Ha\x1b[7bb\x1b[7b"},
+    };
+    for (const Case& k : cases) {
+        Screen s;
+        s.clear_all();
+        s.show_cursor(false);
+        FrameWriter w(rep);
+        w.cleared();
+        w.frame(s);
+        s.say(5, k.col, k.text);
+        EXPECT_EQ(w.frame(s), k.bytes) << k.text;
+    }
+}
+
+TEST(Frame, PaintsAWholeColouredScreenInAFewBytes) {
+    Screen s;
+    s.set_colour("W+/B");
+    s.clear_all();
+    s.show_cursor(false);
+    for (const bool glitch : {true, false}) {  // without it, the bottom-right cell
+        TerminalTraits plain, rep;
+        plain.wrap_glitch = rep.wrap_glitch = glitch;
+        rep.repeat_char = true;
+        const std::string bytes = FrameWriter(plain).frame(s), repeated = FrameWriter(rep).frame(s);
+        EXPECT_GT(bytes.size(), 2000u);
+        EXPECT_LT(repeated.size(), 250u);
+        Terminal term(rep);
+        term.feed(repeated);
+        EXPECT_EQ(term.differs_from(s, rep.mode), "") << glitch;
+    }
 }
 
 TEST(Frame, RenditionChangesNameOnlyWhatChanges) {

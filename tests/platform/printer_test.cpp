@@ -1,6 +1,10 @@
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -40,9 +44,9 @@ TEST(PrinterPorts, ChannelAndWholeTextWritesShareOneAppendingWriter) {
         printer.echo = false;
         printer.eject();
     }
-    EXPECT_EQ(files.read("COM2.PRN").value_or(""),
+    EXPECT_EQ(qx::testing::read_or(files, "COM2.PRN", ""),
               "earlier run|\r\n   textwhole\x1A\f\r   again\x1A");
-    EXPECT_EQ(files.read("LPT2.PRN").value_or(""), "\f\r   ");
+    EXPECT_EQ(qx::testing::read_or(files, "LPT2.PRN", ""), "\f\r   ");
 }
 
 TEST(PrinterPorts, SpoolFileThatCannotBeWrittenFails) {
@@ -52,16 +56,28 @@ TEST(PrinterPorts, SpoolFileThatCannotBeWrittenFails) {
     files.replace("LPT1.PRN", "kept");
     std::filesystem::permissions(dir + "/LPT1.PRN", std::filesystem::perms::owner_read);
     EXPECT_THROW(printer.eject(), PrinterError);
-    EXPECT_EQ(files.read("LPT1.PRN").value_or(""), "kept");
+    EXPECT_EQ(qx::testing::read_or(files, "LPT1.PRN", ""), "kept");
 
-    std::filesystem::create_symlink("/dev/full", dir + "/LPT2.PRN");
+    // A write that fails once the file is open (a full disk; a file-size
+    // limit here) fails the print too.
     printer.open("LPT2");
-    try {
-        printer.write_whole("LPT2", "x");
-        FAIL() << "a device that takes no bytes must fail";
-    } catch (const PrinterError& e) {
-        EXPECT_EQ(e.os_error, ENOSPC);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        try {
+            printer.write_whole("LPT2", "x");
+        } catch (const PrinterError& e) {
+            ::_exit(e.os_error == EFBIG ? 0 : 3);
+        }
+        ::_exit(4);
     }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another failure, 4: no failure";
 }
 
 }  // namespace

@@ -41,10 +41,10 @@ class Certificate : public testing::EndOfGame {
                     const std::string& name = "ANN") {
         g.mem.LIMIT = limit;
         g.PLAYERS = 1;
-        g.PLAYER[1] = name;
-        g.SCORE[6] = total;
-        g.RATE[6] = rate;
-        g.COMPLETE[1] = complete;
+        g.players.PLAYER[1] = name;
+        g.players.SCORE[Players::total(1)] = total;
+        g.players.RATE[Players::total(1)] = rate;
+        g.players.COMPLETE[1] = complete;
     }
 };
 

@@ -139,7 +139,7 @@ TEST_F(HighScores, WipeOutOnlyOnYes) {
         // The wipe-out closed the bar: the control centre empties the buffer
         // of its Esc presses and lets the bar open again.
         g.keyboard.clear_typeahead();
-        g.GETOUT = false;
+        g.bar.GETOUT = false;
         screens.clear();
         io.type({platform::key::Del, key});
         DEAN(g, "M");

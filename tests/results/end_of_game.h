@@ -20,19 +20,7 @@ class EndOfGame : public ::testing::Test {
   protected:
     EndOfGame() : dir(scratch_folder()), io(dir), g(io.platform()) {
         io.input.on_read = [this] { screens.push_back(io.screen.save()); };
-        g.MEMVAR[2] = "\r\n";
-        g.MEMVAR[3] = "\r\n\r\n";
-        g.MEMVAR[7] = "PRESS <ENTER> TO CONTINUE";
-        g.MEMVAR[8] = "QUORIX Part 1";
-        g.MEMVAR[9] = "1.23";
-        g.MEMVAR[10] = "Press <P> to Print";
-        const char* captions[] = {"  Literature", " Science and", "   History",
-                                  "  Geography",  "  Sport and",  "TOTAL:"};
-        for (int k = 1; k <= 6; ++k) g.CATEGORY[k] = captions[k - 1];
-        fill_colour_table(g);
-        g.io.printer.margin = 5;
-        g.printer_device = g.mem.LPT1;
-        g.io.printer.open(g.printer_device);
+        prepare(g, false);
         set_printer_type(2);
         paint_control_centre(g);
         g.MEMVAR[5] = g.screen.save();
@@ -47,21 +35,23 @@ class EndOfGame : public ::testing::Test {
     // follow from them as the question turn would have left them.
     void player(int p, const std::string& name, std::array<int, 5> points,
                 std::array<int, 5> tries) {
-        g.PLAYER[p] = name;
-        g.SCORE[6 * p] = g.TRIES[6 * p] = g.COMPLETE[p] = 0;
-        for (int t = 1; t <= 5; ++t) {
-            const int cell = 6 * (p - 1) + t;
-            g.SCORE[cell] = points[static_cast<std::size_t>(t - 1)];
-            g.TRIES[cell] = tries[static_cast<std::size_t>(t - 1)];
-            g.SCORE[6 * p] += g.SCORE[cell];
-            g.TRIES[6 * p] += g.TRIES[cell];
-            if (g.TRIES[cell] == 10) ++g.COMPLETE[p];
+        Players& pl = g.players;
+        pl.PLAYER[p] = name;
+        const int total = Players::total(p);
+        pl.SCORE[total] = pl.TRIES[total] = pl.COMPLETE[p] = 0;
+        for (int t = 1; t <= kTopics; ++t) {
+            const int cell = Players::cell(p, t);
+            pl.SCORE[cell] = points[static_cast<std::size_t>(t - 1)];
+            pl.TRIES[cell] = tries[static_cast<std::size_t>(t - 1)];
+            pl.SCORE[total] += pl.SCORE[cell];
+            pl.TRIES[total] += pl.TRIES[cell];
+            if (pl.TRIES[cell] == kTriesToComplete) ++pl.COMPLETE[p];
         }
         if (p > g.PLAYERS) g.PLAYERS = p;
     }
 
     std::string spool(const std::string& name = "LPT1.PRN") {
-        return io.files.read(name).value_or("<missing>");
+        return qx::testing::read_or(io.files, name, "<missing>");
     }
 
     // Row r of the screen at the n-th keyboard read.

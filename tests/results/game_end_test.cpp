@@ -61,7 +61,7 @@ TEST_F(GameEnd, EveryResultThenNoEndsWithTheNewTopScoresSaved) {
     EXPECT_EQ(printed.substr(printed.size() - 8), "\x1A\f\r     ") << "margin 5 again";
 
     SavedSettings saved;
-    decode_settings(io.files.read("QRX1.MEM").value_or(""), saved);
+    decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), saved);
     EXPECT_EQ(saved.HIGHNAME[1], "ANN");
     EXPECT_EQ(saved.HIGHNUM[1], 30);
     EXPECT_EQ(saved.HIGHNAME[2], "BOB");
@@ -90,18 +90,18 @@ TEST_F(GameEnd, YesStartsANewGameAndReturns) {
     EXPECT_EQ(spool(), "<missing>");
     // A fresh game.
     EXPECT_EQ(g.PLAYERS, 1);
-    EXPECT_EQ(g.PLAYER[1], "ZED");
+    EXPECT_EQ(g.players.PLAYER[1], "ZED");
     EXPECT_EQ(g.mem.LIMIT, 15);
-    EXPECT_EQ(g.SCORE[6], 0);
-    EXPECT_EQ(g.TRIES[6], 0);
-    EXPECT_EQ(g.RATE[6], " NC");
+    EXPECT_EQ(g.players.SCORE[Players::total(1)], 0);
+    EXPECT_EQ(g.players.TRIES[Players::total(1)], 0);
+    EXPECT_EQ(g.players.RATE[Players::total(1)], " NC");
 }
 
 TEST_F(GameEnd, EscAtTheNewSignInSavesTheNewTopScores) {
     io.type({Enter, Enter, Enter, Enter, 'Y', platform::key::Esc});
     EXPECT_THROW(SCORE(g, "F"), ProgramExit);
     SavedSettings saved;
-    decode_settings(io.files.read("QRX1.MEM").value_or(""), saved);
+    decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), saved);
     EXPECT_EQ(saved.HIGHNAME[1], "ANN");
     EXPECT_EQ(saved.HIGHNAME[2], "BOB");
 }

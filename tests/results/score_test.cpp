@@ -43,8 +43,8 @@ class HighestPossible : public testing::EndOfGame, public ::testing::WithParamIn
 TEST_P(HighestPossible, FirstTotalAboveTheNominalMaximum) {
     g.mem.LIMIT = GetParam().limit;
     for (int p = 1; p <= 4; ++p)
-        g.SCORE[6 * p] = GetParam().totals[static_cast<std::size_t>(p - 1)];
-    EXPECT_EQ(highest_possible_score(g), GetParam().shown);
+        g.players.SCORE[Players::total(p)] = GetParam().totals[static_cast<std::size_t>(p - 1)];
+    EXPECT_EQ(highest_possible_score(g.players, points_per_question(g)), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,9 +92,9 @@ TEST_F(Scoreboard, FinalTablePrintedWithMarginFiveAndAFormFeed) {
               "\r\n" + std::string(44, ' ') + "FINAL SCORE" + std::string(24, ' '));
     EXPECT_EQ(printed.substr(printed.size() - 7), "\f\r     ");
     // The attempts now count the points they could have earned.
-    EXPECT_EQ(g.TRIES[6], 40);
-    EXPECT_EQ(g.RATE[3], " NC");
-    EXPECT_EQ(g.RATE[12], " 50%");
+    EXPECT_EQ(g.players.TRIES[Players::total(1)], 40);
+    EXPECT_EQ(g.players.RATE[3], " NC");
+    EXPECT_EQ(g.players.RATE[Players::total(2)], " 50%");
 }
 
 TEST_F(Scoreboard, FinalTableOnTheScreenAndAtIntermediateLevel) {
@@ -120,8 +120,8 @@ TEST_F(Scoreboard, RunningTableHasNoRatesAndPrintsOnP) {
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 0).substr(12, 5), "Score");
     EXPECT_EQ(row_at(0, 2).substr(3, 46), std::string(34, ' ') + "SCORE SO FAR");
-    EXPECT_EQ(g.hotkeys.at(platform::key::Left), "SMENU");
-    EXPECT_EQ(g.hotkeys.at(platform::key::Right), "DEAN");
+    EXPECT_EQ(g.bar.hotkeys.at(platform::key::Left), "SMENU");
+    EXPECT_EQ(g.bar.hotkeys.at(platform::key::Right), "DEAN");
     const std::vector<std::string> lines = {
         std::string(34, ' ') + "SCORE SO FAR",
         "",
@@ -141,15 +141,15 @@ TEST_F(Scoreboard, RunningTableHasNoRatesAndPrintsOnP) {
         std::string(27, ' ') + "Highest Possible Score:  50",
     };
     EXPECT_EQ(spool(), printout(lines, 5));
-    EXPECT_EQ(g.TRIES[6], 40) << "the running form changes nothing";
-    EXPECT_EQ(g.RATE[6], " NC");
+    EXPECT_EQ(g.players.TRIES[Players::total(1)], 40) << "the running form changes nothing";
+    EXPECT_EQ(g.players.RATE[Players::total(1)], " NC");
 }
 
 TEST_F(Scoreboard, AlreadyOpenOrClosingBarReturnsAtOnce) {
     two_players();
     const std::string before = io.screen.save();
     SCORE(g, "SCORE");
-    g.GETOUT = true;
+    g.bar.GETOUT = true;
     SCORE(g, "M");
     EXPECT_EQ(io.screen.save(), before);
     EXPECT_TRUE(screens.empty());

@@ -1,6 +1,10 @@
 #include "support/errors.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +26,9 @@ constexpr const char* kHeader =
 class Errors : public ::testing::Test {
   protected:
     Errors() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {}
-    std::string file(const std::string& name) { return io.files.read(name).value_or("<missing>"); }
+    std::string file(const std::string& name) {
+        return qx::testing::read_or(io.files, name, "<missing>");
+    }
     // Hands a failure to the error handling as the guard of the main procedure does.
     int fail_in(const char* procedure, const std::function<void()>& body) {
         try {
@@ -196,6 +202,32 @@ TEST_F(Errors, DivisionByZeroYieldsZeroWithoutScreenOrLog) {
 TEST_F(Errors, LogEntriesFollowEachOtherOnConsecutiveLines) {
     ERRLOG(g, "first\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), std::string(kHeader) + "first\r\n\r\n");
+    ERRLOG(g, "second\r\n\r\n");
+    EXPECT_EQ(file("ERROR.LOG"), std::string(kHeader) + "first\r\nsecond\r\n\r\n");
+}
+
+// On a full disk (a file-size limit here) the log keeps its shape: no log
+// without its header, no entry cut short; later entries line up as ever.
+TEST_F(Errors, FullDiskLosesWholeEntriesOnly) {
+    auto limited = [&](rlim_t limit, const std::string& entry) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            ERRLOG(g, entry);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    limited(20, "lost\r\n\r\n");
+    EXPECT_EQ(file("ERROR.LOG"), "<missing>") << "a log without its header was left";
+    ERRLOG(g, "first\r\n\r\n");
+    const std::string before = file("ERROR.LOG");
+    limited(before.size() + 3, "cut short\r\n\r\n");
+    EXPECT_EQ(file("ERROR.LOG"), before);
     ERRLOG(g, "second\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), std::string(kHeader) + "first\r\nsecond\r\n\r\n");
 }

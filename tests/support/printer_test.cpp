@@ -89,7 +89,7 @@ TEST_F(Print, PortNamesCompareAsTexts) {
     };
     for (const Case& c : {Case{"LPT2 ", "LPT2.PRN"}, Case{"COM2   ", "COM2.PRN"},
                           Case{" LPT2", "LPT1.PRN"}, Case{"lpt2", "LPT1.PRN"}}) {
-        const std::string before = io.files.read(c.spool).value_or("");
+        const std::string before = qx::testing::read_or(io.files, c.spool, "");
         g.MEMVAR[4] = "one\r\n";
         g.printer_device = c.saved;
         PRNT(g);

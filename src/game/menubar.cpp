@@ -1,16 +1,14 @@
-#include "game/menu.h"
+#include "game/menubar.h"
 
 #include <string>
 
-#include "game/pulldown.h"
-#include "results/dean.h"
-#include "results/score.h"
+#include "game/state.h"
 
 namespace qx {
 
 void KEYSET(GameState& g, std::string_view left, std::string_view right, bool open) {
     using namespace platform;
-    auto& keys = g.hotkeys;
+    auto& keys = g.bar.hotkeys;
     if (open) {
         keys.erase(key::AltO);
         keys.erase(key::AltS);
@@ -28,29 +26,30 @@ void KEYSET(GameState& g, std::string_view left, std::string_view right, bool op
     }
 }
 
-HotProc find_procedure(std::string_view name) {
-    struct Entry {
-        std::string_view name;
-        HotProc proc;
-    };
-    static constexpr Entry kProcs[] = {
-        {"HELP", &HELP}, {"SMENU", &SMENU}, {"SCORE", &SCORE}, {"DEAN", &DEAN}, {"X1", &X1}};
-    for (const Entry& e : kProcs)
-        if (e.name == name) return e.proc;
-    return nullptr;
+HotProc find_procedure(const GameState& g, std::string_view name) {
+    const auto it = g.bar.procedures.find(name);
+    return it == g.bar.procedures.end() ? nullptr : it->second;
 }
 
 bool pulldown_may_open(const GameState& g) {
-    return g.pulldowns_open < kMaxPulldowns;
+    return g.bar.pulldowns_open < kMaxPulldowns;
+}
+
+PulldownScope::PulldownScope(GameState& g) : g_(g) {
+    ++g_.bar.pulldowns_open;
+}
+
+PulldownScope::~PulldownScope() {
+    --g_.bar.pulldowns_open;
 }
 
 bool run_hot_key(GameState& g, int key, std::string_view caller, int line,
                  std::string_view variable) {
     using namespace platform;
-    const auto it = g.hotkeys.find(key);
-    if (it == g.hotkeys.end()) return false;
+    const auto it = g.bar.hotkeys.find(key);
+    if (it == g.bar.hotkeys.end()) return false;
     const std::string name = it->second;  // the procedure may rebind the table
-    HotProc proc = find_procedure(name);
+    HotProc proc = find_procedure(g, name);
     if (!proc) return true;
     // The arrows open neighbours; at the bound they do nothing.
     if ((key == key::Left || key == key::Right) && !pulldown_may_open(g)) return true;
@@ -59,12 +58,12 @@ bool run_hot_key(GameState& g, int key, std::string_view caller, int line,
     const ColourSetting colour = g.screen.colour();
     const bool cursor = g.screen.cursor_visible();
     const int cursor_row = g.screen.cursor_row(), cursor_col = g.screen.cursor_col();
-    const auto bindings = g.hotkeys;
+    const auto bindings = g.bar.hotkeys;
 
     g.screen.show_cursor(false);
     proc(g, caller, line, variable);
 
-    if (!g.GETOUT) g.hotkeys = bindings;
+    if (!g.bar.GETOUT) g.bar.hotkeys = bindings;
     g.screen.restore(screen);
     g.screen.set_colour(colour);
     g.screen.move_cursor(cursor_row, cursor_col);

@@ -1,12 +1,33 @@
-// The hot-key table and its two states (menu bar closed or a pull-down open),
-// and the bound on how deep the pull-downs may nest.
+// The menu bar's state: whether it is closing, whether Options keeps
+// looping, the hot-key bindings with their two states (bar closed or a
+// pull-down open), the procedures a binding can start, and how many
+// pull-downs are open.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 
-#include "game/state.h"
-
 namespace qx {
+
+class GameState;
+
+// A procedure that a hot key can start: (caller, line, variable).
+using HotProc = void (*)(GameState&, std::string_view, int, std::string_view);
+
+struct MenuBar {
+    bool GETOUT = false;  // pull-downs return at once: the bar is closing
+    bool STAYING = true;  // the Options pull-down keeps looping
+    // Key code to the name of the procedure it starts.
+    std::map<int, std::string> hotkeys;
+    // The procedures by name, filled by the main procedure with its hot
+    // keys; a name missing here has no procedure and its binding does nothing.
+    std::map<std::string, HotProc, std::less<>> procedures;
+    // Pull-downs open at once, each neighbour nested in the one it was
+    // opened from (see PulldownScope).
+    int pulldowns_open = 0;
+};
 
 // Open true: the pull-down state, Left bound to `left`, Right to `right`.
 // Open false: the normal bindings.
@@ -14,7 +35,7 @@ void KEYSET(GameState& g, std::string_view left, std::string_view right, bool op
 
 // The procedure a hot key may start, by name; nullptr for a name that has no
 // procedure, whose binding then does nothing.
-HotProc find_procedure(std::string_view name);
+HotProc find_procedure(const GameState& g, std::string_view name);
 
 // Runs the procedure bound to `key`, if any, for the waiting procedure
 // `caller`; true when the key is bound (whether or not anything ran). The
@@ -38,8 +59,8 @@ bool pulldown_may_open(const GameState& g);
 // one from the moment it has passed its opening checks.
 class PulldownScope {
   public:
-    explicit PulldownScope(GameState& g) : g_(g) { ++g_.pulldowns_open; }
-    ~PulldownScope() { --g_.pulldowns_open; }
+    explicit PulldownScope(GameState& g);
+    ~PulldownScope();
     PulldownScope(const PulldownScope&) = delete;
     PulldownScope& operator=(const PulldownScope&) = delete;
 

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""The installed game: the tree `cmake --install` makes, the player's own
+folder, and the options that need no terminal.
+
+Usage: install_test.py PATH/TO/quorix BUILD_FOLDER
+The build folder is installed into a temporary prefix; the installed game
+runs in tmux at 80 x 25 with HOME and XDG_DATA_HOME in temporary folders.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import terminal_test
+from terminal_test import Tmux, read, small_table
+
+BUILT = None  # build/quorix: a program with no installed table beside it
+BUILD = None
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+LAYOUT = sorted([
+    "games/quorix",
+    "share/games/quorix/QRX1.DAT",
+    "share/man/man6/quorix.6",
+    "share/doc/quorix/README.md",
+    "share/doc/quorix/copyright",
+    "share/applications/quorix.desktop",
+    "share/icons/hicolor/scalable/apps/quorix.svg",
+])
+
+
+def files_under(folder):
+    return sorted(os.path.relpath(os.path.join(d, f), folder)
+                  for d, _, names in os.walk(folder) for f in names)
+
+
+class Installed(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp(prefix="quorix-prefix-")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", cls.prefix], check=True,
+                       capture_output=True)
+        cls.game = os.path.join(cls.prefix, "games", "quorix")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="quorix-install-")
+        self.home = os.path.join(self.root, "home")
+        self.xdg = os.path.join(self.root, "xdg")
+        self.start_folder = os.path.join(self.root, "start")
+        for d in (self.home, self.start_folder):
+            os.mkdir(d)
+        self.player = os.path.join(self.xdg, "quorix")
+        self.sessions = []
+
+    def tearDown(self):
+        for s in self.sessions:
+            s.close()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def play(self, args=()):
+        terminal_test.BINARY = self.game
+        t = Tmux(self.start_folder, args=args, env={"HOME": self.home, "XDG_DATA_HOME": self.xdg})
+        self.sessions.append(t)
+        return t
+
+    def run_game(self, program, *args, env=None):
+        return subprocess.run([program, *args], cwd=self.start_folder, capture_output=True,
+                              text=True, stdin=subprocess.DEVNULL,
+                              env={**os.environ, "HOME": self.home, "XDG_DATA_HOME": self.xdg,
+                                   **(env or {})})
+
+    def test_tree_is_the_layout_and_the_desktop_entry_opens_a_window(self):
+        self.assertEqual(files_under(self.prefix), LAYOUT)
+        self.assertTrue(os.access(self.game, os.X_OK))
+        entry = read(os.path.join(self.prefix, "share/applications/quorix.desktop"))
+        for line in ("Exec=quorix --window", "Icon=quorix", "Terminal=false", "Categories=Game;"):
+            self.assertIn(line + "\n", entry)
+        with open(os.path.join(BUILD, "QRX1.DAT"), "rb") as built, \
+                open(os.path.join(self.prefix, "share/games/quorix/QRX1.DAT"), "rb") as inst:
+            self.assertEqual(built.read(), inst.read())
+
+    def test_uninstall_removes_what_install_put_there_and_nothing_else(self):
+        prefix = os.path.join(self.root, "prefix")
+        build = os.path.join(self.root, "build")
+        os.mkdir(build)
+        done = subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
+                              capture_output=True, text=True)
+        installed = [line.split("Installing: ", 1)[1] for line in done.stdout.splitlines()
+                     if "Installing: " in line]
+        self.assertEqual(sorted(os.path.relpath(f, prefix) for f in installed), LAYOUT)
+        with open(os.path.join(build, "installed.txt"), "w") as f:
+            f.write("\n".join(installed))  # no newline after the last, as cmake writes it
+        # Files of others, beside the game's and in its own folders, stay.
+        theirs = ["share/applications/other.desktop", "share/doc/quorix/NOTES"]
+        for name in theirs:
+            with open(os.path.join(prefix, name), "w") as f:
+                f.write("not the game's")
+        subprocess.run(["make", "--no-print-directory", "-C", SOURCE, "uninstall",
+                        "BUILD=" + build], check=True, capture_output=True)
+        self.assertEqual(files_under(prefix), sorted(theirs))
+        self.assertFalse(os.path.exists(os.path.join(prefix, "share/games/quorix")),
+                         "the game's emptied folder is removed")
+
+    def test_first_run_plays_in_the_players_folder_and_leaves_the_start_folder_alone(self):
+        t = self.play()
+        t.wait_for("QUORIX Part 1")
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertEqual(os.path.getsize(os.path.join(self.player, "QRX1.MEM")), 483)
+        with open(os.path.join(self.player, "QRX1.DAT"), "rb") as copy, \
+                open(os.path.join(self.prefix, "share/games/quorix/QRX1.DAT"), "rb") as inst:
+            self.assertEqual(copy.read(), inst.read())
+        # The harness's own two files only: the game wrote nothing here.
+        self.assertEqual(set(os.listdir(self.start_folder)) - {"rc", "stty"}, set())
+        self.assertEqual(os.listdir(self.home), [])
+
+    def test_renewal_of_an_older_copy_leaves_the_settings_alone(self):
+        os.makedirs(self.player)
+        old_table = os.path.join(self.player, "QRX1.DAT")
+        small_table(old_table)
+        os.utime(old_table, (1, 1))
+        settings = os.path.join(self.player, "QRX1.MEM")
+        with open(settings, "wb") as f:
+            f.write(b"kept as it is")
+        t = self.play()
+        t.wait_for("QUORIX Part 1")
+        self.assertEqual(read(settings, "rb"), b"kept as it is")
+        self.assertEqual(read(old_table, "rb"),
+                         read(os.path.join(self.prefix, "share/games/quorix/QRX1.DAT"), "rb"))
+        t.keys("C-c")  # ends the game without saving: QRX1.MEM stays as the renewal left it
+        self.assertEqual(t.wait_exit(), 130)
+        self.assertEqual(read(settings, "rb"), b"kept as it is")
+
+    def test_a_table_here_or_a_location_plays_as_before(self):
+        small_table(os.path.join(self.start_folder, "QRX1.DAT"))
+        t = self.play()
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertTrue(os.path.exists(os.path.join(self.start_folder, "QRX1.MEM")))
+        self.assertFalse(os.path.exists(self.xdg))
+        # A location that holds no table: the missing-file screen, here.
+        os.remove(os.path.join(self.start_folder, "QRX1.DAT"))
+        os.remove(t.rc)
+        t = self.play(args=["B"])
+        t.wait_for("WHOOPS!")
+        t.keys("Enter")
+        self.assertEqual(t.wait_exit(), 3)
+        self.assertFalse(os.path.exists(self.xdg))
+
+    def test_player_folder_that_cannot_be_made_is_one_line_and_status_7(self):
+        blocker = os.path.join(self.root, "a-file")
+        with open(blocker, "w") as f:
+            f.write("not a folder")
+        done = self.run_game(self.game, env={"XDG_DATA_HOME": blocker})
+        self.assertEqual(done.returncode, 7)
+        self.assertEqual(done.stdout, "")
+        self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+        self.assertIn(os.path.join(blocker, "quorix"), done.stderr)
+        self.assertEqual(os.listdir(self.start_folder), [])
+
+    def test_help_version_and_unknown_options_touch_no_file(self):
+        cases = [
+            (["--help"], 0, "Usage: quorix [OPTION] [LOCATION] [MONO]\n", ""),
+            (["--version"], 0, "quorix 1.23 (build ", ""),
+            (["B", "MONO", "--help"], 0, "Usage: quorix", ""),
+            (["--bogus"], 2, "", "quorix: unknown option '--bogus'\n"),
+            (["--help", "--bogus"], 0, "Usage: quorix", ""),
+        ]
+        for program in (BUILT, self.game):
+            for args, status, out, err in cases:
+                with self.subTest(program=program, args=args):
+                    done = self.run_game(program, *args)
+                    self.assertEqual(done.returncode, status)
+                    self.assertTrue(done.stdout.startswith(out), done.stdout)
+                    self.assertTrue(done.stderr.startswith(err), done.stderr)
+                    if status == 0:
+                        self.assertEqual(done.stderr, "")
+                    self.assertEqual(os.listdir(self.start_folder), [])
+                    self.assertEqual(os.listdir(self.home), [])
+                    self.assertFalse(os.path.exists(self.xdg))
+        self.assertIn("--window", self.run_game(BUILT, "--help").stdout)
+
+
+if __name__ == "__main__":
+    BUILT = os.path.abspath(sys.argv.pop(1))
+    BUILD = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

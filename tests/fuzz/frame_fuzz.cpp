@@ -1,0 +1,104 @@
+// The frame writer on any screens and any changes, for every kind of
+// terminal: what it writes, replayed through a model terminal, must show the
+// screen cell for cell, with the cursor where the screen has it.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/frame.h"
+#include "platform/screen.h"
+#include "platform/terminal_model.h"
+
+namespace {
+
+using namespace qx::platform;
+
+int any_row(FuzzedDataProvider& p) {
+    return p.ConsumeIntegralInRange(0, kRows - 1);
+}
+int any_col(FuzzedDataProvider& p) {
+    return p.ConsumeIntegralInRange(0, kColumns - 1);
+}
+Cell any_cell(FuzzedDataProvider& p) {
+    // Blanks, one-byte and multi-byte glyphs alike.
+    static constexpr std::uint8_t kOften[] = {' ', 0, '-', 'x', 0xB0, 0xCD, 0xDB};
+    const std::uint8_t ch =
+        p.ConsumeBool() ? kOften[p.ConsumeIntegralInRange<std::size_t>(0, sizeof kOften - 1)]
+                        : p.ConsumeIntegral<std::uint8_t>();
+    const std::uint8_t attr = p.ConsumeBool() ? 0x07 : p.ConsumeIntegral<std::uint8_t>();
+    return Cell{ch, attr};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider p(data, size);
+    TerminalTraits t;
+    t.mode = static_cast<ColourMode>(p.ConsumeIntegralInRange(0, 2));
+    t.rows = kRows + p.ConsumeIntegralInRange(0, 3);
+    t.columns = kColumns + p.ConsumeIntegralInRange(0, 3);
+    t.auto_wrap = p.ConsumeBool();
+    t.wrap_glitch = p.ConsumeBool();
+    t.insert_char = p.ConsumeBool();
+    t.repeat_char = p.ConsumeBool();
+
+    FrameWriter w(t);
+    model::Terminal term(t);
+    Screen s;
+    if (p.ConsumeBool()) {
+        w.cleared();
+    } else {
+        // Something else wrote first: the writer must not trust the terminal.
+        w.invalidate();
+        term.feed("\x1b[3;7H\x1b[1;5;31;42mleft over");
+    }
+    term.feed(w.frame(s));
+    for (int step = 0; step < 32 && p.remaining_bytes() > 0; ++step) {
+        switch (p.ConsumeIntegralInRange(0, 5)) {
+            case 0:  // scattered cells
+                for (int i = p.ConsumeIntegralInRange(1, 40); i > 0; --i)
+                    s.cell(any_row(p), any_col(p)) = any_cell(p);
+                break;
+            case 1: {  // a run of one cell, maybe to the end of the row
+                const int r = any_row(p), c0 = any_col(p);
+                const int n = p.ConsumeIntegralInRange(1, kColumns);
+                const Cell cell = any_cell(p);
+                for (int c = c0; c < kColumns && c < c0 + n; ++c) s.cell(r, c) = cell;
+                break;
+            }
+            case 2: {  // the whole screen at once
+                const Cell cell = any_cell(p);
+                for (int r = 0; r < kRows; ++r)
+                    for (int c = 0; c < kColumns; ++c) s.cell(r, c) = cell;
+                break;
+            }
+            case 3:
+                s.show_cursor(p.ConsumeBool());
+                s.move_cursor(any_row(p), any_col(p));
+                break;
+            case 4:  // as after a resize or another program's output
+                w.invalidate();
+                term.feed("\x1b[0m\x1b[25;79Hx");
+                break;
+            default:  // nothing changed: nothing may be written
+                if (const std::string again = w.frame(s); !again.empty()) {
+                    std::fprintf(stderr, "step %d: written again: %s\n", step, again.c_str() + 1);
+                    std::abort();
+                }
+                break;
+        }
+        const std::string bytes = w.frame(s);
+        term.feed(bytes);
+        if (const std::string wrong = term.differs_from(s, t.mode); !wrong.empty()) {
+            std::fprintf(stderr, "step %d: %s on a %dx%d terminal, am %d xenl %d ich %d rep %d\n",
+                         step, wrong.c_str(), t.columns, t.rows, t.auto_wrap, t.wrap_glitch,
+                         t.insert_char, t.repeat_char);
+            std::fprintf(stderr, "after: %s\n", bytes.c_str() + 1);
+            std::abort();
+        }
+    }
+    return 0;
+}

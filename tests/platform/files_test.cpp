@@ -1,0 +1,248 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "helpers.h"
+#include "platform/dbf.h"
+#include "platform/printer.h"
+
+namespace qx::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void spill(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// What another user of a shared folder can leave under a name the game uses.
+enum class Hostile { LinkInside, LinkOutside, Dangling, Fifo, Folder, DevZero };
+
+struct Scene {
+    std::string dir, outside;  // the game's folder; a folder of the victim's files
+    std::string inside_target() const { return dir + "/inside.txt"; }
+    std::string outside_target() const { return outside + "/victim.txt"; }
+};
+
+Scene make_scene() {
+    const std::string scratch = qx::testing::scratch_folder();
+    Scene s{scratch + "/game", scratch + "/victim"};
+    fs::create_directories(s.dir);
+    fs::create_directories(s.outside);
+    spill(s.inside_target(), "inside\r\n");
+    spill(s.outside_target(), "victim\r\n");
+    return s;
+}
+
+void plant(const Scene& s, Hostile kind, const std::string& name) {
+    const std::string at = s.dir + "/" + name;
+    switch (kind) {
+        case Hostile::LinkInside:
+            fs::create_symlink("inside.txt", at);
+            break;
+        case Hostile::LinkOutside:
+            fs::create_symlink(s.outside_target(), at);
+            break;
+        case Hostile::Dangling:
+            fs::create_symlink(s.outside + "/created.txt", at);
+            break;
+        case Hostile::Fifo:
+            ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+            break;
+        case Hostile::Folder:
+            fs::create_directory(at);
+            break;
+        case Hostile::DevZero:
+            fs::create_symlink("/dev/zero", at);
+            break;
+    }
+}
+
+// The error code of an operation, 0 when it succeeded.
+int code_of(const std::function<void()>& op) {
+    try {
+        op();
+    } catch (const FileError& e) {
+        return e.os_error;
+    } catch (const PrinterError& e) {
+        return e.os_error;
+    } catch (const DbfOpenError& e) {
+        return e.os_error;
+    }
+    return 0;
+}
+
+// Every way the game opens a file, against every hostile name. Writes in
+// place never pass a link and never touch the victim's files; reads follow
+// links (a shared table may be one) but take only regular files; nothing
+// blocks, a FIFO without a reader included.
+TEST(HostileFiles, EveryOpenRefusesWhatIsNoRegularFileAndWritesPassNoLink) {
+    struct Case {
+        Hostile kind;
+        const char* what;
+        int log_entry, new_log, spool, read, table;  // expected error codes
+    };
+    const Case cases[] = {
+        {Hostile::LinkInside, "link to a file in the folder", ELOOP, EEXIST, ELOOP, 0, 0},
+        {Hostile::LinkOutside, "link to a file outside", ELOOP, EEXIST, ELOOP, 0, 0},
+        {Hostile::Dangling, "dangling link", ELOOP, EEXIST, ELOOP, ENOENT, ENOENT},
+        {Hostile::Fifo, "FIFO", ENXIO, EEXIST, ENXIO, kNotARegularFile, kNotARegularFile},
+        {Hostile::Folder, "folder", EISDIR, EEXIST, EISDIR, EISDIR, EISDIR},
+        {Hostile::DevZero, "link to /dev/zero", ELOOP, EEXIST, ELOOP, kNotARegularFile,
+         kNotARegularFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Scene s = make_scene();
+        for (const char* name : {"LOG", "NEW", "LPT1.PRN", "MEM", "T.DAT"}) plant(s, c.kind, name);
+        // A table behind the links that reach a regular file.
+        if (c.kind == Hostile::LinkInside || c.kind == Hostile::LinkOutside) {
+            qx::testing::write_small_table(s.dir + "/T.DAT.real");
+            fs::remove(s.dir + "/T.DAT");
+            fs::create_symlink(s.dir + "/T.DAT.real", s.dir + "/T.DAT");
+        }
+        Files files(s.dir);
+        EXPECT_EQ(code_of([&] { files.write_from_end("LOG", 2, "entry\r\n\r\n"); }), c.log_entry);
+        EXPECT_EQ(code_of([&] { files.create("NEW", "header"); }), c.new_log);
+        Printer printer(files);
+        EXPECT_EQ(code_of([&] { printer.write_whole("LPT1", "printout"); }), c.spool);
+        EXPECT_EQ(code_of([&] { files.read("MEM"); }), c.read);
+        EXPECT_EQ(code_of([&] { DbfTable::open(s.dir + "/T.DAT", "EX1"); }), c.table);
+
+        EXPECT_EQ(slurp(s.inside_target()), "inside\r\n");
+        EXPECT_EQ(slurp(s.outside_target()), "victim\r\n");
+        EXPECT_FALSE(fs::exists(s.outside + "/created.txt")) << "a dangling link was followed";
+        // The hostile names are left as they were found.
+        for (const char* name : {"LOG", "NEW", "LPT1.PRN", "MEM"})
+            EXPECT_EQ(fs::symlink_status(s.dir + "/" + name).type() == fs::file_type::symlink,
+                      c.kind != Hostile::Fifo && c.kind != Hostile::Folder)
+                << name;
+    }
+}
+
+// Runs `body` in a child whose files may grow to `limit` bytes at most, as on
+// a disk that fills up; the child's exit status.
+int with_file_size_limit(rlim_t limit, const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(FullDisk, ANewFileIsWholeOrAbsent) {
+    const std::string dir = qx::testing::scratch_folder();
+    Files files(dir);
+    EXPECT_EQ(with_file_size_limit(10,
+                                   [&] {
+                                       if (code_of([&] {
+                                               files.create("LOG", "a header of 25 bytes\r\n\r\n");
+                                           }) != EFBIG)
+                                           ::_exit(3);
+                                   }),
+              0);
+    EXPECT_FALSE(fs::exists(dir + "/LOG")) << "a cut header was left behind";
+}
+
+TEST(FullDisk, AWriteFromTheEndIsWholeOrUndone) {
+    const std::string dir = qx::testing::scratch_folder();
+    Files files(dir);
+    const std::string before = "header\r\n\r\nfirst\r\n\r\n";
+    spill(dir + "/LOG", before);
+    struct Case {
+        const char* what;
+        rlim_t limit;
+    };
+    // Cut inside the two bytes it overwrites, and past them.
+    for (const Case c : {Case{"cut before the old end", before.size() - 1},
+                         Case{"cut after the old end", before.size() + 5}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(with_file_size_limit(c.limit,
+                                       [&] {
+                                           if (code_of([&] {
+                                                   files.write_from_end("LOG", 2,
+                                                                        "second entry\r\n\r\n");
+                                               }) != EFBIG)
+                                               ::_exit(3);
+                                       }),
+                  0);
+        EXPECT_EQ(slurp(dir + "/LOG"), before);
+    }
+    files.write_from_end("LOG", 2, "second\r\n\r\n");
+    EXPECT_EQ(slurp(dir + "/LOG"), "header\r\n\r\nfirst\r\nsecond\r\n\r\n");
+}
+
+TEST(Replace, KeepsOneFixedTemporaryNameAndNeverWritesIntoAnotherOnes) {
+    const std::string dir = qx::testing::scratch_folder();
+    Files files(dir);
+    EXPECT_EQ(Files::temporary_name("QRX1.MEM"), ".QRX1.MEM.new");
+    EXPECT_EQ(Files::temporary_name("sub/QRX1.MEM"), "sub/.QRX1.MEM.new");
+    // What a killed run left behind, or another writer's file: not written into.
+    spill(dir + "/.QRX1.MEM.new", "half");
+    EXPECT_EQ(code_of([&] { files.replace("QRX1.MEM", "whole"); }), EEXIST);
+    EXPECT_EQ(slurp(dir + "/.QRX1.MEM.new"), "half");
+    EXPECT_FALSE(fs::exists(dir + "/QRX1.MEM"));
+    files.remove_leftover("QRX1.MEM");
+    files.replace("QRX1.MEM", "whole");
+    EXPECT_EQ(slurp(dir + "/QRX1.MEM"), "whole");
+    EXPECT_FALSE(fs::exists(dir + "/.QRX1.MEM.new"));
+    // A folder under the temporary name is not ours to remove.
+    fs::create_directory(dir + "/.QRX1.MEM.new");
+    files.remove_leftover("QRX1.MEM");
+    EXPECT_TRUE(fs::is_directory(dir + "/.QRX1.MEM.new"));
+}
+
+// The lock between two real processes: the second is refused while the
+// first lives, and a first that is killed leaves the folder free and clean.
+TEST(FolderLock, HeldByOneProcessAndReleasedWhenItDies) {
+    const std::string dir = qx::testing::scratch_folder();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        FolderLock lock;
+        const char held = lock.take(dir) == FolderLock::Outcome::Held ? 'y' : 'n';
+        (void)::write(ready[1], &held, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(held, 'y');
+    {
+        FolderLock second;
+        EXPECT_EQ(second.take(dir), FolderLock::Outcome::Busy);
+    }
+    ::kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    FolderLock after;
+    EXPECT_EQ(after.take(dir), FolderLock::Outcome::Held);
+    EXPECT_TRUE(fs::is_empty(dir)) << "the lock left a file behind";
+}
+
+}  // namespace
+}  // namespace qx::platform
