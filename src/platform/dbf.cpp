@@ -96,7 +96,9 @@ bool write_protected_fd(int fd) {
 }  // namespace
 
 DbfTable DbfTable::open(const std::string& path, const std::string& alias, Access access) {
+    static std::uint64_t openings = 0;
     DbfTable t;
+    t.serial_ = ++openings;
     t.path_ = path;
     t.alias_ = alias;
     t.read_only_ = access == Access::ReadOnly;
@@ -241,6 +243,7 @@ DbfTable& DbfTable::operator=(DbfTable&& o) noexcept {
     if (this != &o) {
         close();
         fd_ = std::exchange(o.fd_, -1);
+        serial_ = std::exchange(o.serial_, 0);
         read_only_ = o.read_only_;
         path_ = std::move(o.path_);
         alias_ = std::move(o.alias_);
@@ -320,7 +323,14 @@ bool DbfTable::deleted() const {
 }
 
 std::string DbfTable::get(std::string_view name) const {
-    const DbfField& f = need(name);
+    return get(need(name));
+}
+
+bool DbfTable::get_logical(std::string_view name) const {
+    return get_logical(need(name));
+}
+
+std::string DbfTable::get(const DbfField& f) const {
     if (eof()) return std::string(static_cast<std::size_t>(f.length), ' ');
     const char* p = records_ + record_offset(recno_) + 1 + f.offset;
     std::string v(p, static_cast<std::size_t>(f.length));
@@ -328,8 +338,8 @@ std::string DbfTable::get(std::string_view name) const {
     return v;
 }
 
-bool DbfTable::get_logical(std::string_view name) const {
-    const std::string v = get(name);
+bool DbfTable::get_logical(const DbfField& f) const {
+    const std::string v = get(f);
     return !v.empty() && std::strchr("TtYy", v[0]) != nullptr && v[0] != '\0';
 }
 
