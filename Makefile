@@ -121,13 +121,15 @@ sanitize: deps
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS) -L unit
 
 # Every benchmark, each printing its table: the question draw and the
-# settings file (Google Benchmark), start-up and memory at the title, and
+# settings file (Google Benchmark), start-up and memory at the title (in tmux,
+# and in a bare pty against a C program writing the same bytes), and
 # what the game costs while it waits (CPU, wake-ups, terminal bytes, memory)
 # and what sound costs.
 bench: build
 	@cmake --build $(BUILD) --target quorix_bench
 	@$(BUILD)/quorix_bench $(BUILD)/QRX1.DAT
 	@python3 bench/startup.py $(BENCH_ARGS) $(BUILD)/quorix
+	@python3 bench/pty_startup.py $(BUILD)/quorix
 	@python3 bench/idle_cost.py $(BUILD)
 	@cmake --build $(BUILD) --target quorix_speaker_cost
 	@python3 bench/audio_cost.py $(BUILD)

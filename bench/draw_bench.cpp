@@ -1,5 +1,6 @@
-// How long the question draw takes on the bundled table: every attempt
-// searches from the first record, so the cost grows as a topic fills up.
+// How long the question draw takes on the bundled table, from the first
+// question of a topic to the 100th, where RNUM needs about 100 numbers to
+// name the one question left.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -38,6 +39,34 @@ void BM_Draw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Draw)->Arg(0)->Arg(20)->Arg(39)->Arg(99)->Unit(benchmark::kMicrosecond);
+
+// The first draw of a run, which learns where every question is.
+void BM_FirstDraw(benchmark::State& state) {
+    Fixture f;
+    const std::string path = f.g.EX1->path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        qx::clear_all_marks(f.g);
+        f.g.EX1.reset();
+        f.g.EX1 = qx::platform::DbfTable::open(path, "EX1");
+        state.ResumeTiming();
+        qx::draw_question(f.g, 3);
+    }
+}
+BENCHMARK(BM_FirstDraw)->Unit(benchmark::kMicrosecond);
+
+// Clearing the marks at sign-in after a game of 40 questions a topic.
+void BM_ClearMarks(benchmark::State& state) {
+    Fixture f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int topic = 1; topic <= qx::kTopics; ++topic)
+            for (int i = 0; i < 40; ++i) qx::draw_question(f.g, topic);
+        state.ResumeTiming();
+        qx::clear_all_marks(f.g);
+    }
+}
+BENCHMARK(BM_ClearMarks)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadQuestion(benchmark::State& state) {
     Fixture f;

@@ -85,6 +85,20 @@ int play(Backend& backend, const std::vector<std::string>& words) {
     }
 }
 
+// The terminal the game is to be played in, checked but not yet taken; none,
+// said on standard error, where there is no terminal the game can drive.
+std::unique_ptr<qx::platform::Terminal> open_terminal(int& status) {
+    using qx::platform::TerminalUnavailable;
+    try {
+        return std::make_unique<qx::platform::Terminal>();
+    } catch (const TerminalUnavailable& e) {
+        std::fprintf(stderr, "quorix: %s\n", e.what());
+        status = e.reason == TerminalUnavailable::Reason::NotATerminal ? qx::kExitNotATerminal
+                                                                       : qx::kExitBadTerminal;
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,8 +129,15 @@ int main(int argc, char** argv) {
         }
     }
     PlayerFolder home;
-    if (const int status = enter_player_folder(options.game, home); status != qx::kExitOk)
-        return status;
+    int status = enter_player_folder(options.game, home);
+    if (status != qx::kExitOk) return status;
+    // Without a terminal it can drive the game says so before it touches a
+    // file of the game or the terminal; a window needs none.
+    std::unique_ptr<qx::platform::Terminal> terminal;
+    if (!window) {
+        terminal = open_terminal(status);
+        if (!terminal) return status;
+    }
     // Two games in one folder would clear each other's marks in the table
     // and overwrite each other's top scores. The lock comes before the
     // terminal is set up and before any file of the game is touched, so the
@@ -135,6 +156,6 @@ int main(int argc, char** argv) {
         }
     }
     if (window) return play(*window, options.game);
-    qx::platform::Terminal terminal;
-    return play(terminal, options.game);
+    terminal->take();
+    return play(*terminal, options.game);
 }

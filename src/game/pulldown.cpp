@@ -1,5 +1,6 @@
 #include "game/pulldown.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ namespace {
 constexpr std::array<std::string_view, 4> kPrinterTypes = {
     "HP-Compatible Laser        ", "Epson-Compatible Dot Matrix", "Other - Graphics Characters",
     "Other                      "};
-constexpr std::array<std::string_view, 4> kPorts = {"LPT1", "LPT2", "COM1", "COM2"};
+using platform::Printer;
 
 // The help screen's notice, rows 2 to 10 from column 1.
 constexpr std::array<std::string_view, 9> kNotice = {
@@ -44,16 +45,6 @@ static_assert(text::all_fit(kNotice, 78) && text::all_fit(kContact, 80));
 // the neighbours are nested as deep as they may go.
 bool may_open(const GameState& g, std::string_view caller, std::string_view self) {
     return caller != self && !g.bar.GETOUT && pulldown_may_open(g);
-}
-
-// The highlight on the entry equal to `value` (trailing blanks aside, as the
-// game compares texts), or on the first.
-template <class Names>
-int position_of(const Names& names, std::string_view value) {
-    value = text::without_trailing_blanks(value);
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == value) return static_cast<int>(i) + 1;
-    return 1;
 }
 
 // A sub-menu of the Options pull-down in a box over the plain control centre.
@@ -93,9 +84,8 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
             std::vector<MenuItem> types;
             for (std::size_t i = 0; i < kPrinterTypes.size(); ++i)
                 types.push_back({2 + static_cast<int>(i), 1, std::string(kPrinterTypes[i])});
-            const int initial =
-                g.mem.PTYPE >= 1 && g.mem.PTYPE <= 4 ? static_cast<int>(g.mem.PTYPE) : 1;
-            const int type = submenu(g, 6, 28, " Printer Type ", types, initial);
+            // The highlight names the type that printing would use.
+            const int type = submenu(g, 6, 28, " Printer Type ", types, printer_type(g));
             if (type != 0) {
                 g.mem.PTYPE = type;
                 PSETUP(g);
@@ -106,11 +96,12 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
             if (g.bar.GETOUT) ESC(g, "S");
         } else if (choice == 2) {
             std::vector<MenuItem> ports;
-            for (std::size_t i = 0; i < kPorts.size(); ++i)
-                ports.push_back({2 + static_cast<int>(i), 5, std::string(kPorts[i])});
-            const int port =
-                submenu(g, 7, 29, " Printer Port ", ports, position_of(kPorts, g.mem.LPT1));
-            if (port != 0) g.mem.LPT1 = kPorts[static_cast<std::size_t>(port - 1)];
+            for (std::size_t i = 0; i < Printer::kPorts.size(); ++i)
+                ports.push_back({2 + static_cast<int>(i), 5, std::string(Printer::kPorts[i])});
+            // A port that is none of the four prints to LPT1, where the highlight starts.
+            const int current_port = std::max(Printer::port_number(g.mem.LPT1), 1);
+            const int port = submenu(g, 7, 29, " Printer Port ", ports, current_port);
+            if (port != 0) g.mem.LPT1 = Printer::kPorts[static_cast<std::size_t>(port - 1)];
             g.printer_device = g.mem.LPT1;
             ESC(g, "S");
         } else if (choice == 3) {

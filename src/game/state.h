@@ -14,6 +14,7 @@
 #include "game/menubar.h"
 #include "platform/dbf.h"
 #include "platform/platform.h"
+#include "questions/draw_index.h"
 #include "results/players.h"
 #include "support/array1.h"
 #include "support/box.h"
@@ -134,6 +135,8 @@ class GameState {
 
     // The question table, open under the alias EX1 for the whole run.
     std::optional<platform::DbfTable> EX1;
+    // Where the draw finds the questions of EX1 (see draw_question).
+    DrawIndex draw_index;
     // Where the command line said the table may be ("" for nowhere).
     std::string table_location;
 

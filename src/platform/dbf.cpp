@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -16,6 +15,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/signals.h"
 
 namespace qx::platform {
 namespace {
@@ -41,8 +41,8 @@ ssize_t read_whole(int fd, char* out, std::size_t size) {
 }
 
 // A mapped file that another program cuts short raises SIGBUS where the
-// game reads past the new end. The handler puts zero pages in place of the
-// lost ones and marks the table, whose next read then fails as an I/O error
+// game reads past the new end. The hook puts zero pages in place of the lost
+// ones and marks the table, whose next read then fails as an I/O error
 // instead of the program dying.
 struct Mapping {
     std::atomic<const char*> base{nullptr};
@@ -51,45 +51,29 @@ struct Mapping {
 };
 constexpr int kMappings = 16;
 Mapping g_mappings[kMappings];
-struct sigaction g_previous_bus {};
 std::uintptr_t g_page_size = 4096;
-bool g_bus_handler = false;
+bool g_hooked = false;
 
-extern "C" void on_bus(int sig, siginfo_t* info, void* context) {
+bool on_bus(const siginfo_t* info) {
     const auto* at = static_cast<const char*>(info->si_addr);
-    if (info->si_code > 0) {
-        for (Mapping& m : g_mappings) {
-            const char* base = m.base.load();
-            if (base == nullptr || at < base || at >= base + m.size.load()) continue;
-            const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(at) & ~(g_page_size - 1);
-            if (::mmap(reinterpret_cast<void*>(page), g_page_size, PROT_READ,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
-                break;
-            m.cut = true;
-            return;
-        }
+    for (Mapping& m : g_mappings) {
+        const char* base = m.base.load();
+        if (base == nullptr || at < base || at >= base + m.size.load()) continue;
+        const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(at) & ~(g_page_size - 1);
+        if (::mmap(reinterpret_cast<void*>(page), g_page_size, PROT_READ,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
+            return false;
+        m.cut = true;
+        return true;
     }
-    // Not a table's: whoever handled SIGBUS before.
-    if (g_previous_bus.sa_flags & SA_SIGINFO) {
-        g_previous_bus.sa_sigaction(sig, info, context);
-    } else if (g_previous_bus.sa_handler != SIG_DFL && g_previous_bus.sa_handler != SIG_IGN) {
-        g_previous_bus.sa_handler(sig);
-    } else {
-        // A fault happens again on return, now fatal; a sent signal is sent again.
-        ::signal(sig, SIG_DFL);
-        if (info->si_code <= 0) ::raise(sig);
-    }
+    return false;
 }
 
 int add_mapping(const char* base, std::size_t size) {
-    if (!g_bus_handler) {
+    if (!g_hooked) {
         g_page_size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        struct sigaction sa {};
-        sa.sa_sigaction = on_bus;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_SIGINFO;
-        if (::sigaction(SIGBUS, &sa, &g_previous_bus) != 0) return -1;
-        g_bus_handler = true;
+        signals::set_fault_hook(on_bus);
+        g_hooked = true;
     }
     for (int i = 0; i < kMappings; ++i) {
         Mapping& m = g_mappings[i];
@@ -112,7 +96,9 @@ bool write_protected_fd(int fd) {
 }  // namespace
 
 DbfTable DbfTable::open(const std::string& path, const std::string& alias, Access access) {
+    static std::uint64_t openings = 0;
     DbfTable t;
+    t.serial_ = ++openings;
     t.path_ = path;
     t.alias_ = alias;
     t.read_only_ = access == Access::ReadOnly;
@@ -257,6 +243,7 @@ DbfTable& DbfTable::operator=(DbfTable&& o) noexcept {
     if (this != &o) {
         close();
         fd_ = std::exchange(o.fd_, -1);
+        serial_ = std::exchange(o.serial_, 0);
         read_only_ = o.read_only_;
         path_ = std::move(o.path_);
         alias_ = std::move(o.alias_);
@@ -336,7 +323,14 @@ bool DbfTable::deleted() const {
 }
 
 std::string DbfTable::get(std::string_view name) const {
-    const DbfField& f = need(name);
+    return get(need(name));
+}
+
+bool DbfTable::get_logical(std::string_view name) const {
+    return get_logical(need(name));
+}
+
+std::string DbfTable::get(const DbfField& f) const {
     if (eof()) return std::string(static_cast<std::size_t>(f.length), ' ');
     const char* p = records_ + record_offset(recno_) + 1 + f.offset;
     std::string v(p, static_cast<std::size_t>(f.length));
@@ -344,8 +338,8 @@ std::string DbfTable::get(std::string_view name) const {
     return v;
 }
 
-bool DbfTable::get_logical(std::string_view name) const {
-    const std::string v = get(name);
+bool DbfTable::get_logical(const DbfField& f) const {
+    const std::string v = get(f);
     return !v.empty() && std::strchr("TtYy", v[0]) != nullptr && v[0] != '\0';
 }
 

@@ -61,6 +61,9 @@ class DbfTable {
     const std::vector<DbfField>& fields() const { return fields_; }
     const DbfField* field(std::string_view name) const;  // nullptr when absent
     int record_count() const { return static_cast<int>(count_); }
+    // Tells this opening of a file from every other one of the run (never 0),
+    // so that what was learnt about one table is not applied to another.
+    std::uint64_t serial() const { return serial_; }
 
     // Record navigation in file order; records marked deleted are visited too.
     void go_top() { recno_ = 1; }
@@ -74,8 +77,12 @@ class DbfTable {
 
     // Raw stored bytes of a field of the current record, its full width.
     std::string get(std::string_view field) const;
-    // Text without trailing blanks; true for a logical field holding T, t, Y or y.
+    // True for a logical field holding T, t, Y or y.
     bool get_logical(std::string_view field) const;
+    // The same for a field of this table found with field(), without looking
+    // its name up again: for reading every record.
+    std::string get(const DbfField& field) const;
+    bool get_logical(const DbfField& field) const;
     double get_number(std::string_view field) const;
 
     // Writes the field of the current record back to the file at once,
@@ -99,6 +106,7 @@ class DbfTable {
     void stamp_update_date();
 
     int fd_ = -1;
+    std::uint64_t serial_ = 0;
     bool read_only_ = false;
     bool stamped_ = false;
     std::string path_;

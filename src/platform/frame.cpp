@@ -279,4 +279,27 @@ std::string FrameWriter::frame(const Screen& screen) {
     return out;
 }
 
+std::string FrameWriter::notice(const std::vector<std::string>& lines) {
+    Rendition colours;
+    if (traits_.mode != ColourMode::Mono) colours.fg = 37, colours.bg = 40;
+    std::string out = sgr_change(std::nullopt, colours);
+    // Every cell written, not erased: an erase shows the terminal's default
+    // background where it does not erase in the current colours.
+    const int width = std::max(traits_.columns, 1);
+    for (int r = 0; r < traits_.rows; ++r) {
+        out += "\x1b[";
+        append_number(out, r + 1);
+        out += 'H';
+        std::string text =
+            r < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(r)] : std::string();
+        text.resize(static_cast<std::size_t>(width), ' ');
+        // Writing the last cell would scroll a terminal that wraps at once.
+        if (r == traits_.rows - 1 && traits_.auto_wrap && !traits_.wrap_glitch) text.pop_back();
+        out += text;
+    }
+    out += "\x1b[H";
+    invalidate();
+    return out;
+}
+
 }  // namespace qx::platform

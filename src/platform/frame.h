@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -60,6 +61,11 @@ class FrameWriter {
     // The bytes that make the terminal show `screen`, with the cursor left
     // at the screen's cursor when that is visible. Empty when nothing changed.
     std::string frame(const Screen& screen);
+
+    // The bytes that show `lines` at the top left of a terminal of the
+    // traits' size, white on black where there are colours, every other cell
+    // blank. The next frame paints the whole screen again.
+    std::string notice(const std::vector<std::string>& lines);
 
   private:
     void move_to(std::string& out, int row, int col);

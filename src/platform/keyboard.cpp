@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/rounding.h"
+
 namespace qx::platform {
 
 int alt_code(char letter) {
@@ -38,7 +40,7 @@ int Keyboard::take(std::optional<std::int64_t> deadline_ms) {
 
 int Keyboard::wait(std::optional<double> seconds) {
     if (!seconds) return take(std::nullopt);
-    const auto ms = static_cast<std::int64_t>(std::llround(*seconds * 1000.0));
+    const auto ms = static_cast<std::int64_t>(round_half_away(*seconds * 1000.0));
     return take(clock_.monotonic_ms() + ms);
 }
 

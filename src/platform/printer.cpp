@@ -8,11 +8,16 @@
 
 namespace qx::platform {
 
+int Printer::port_number(std::string_view name) {
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    for (std::size_t i = 0; i < kPorts.size(); ++i)
+        if (name == kPorts[i]) return static_cast<int>(i) + 1;
+    return 0;
+}
+
 std::string Printer::spool_file(std::string_view port) {
-    static constexpr std::array<std::string_view, 4> kPorts = {"LPT1", "LPT2", "COM1", "COM2"};
-    for (std::string_view p : kPorts)
-        if (port == p) return std::string(p) + ".PRN";
-    return "LPT1.PRN";
+    const int n = port_number(port);
+    return std::string(kPorts[static_cast<std::size_t>(n > 0 ? n - 1 : 0)]) + ".PRN";
 }
 
 void Printer::open(std::string_view port) {

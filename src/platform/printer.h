@@ -7,6 +7,7 @@
 // printer that cannot be opened.
 #pragma once
 
+#include <array>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,12 @@ class Printer {
     ~Printer() { close(); }
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
+
+    // The four ports, in the order the Options menu offers them.
+    static constexpr std::array<std::string_view, 4> kPorts = {"LPT1", "LPT2", "COM1", "COM2"};
+    // 1-4 for a name that equals one of kPorts as the game compares texts
+    // (trailing blanks ignored, a leading one counts), 0 for any other.
+    static int port_number(std::string_view name);
 
     // The spool file of a port name. Only the four port names reach the file
     // system: any other name (a hand-edited settings file) prints to LPT1.PRN.

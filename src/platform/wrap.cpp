@@ -10,8 +10,9 @@ std::vector<std::string> wrap_lines(std::string_view text, int width) {
     auto emit = [&](std::string line) {
         bool broke = false;
         while (line.size() > w) {
-            // A blank at index w is the blank just past a line that fits exactly.
-            const std::size_t blank = line.rfind(' ', w);
+            // Only a blank among the first w characters may end the line: one
+            // just past them would make the line w + 1 wide with it.
+            const std::size_t blank = line.rfind(' ', w - 1);
             if (blank == std::string::npos) {
                 lines.push_back(line.substr(0, w));
                 line.erase(0, w);

@@ -69,7 +69,8 @@ std::string answer_form(const Question& q) {
         case qtype::MultipleChoice:
             return join(q.question, kBlankLine, centred(choice_named(q, normal_form(q.aword))));
         case qtype::Scrambled:
-            return join(centred(with_colon(q.question)), kBlankLine,
+            // Centred as the question alone: the colon hangs off its end.
+            return join(with_colon(centred(q.question)), kBlankLine,
                         centred(q.cword1 + "  -  " + q.aword));
         case qtype::FillIn:
         case qtype::Pair:

@@ -1,5 +1,6 @@
 #include "questions/table.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -28,23 +29,46 @@ int number_in_topic(const std::string& key, int topic) {
     return (key[2] - '0') * 100 + (key[3] - '0') * 10 + (key[4] - '0');
 }
 
-struct TopicCount {
-    int drawable = 0;  // keys 001-100 present
-    int untagged = 0;  // of those, the ones whose first record is untagged
+// The two fields the draw reads on every record it visits.
+struct DrawFields {
+    const platform::DbfField& category;
+    const platform::DbfField& tag;
 };
 
-// Only the first record of a key counts: the draw never gets past it.
-TopicCount count_topic(platform::DbfTable& t, int topic) {
-    std::array<bool, kQuestionsPerTopic + 1> seen{};
-    TopicCount c;
+DrawFields draw_fields(const platform::DbfTable& t) {
+    const platform::DbfField* category = t.field("CATEGORY");
+    const platform::DbfField* tag = t.field("TAG");
+    if (!category || !tag) fail_run("question table without CATEGORY or TAG", 0);
+    return {*category, *tag};
+}
+
+// Learns the first record of each key 001-100 of every topic, with its TAG:
+// the draw never gets past the first record of a key.
+void index_table(platform::DbfTable& t, DrawIndex& index) {
+    index.topics = {};
+    const DrawFields f = draw_fields(t);
     for (t.go_top(); !t.eof(); t.skip()) {
-        int n = number_in_topic(record_key(t), topic);
-        if (n < 1 || n > kQuestionsPerTopic || seen[n]) continue;
-        seen[n] = true;
-        ++c.drawable;
-        if (!t.get_logical("TAG")) ++c.untagged;
+        std::string key = t.get(f.category);
+        key.erase(key.find_last_not_of(' ') + 1);
+        const int topic =
+            key.size() == 5 && key[0] >= '0' && key[0] <= '9' && key[1] >= '0' && key[1] <= '9'
+                ? (key[0] - '0') * 10 + (key[1] - '0')
+                : 0;
+        if (topic < 1 || topic > kTopics) continue;
+        const int n = number_in_topic(key, topic);
+        DrawIndex::Topic& entry = index.topics[static_cast<std::size_t>(topic - 1)];
+        if (n < 1 || n > kQuestionsPerTopic || entry.recno[n] != 0) continue;
+        entry.recno[n] = t.recno();
+        entry.tagged[n] = t.get_logical(f.tag);
+        ++entry.drawable;
+        if (!entry.tagged[n]) ++entry.untagged;
     }
-    return c;
+    index.table = t.serial();
+}
+
+DrawIndex::Topic& topic_entry(DrawIndex& index, int topic) {
+    if (topic < 1 || topic > kTopics) fail_subscript("TOPIC[_1]", topic);
+    return index.topics[static_cast<std::size_t>(topic - 1)];
 }
 
 void put_tag(platform::DbfTable& t, bool value) {
@@ -60,11 +84,17 @@ void clear_topic_marks(platform::DbfTable& t, int topic) {
         if (number_in_topic(record_key(t), topic) > 0 && t.get_logical("TAG")) put_tag(t, false);
 }
 
-// Positions the table on the first record carrying `key`; false when none does.
-bool seek_key(platform::DbfTable& t, const std::string& key) {
-    for (t.go_top(); !t.eof(); t.skip())
-        if (record_key(t) == key) return true;
-    return false;
+// Counting, not a run of misses, decides that a topic is used up: misses are
+// common when few questions remain, and clearing on them would ask a
+// question twice in one game.
+void make_drawable(platform::DbfTable& t, DrawIndex& index, int topic) {
+    const DrawIndex::Topic& entry = topic_entry(index, topic);
+    if (entry.drawable == 0)
+        fail_run("topic " + question_key(topic, 0).substr(0, 2) + " has no question 001-100", 0);
+    if (entry.untagged == 0) {
+        clear_topic_marks(t, topic);
+        index_table(t, index);
+    }
 }
 
 // A fresh random state from the time of day. `attempt` tells successive
@@ -87,20 +117,47 @@ void draw_question(GameState& g, int topic) {
 void clear_all_marks(GameState& g) {
     reading_table([&] {
         platform::DbfTable& t = question_table(g);
-        for (t.go_top(); !t.eof(); t.skip()) put_tag(t, false);
+        const platform::DbfField* tag = t.field("TAG");
+        std::string cleared = "F";
+        if (tag) cleared.resize(static_cast<std::size_t>(std::max(tag->length, 1)), ' ');
+        // A game tags a few dozen records: writing the other few hundred
+        // would change no byte of the file.
+        for (t.go_top(); !t.eof(); t.skip())
+            if (t.get("TAG") != cleared) put_tag(t, false);
+        if (g.draw_index.table == t.serial())
+            for (DrawIndex::Topic& entry : g.draw_index.topics) {
+                entry.tagged.fill(false);
+                entry.untagged = entry.drawable;
+            }
     });
+}
+
+// Positions the table on the first record carrying question n of `topic`;
+// false when none does. The record the index names is read again: when it
+// no longer carries that key, the table changed on disk and is learnt afresh
+// (and the topic, which may have lost questions, made drawable again).
+static bool seek_question(platform::DbfTable& t, DrawIndex& index, int topic, int n,
+                          const platform::DbfField& category) {
+    const DrawIndex::Topic& entry = topic_entry(index, topic);
+    if (entry.recno[n] == 0) return false;
+    t.go_to(entry.recno[n]);
+    std::string key = t.get(category);
+    key.erase(key.find_last_not_of(' ') + 1);
+    if (number_in_topic(key, topic) == n) return true;
+    index_table(t, index);
+    make_drawable(t, index, topic);
+    if (entry.recno[n] == 0) return false;
+    t.go_to(entry.recno[n]);
+    return true;
 }
 
 static void draw_one(GameState& g, int topic) {
     platform::DbfTable& t = question_table(g);
-
-    // Counting, not a run of misses, decides that a topic is used up: misses
-    // are common when few questions remain, and clearing on them would ask a
-    // question twice in one game.
-    TopicCount count = count_topic(t, topic);
-    if (count.drawable == 0)
-        fail_run("topic " + question_key(topic, 0).substr(0, 2) + " has no question 001-100", 0);
-    if (count.untagged == 0) clear_topic_marks(t, topic);
+    DrawIndex& index = g.draw_index;
+    if (index.table != t.serial()) index_table(t, index);
+    make_drawable(t, index, topic);
+    DrawIndex::Topic& entry = topic_entry(index, topic);
+    const DrawFields f = draw_fields(t);
 
     // An untagged record is now reachable as soon as RNUM names it. RNUM can
     // still be caught in a short cycle (a state such as 0.5 maps to itself),
@@ -111,10 +168,26 @@ static void draw_one(GameState& g, int topic) {
     long power = 1, length = 0;
     int reseeds = 0;
     for (;;) {
-        std::string key = question_key(topic, RNUM(g, 100));
-        if (seek_key(t, key) && !t.get_logical("TAG")) {
-            put_tag(t, true);
-            return;
+        const int n = RNUM(g, kQuestionsPerTopic);
+        if (seek_question(t, index, topic, n, f.category)) {
+            const bool tagged = t.get_logical(f.tag);
+            if (!tagged) {
+                put_tag(t, true);
+                if (entry.tagged[n]) {
+                    index_table(t, index);  // cleared on disk since it was learnt
+                } else {
+                    entry.tagged[n] = true;
+                    --entry.untagged;
+                }
+                return;
+            }
+            // Tagged on disk since it was learnt: the count of questions left
+            // was wrong, and a topic that is in fact used up must start again
+            // rather than miss for ever.
+            if (!entry.tagged[n]) {
+                index_table(t, index);
+                make_drawable(t, index, topic);
+            }
         }
         if (g.mem.ZS == tortoise) {
             g.mem.ZS = clock_state(g, reseeds++);

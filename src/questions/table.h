@@ -3,6 +3,7 @@
 // record holds is in record.h.
 #pragma once
 
+#include "questions/draw_index.h"
 #include "questions/record.h"
 
 namespace qx {
@@ -20,9 +21,16 @@ class GameState;
 // is tagged has its marks cleared and is drawn again, so an undersized table
 // repeats questions rather than hanging. A topic with no drawable record at
 // all is a run-time failure.
+//
+// The records are found through g.draw_index (learnt at the first draw), so
+// a draw costs the same at the 100th question of a topic as at the first;
+// the numbers drawn, the records chosen and _ZS are those of a search of the
+// whole table on every attempt.
 void draw_question(GameState& g, int topic);
 
-// Sets TAG false on every record, first to last.
+// Sets TAG false on every record, first to last. Only records whose TAG does
+// not already hold "F" are written, so the file ends the same as if every
+// one had been.
 void clear_all_marks(GameState& g);
 
 }  // namespace qx

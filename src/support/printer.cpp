@@ -65,6 +65,8 @@ bool print_job(GameState& g, const char* proc, const std::function<void()>& body
         printer.console = true;
         // Ending the program here would lose the run's new top scores and
         // settings: the print is given up and the game goes on.
+        // The message stands alone on the top row, not over the menu bar.
+        g.screen.clear(0, 0, 0, platform::kColumns - 1);
         g.screen.say(0, 0, std::string("proc ") + proc + ", printer error");
         g.screen.say(0, 61, "  Continue? ");
         g.keyboard.clear_typeahead();

@@ -113,7 +113,8 @@ def cells(lines):
 
 
 class Tmux:
-    def __init__(self, folder, args=(), size=(80, 25), env=None, before="", interactive=False):
+    def __init__(self, folder, args=(), size=(80, 25), env=None, before="", interactive=False,
+                 record=False, shell=""):
         # A server of its own, on a socket in a folder of its own that goes
         # with it: nothing is left in the system's tmux folder.
         self.socket_dir = tempfile.mkdtemp(prefix="quorix-tmux-")
@@ -126,15 +127,43 @@ class Tmux:
         settings = {"TERM": "tmux-256color", "LANG": "C.UTF-8", **(env or {})}
         game = "env %s %s %s" % (" ".join("%s=%s" % kv for kv in settings.items()), BINARY,
                                  " ".join(args))
+        self.output = os.path.join(folder, "output")
+        go = os.path.join(folder, "go")
+        if record:
+            # The game starts only once every byte it writes is recorded.
+            before = "until [ -e %s ]; do sleep 0.01; done; %s" % (go, before)
         if before:
             game = "(%s exec %s)" % (before, game)
-        command = "cd %s && %s; echo $? > %s; stty -a > %s; exec sleep 86400" % (
-            folder, game, self.rc, self.stty)
+        command = "cd %s && %s%s; echo $? > %s; stty -a > %s; exec sleep 86400" % (
+            folder, shell, game, self.rc, self.stty)
         if interactive:
             # A shell with job control, at which the game is typed.
             command = "cd %s && exec env PS1='ready> ' bash --norc --noprofile -i" % folder
             self.typed = game
         self.run("new-session", "-d", "-x", str(size[0]), "-y", str(size[1]), command)
+        if record:
+            self.run("pipe-pane", "-O", "cat > %s" % self.output)
+            open(go, "w").close()
+
+    def recorded(self):
+        """The bytes the game wrote, once the pane has passed them all on."""
+        end = time.monotonic() + 5
+        last = None
+        while time.monotonic() < end:
+            data = read(self.output, "rb") if os.path.exists(self.output) else b""
+            if data == last and data:
+                return data
+            last = data
+            time.sleep(0.05)
+        return last or b""
+
+    def paste(self, data):
+        """Bytes arriving in one burst, as a paste or a flood does."""
+        path = os.path.join(self.folder, "paste")
+        with open(path, "wb") as f:
+            f.write(data)
+        self.run("load-buffer", "-b", "burst", path)
+        self.run("paste-buffer", "-r", "-b", "burst")
 
     def run(self, *args):
         done = subprocess.run(["tmux", "-S", self.server, "-f", "/dev/null", *args],
@@ -344,6 +373,122 @@ class EndToEnd(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(folder)), ["rc", "stty"], "no file written")
                 t.close()
 
+    def test_alt_sends_esc_is_put_back_as_it_was_on_every_way_out(self):
+        # xterm's mode is saved and set on the way in and restored, never
+        # switched off, whichever way the game ends.
+        import signal
+
+        def exit_screen(t):
+            t.wait_for("HOW MANY PLAYERS (1-4)?")
+            t.keys("Escape")
+
+        def error_screen(t):
+            t.wait_for("WHOOPS!")
+            t.keys("Enter")
+
+        def signalled(sig):
+            def end(t):
+                t.wait_for("WHOOPS!")
+                os.kill(t.pid(), sig)
+            return end
+
+        def stopped_then_exit(t):
+            t.wait_for("HOW MANY PLAYERS (1-4)?")
+            t.keys("C-z")  # no job control here: the game gives the terminal back and takes it again
+            end = time.monotonic() + 10
+            while t.recorded().count(b"\x1b[?1036s") < 2:
+                self.assertLess(time.monotonic(), end, "the terminal was never taken again")
+            exit_screen(t)
+
+        cases = [("exit screen", True, "", exit_screen, 0),
+                 ("error screen", False, "ulimit -f 0;", error_screen, 1),
+                 ("SIGTERM", False, "", signalled(signal.SIGTERM), 128 + signal.SIGTERM),
+                 ("crash", False, "", signalled(signal.SIGSEGV), 128 + signal.SIGSEGV),
+                 ("Ctrl-Z", True, "", stopped_then_exit, 0)]
+        for name, table, before, end, status in cases:
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-alt-", dir=self.folder)
+                if table:
+                    small_table(os.path.join(folder, "QRX1.DAT"))
+                t = self.start(folder=folder, before=before, record=True)
+                end(t)
+                self.assertEqual(t.wait_exit(), status)
+                t.terminal_restored(self)
+                out = t.recorded()
+                self.assertTrue(out.startswith(b"\x1b[?1036s\x1b[?1036h"), out[:40])
+                self.assertNotIn(b"\x1b[?1036l", out, "switched off instead of put back")
+                self.assertEqual(out.count(b"\x1b[?1036s"), out.count(b"\x1b[?1036r"))
+                self.assertGreater(out.rindex(b"\x1b[?1036r"), out.rindex(b"\x1b[?1036h"))
+
+    def test_no_terminal_or_an_unknown_one_ends_at_once_touching_nothing(self):
+        cases = [("output to a file", (">", "out.txt"), {}, 4, "standard output is not a terminal"),
+                 ("input from nothing", ("<", "/dev/null"), {}, 4,
+                  "standard input is not a terminal"),
+                 ("unknown TERM", (), {"TERM": "no-such-terminal"}, 5, "TERM=no-such-terminal")]
+        for name, args, env, status, said in cases:
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-tty-", dir=self.folder)
+                t = self.start(folder=folder, args=args, env=env, record=True)
+                self.assertEqual(t.wait_exit(), status)
+                out = t.recorded()
+                self.assertTrue(out.startswith(b"quorix: "), out)
+                self.assertIn(said.encode(), out)
+                self.assertEqual(out.count(b"\n"), 1, "one line, and nothing else: %r" % out)
+                self.assertNotIn(b"\x1b", out)
+                left = set(os.listdir(folder)) - {"rc", "stty", "output", "go"}
+                self.assertEqual(left, {"out.txt"} if ">" in args else set(), "no file of the game")
+                if ">" in args:
+                    self.assertEqual(read(os.path.join(folder, "out.txt")), "")
+                t.terminal_restored(self)
+
+    def test_ctrl_z_in_a_burst_of_keys_never_freezes_a_wait(self):
+        # Without job control the stop is dropped; the bytes after it in the
+        # same burst must not leave a read waiting past the wait's deadline.
+        for where in ("title", "countdown"):
+            with self.subTest(where):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-burst-", dir=self.folder)
+                known_table(folder)
+                t = self.start(folder=folder, env={"SDL_AUDIODRIVER": "dummy"})
+                if where == "title":
+                    t.wait_for("QUORIX Part 1")
+                    t.paste(b"\x1ay")  # the key the title takes
+                    t.wait_for("HOW MANY PLAYERS (1-4)?", timeout=5)
+                else:
+                    self.sign_in(t, ["ann"], level="3")
+                    t.wait_for("PICK YOUR TOPIC")
+                    t.keys("Enter")
+                    t.wait_for("You have 15 seconds")
+                    t.paste(b"\x1ayy")
+                    t.wait_for("You have 12 seconds", timeout=6)  # the countdown goes on
+                    t.wait_for("THE CORRECT ANSWER WAS:", timeout=20)  # and ends on time
+
+    def test_flood_of_stops_and_quits_then_sigterm_restores_the_terminal(self):
+        import random
+        import signal
+        rng = random.Random(15)
+        for round_ in range(10):
+            with self.subTest(round=round_):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-flood-", dir=self.folder)
+                small_table(os.path.join(folder, "QRX1.DAT"))
+                # The rest of the flood reaches the pane's shell once the game
+                # has ended, where Ctrl-\ is a quit again (not for the shell)
+                # and a Ctrl-Z would throw away the game's last output that
+                # tmux has not read yet (not with noflsh).
+                t = self.start(folder=folder, shell="stty noflsh; trap '' QUIT; ")
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                pid = t.pid()
+                # The signal lands while the flood is still being handled.
+                t.paste(bytes(rng.choice(b"\x1a\x1c") for _ in range(6000)))
+                os.kill(pid, signal.SIGTERM)
+                self.assertEqual(t.wait_exit(), 128 + signal.SIGTERM, "Ctrl-\\ is never a quit")
+                t.terminal_restored(self)
+                modes = read(t.stty)
+                self.assertIn("quit = ^\\;", modes, "the quit character is back")
+                self.assertIn(" ixon", modes)
+                self.assertIn(" noflsh", modes, "the modes found, not the game's or the defaults")
+                self.assertFalse(os.path.exists(os.path.join(folder, "QRX1.MEM")))
+                t.close()
+
     def test_file_size_limit_is_a_failed_write_not_a_crash(self):
         # With the limit at 0 every write to a file fails: QRX1.MEM cannot be
         # saved (EFBIG, 27), which is an open error on the error screen.
@@ -380,8 +525,8 @@ class EndToEnd(unittest.TestCase):
         t = self.start()
         t.wait_for("HOW MANY PLAYERS (1-4)?")
         t.keys("C-z")
-        # Keys typed while curses takes the terminal back are flushed: press
-        # until one gets through.
+        # Keys typed in the same burst as the stop are flushed by the terminal:
+        # press until one gets through.
         end = time.monotonic() + 10
         while not any("PLEASE SIGN IN:" in line for line in t.screen()):
             self.assertLess(time.monotonic(), end, "the game never went on")
@@ -459,6 +604,49 @@ class EndToEnd(unittest.TestCase):
         t.text(text)
         t.keys("Enter")
         return t.wait_for(result)
+
+    def test_colours_are_right_after_the_cursor_is_first_shown(self):
+        # The first name entry shows the cursor for the first time; the
+        # screen after it must have the same cells as on a terminal that
+        # started too small, where the size notice had been drawn first.
+        def screen_after(key, text, small):
+            folder = tempfile.mkdtemp(prefix="quorix-e2e-cursor-", dir=self.folder)
+            known_table(folder)
+            t = self.start(folder=folder, size=(80, 24) if small else (80, 25),
+                           env={"SDL_AUDIODRIVER": "dummy"})
+            if small:
+                t.wait_for("needs a terminal of 80 x 25")
+                t.run("resize-window", "-x", "80", "-y", "25")
+            t.wait_for("HOW MANY PLAYERS (1-4)?")
+            t.keys("1")
+            t.wait_for("PLEASE SIGN IN:")
+            t.keys(key)
+            t.wait_for(text)
+            return t
+
+        cases = [("Enter", "CHOOSE YOUR LEVEL"), ("Escape", "CHOOSE YOUR LEVEL"),
+                 ("F1", "PRESS <ENTER> TO CONTINUE"), ("M-o", "Select Printer Type")]
+        for key, text in cases:
+            with self.subTest(key):
+                ref = screen_after(key, text, True)
+                want, last = None, None
+                end = time.monotonic() + 5
+                while want is None or want != last:  # the same twice: the frame is complete
+                    self.assertLess(time.monotonic(), end)
+                    want, last = cells(ref.coloured()), want
+                t = screen_after(key, text, False)
+                end = time.monotonic() + 5
+                while cells(t.coloured()) != want and time.monotonic() < end:
+                    time.sleep(0.01)
+                got = cells(t.coloured())
+                for r in range(25):
+                    for c in range(80):
+                        self.assertEqual(got[r][c], want[r][c], "%s: cell %d,%d" % (key, r, c))
+                if key == "Enter":
+                    self.assertIn(("bg", 47), got[7][30][1], "row 7 inside the level box")
+                    self.assertIn(("bg", 47), got[10][40][1], "a level line")
+                ref.close()
+                t.close()
 
     def test_signals_leave_the_terminal_usable(self):
         import signal

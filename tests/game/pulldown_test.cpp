@@ -216,6 +216,29 @@ TEST_F(Bar, TypeMenuEscBringsOptionsBackUnchanged) {
     EXPECT_TRUE(buffer().empty());
 }
 
+// A hand-edited type: the highlight is on the type that the printout will
+// use, whatever the saved number.
+TEST_F(Bar, TypeMenuOpensOnTheTypeThatPrints) {
+    struct Case {
+        double saved;
+        int type;
+    };
+    for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{2.5, 4}, Case{7, 4},
+                          Case{0, 4}, Case{-1, 4}}) {
+        g.mem.PTYPE = c.saved;
+        g.bar.GETOUT = false;
+        reads.clear();
+        io.type({Enter, Esc, Esc});
+        from_picker(&SMENU);
+        ASSERT_EQ(reads.size(), 3u) << c.saved;
+        EXPECT_EQ(printer_type(g), c.type) << c.saved;
+        for (int row = 2; row <= 5; ++row)
+            EXPECT_EQ(attr_at(1, row, 1) == enhanced(9), row == c.type + 1)
+                << "saved " << c.saved << ", row " << row;
+        EXPECT_EQ(g.mem.PTYPE, c.saved) << "Esc keeps the saved value as read";
+    }
+}
+
 struct PortCase {
     const char* saved;
     std::vector<int> keys;  // in the port menu
@@ -243,15 +266,16 @@ TEST_P(Ports, AnyOutcomeDirectsPrintingAndClosesTheBar) {
     EXPECT_TRUE(buffer().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Ports,
-                         ::testing::Values(PortCase{"LPT1", {Up, Enter}, 2, "COM2"},
-                                           PortCase{"LPT2", {Enter}, 3, "LPT2"},
-                                           PortCase{"LPT2", {'c'}, 3, "COM1"},
-                                           PortCase{"LPT2", {Esc}, 3, "LPT2"},
-                                           // A hand-edited port stays until one is chosen.
-                                           PortCase{"PRN", {Esc}, 2, "PRN"},
-                                           PortCase{"PRN", {Enter}, 2, "LPT1"},
-                                           PortCase{"COM1 ", {Enter}, 4, "COM1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Ports,
+    ::testing::Values(PortCase{"LPT1", {Up, Enter}, 2, "COM2"},
+                      PortCase{"LPT2", {Enter}, 3, "LPT2"}, PortCase{"LPT2", {'c'}, 3, "COM1"},
+                      PortCase{"LPT2", {Esc}, 3, "LPT2"},
+                      // A hand-edited port stays until one is chosen.
+                      PortCase{"PRN", {Esc}, 2, "PRN"}, PortCase{"PRN", {Enter}, 2, "LPT1"},
+                      PortCase{"COM1 ", {Enter}, 4, "COM1"}, PortCase{"LPT2  ", {Esc}, 3, "LPT2  "},
+                      // a leading blank counts: no port of the four
+                      PortCase{" COM1", {Esc}, 2, " COM1"}));
 
 TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
     g.PLAYERS = 2;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -99,10 +100,24 @@ TEST(SettingsFile, NumbersAreWrittenWithAWidthAndDecimalsThatFit) {
 // the file is written back the same. (How long this takes is measured by
 // bench/settings_bench.cpp.)
 TEST(SettingsFile, ManyUnknownRecordsAreKeptInOrder) {
-    std::string bytes;
+    // Logical, numeric and date records in turn, each with a layout of its own.
     auto name = [](int i) { return "_V" + std::to_string(i); };
-    for (int i = 0; i < 100000; ++i) bytes += record(name(i), 'L', 1, 0, "\x01");
-    bytes += record(name(5), 'L', 1, 0, std::string(1, '\0'));
+    auto unknown = [&](int i, bool later = false) {
+        switch (i % 3) {
+            case 0:
+                return record(name(i), 'N', 12, 3, dbl(i + 0.125));
+            case 1:
+                return record(name(i), 'D', 8, 0, dbl(2448000 + i));
+            default:
+                return record(name(i), 'L', 1, 0, later ? std::string(1, '\0') : "\x01");
+        }
+    };
+    std::string bytes, unknowns;
+    for (int i = 0; i < 100000; ++i) {
+        bytes += unknown(i);
+        unknowns += unknown(i, i == 5);
+    }
+    bytes += unknown(5, true);
     bytes += "\x1A";
     SavedSettings s;
     decode_settings(bytes, s);
@@ -110,7 +125,16 @@ TEST(SettingsFile, ManyUnknownRecordsAreKeptInOrder) {
     for (int i = 0; i < 100000; i += 9973)
         EXPECT_EQ(s.others[static_cast<std::size_t>(i)].name, name(i));
     EXPECT_FALSE(s.others[5].logical);
-    EXPECT_TRUE(s.others[6].logical);
+    EXPECT_TRUE(s.others[8].logical);
+
+    // The settings the file lacked take their defaults; every unknown record
+    // follows them byte for byte, _V5 with its later value.
+    std::string expected = encode_settings(SavedSettings{});
+    expected.insert(expected.size() - 1, unknowns);
+    const std::string back = encode_settings(s);
+    ASSERT_EQ(back.size(), expected.size());
+    const auto same = std::mismatch(back.begin(), back.end(), expected.begin()).first;
+    EXPECT_EQ(same - back.begin(), back.end() - back.begin()) << "the first byte that differs";
 }
 
 TEST(SettingsFile, RoundTripKeepsEveryValue) {

@@ -160,5 +160,50 @@ TEST(Frame, RenditionChangesNameOnlyWhatChanges) {
     for (const Case& c : cases) EXPECT_EQ(sgr_change(c.from, c.to), c.sgr);
 }
 
+// The size notice on terminals smaller than the game: every cell of the
+// terminal in the notice's colours (no stripe of the terminal's own
+// background), nothing scrolled, and the game's screen painted whole again
+// once the terminal is large enough.
+TEST(Frame, SizeNoticeCoversTheWholeSmallTerminalThenTheScreenComesBack) {
+    struct Case {
+        ColourMode mode;
+        int rows, columns;
+        bool glitch;
+    };
+    const Case cases[] = {{ColourMode::Sixteen, 24, 80, true},
+                          {ColourMode::Eight, 12, 40, false},
+                          {ColourMode::Mono, 5, 20, false}};
+    const std::vector<std::string> lines = {"Quorix needs", "a terminal"};
+    for (const Case& k : cases) {
+        TerminalTraits small;
+        small.mode = k.mode, small.rows = k.rows, small.columns = k.columns;
+        small.wrap_glitch = k.glitch;
+        Terminal term(small);
+        FrameWriter w(small);
+        term.feed(w.notice(lines));
+        ASSERT_EQ(term.error(), "");
+        Rendition colours;
+        if (k.mode != ColourMode::Mono) colours.fg = 37, colours.bg = 40;
+        for (int r = 0; r < k.rows; ++r)
+            for (int c = 0; c < k.columns; ++c) {
+                if (r == k.rows - 1 && c == k.columns - 1 && !k.glitch) continue;
+                const std::string& line = r < 2 ? lines[static_cast<std::size_t>(r)] : "";
+                const char32_t ch = c < static_cast<int>(line.size()) ? line[c] : U' ';
+                ASSERT_EQ(term.at(r, c), (Terminal::Cell{ch, colours})) << r << "," << c;
+            }
+
+        TerminalTraits whole = small;
+        whole.rows = kRows, whole.columns = kColumns;
+        w.set_traits(whole);
+        Terminal big(whole);
+        Screen s;
+        s.set_colour("W+/B");
+        s.clear_all();
+        s.say(3, 5, "back");
+        big.feed(w.frame(s));
+        EXPECT_EQ(big.differs_from(s, k.mode), "") << "after the notice";
+    }
+}
+
 }  // namespace
 }  // namespace qx::platform

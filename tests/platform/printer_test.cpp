@@ -15,9 +15,11 @@ namespace {
 
 TEST(PrinterPorts, OnlyTheFourPortNamesReachTheFileSystem) {
     const std::pair<const char*, const char*> cases[] = {
-        {"LPT1", "LPT1.PRN"},     {"LPT2", "LPT2.PRN"}, {"COM1", "COM1.PRN"}, {"COM2", "COM2.PRN"},
-        {"lpt2", "LPT1.PRN"},     {"PRN", "LPT1.PRN"},  {"", "LPT1.PRN"},     {"../x", "LPT1.PRN"},
-        {"/dev/sda", "LPT1.PRN"}, {"LPT2 ", "LPT1.PRN"}};
+        {"LPT1", "LPT1.PRN"},  {"LPT2", "LPT2.PRN"},    {"COM1", "COM1.PRN"},
+        {"COM2", "COM2.PRN"},  {"lpt2", "LPT1.PRN"},    {"PRN", "LPT1.PRN"},
+        {"", "LPT1.PRN"},      {"../x", "LPT1.PRN"},    {"/dev/sda", "LPT1.PRN"},
+        {"LPT2 ", "LPT2.PRN"}, {"COM1   ", "COM1.PRN"}, {" LPT2", "LPT1.PRN"},
+        {"LPT2\t", "LPT1.PRN"}};
     for (const auto& [port, spool] : cases) EXPECT_EQ(Printer::spool_file(port), spool) << port;
 }
 

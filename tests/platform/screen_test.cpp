@@ -52,7 +52,7 @@ TEST(ScreenModel, TextWindowWrapsAndBlanksTheRest) {
     // The question window: columns 12-70, lines of at most 58.
     s.text_window(4, 12, 10, 70, std::string(58, 'a') + " b");
     EXPECT_EQ(s.row_text(4).substr(12, 59), std::string(58, 'a') + " ");
-    EXPECT_EQ(s.row_text(5)[12], 'b');
+    EXPECT_EQ(s.row_text(5).substr(12, 3), " b ") << "the blank is character 59";
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WrapTest,
     ::testing::Values(WrapCase{"", 10, {}}, WrapCase{"short", 10, {"short"}},
                       WrapCase{"exactly10!", 10, {"exactly10!"}},
-                      // the blank just past a full line is dropped, not carried over
-                      WrapCase{"exactly10! next", 10, {"exactly10!", "next"}},
+                      // a blank just past the first 10 is no place to break: the
+                      // line is cut after 10 and the blank begins the next
+                      WrapCase{"exactly10! next", 10, {"exactly10!", " next"}},
+                      WrapCase{"abcd efghi jk", 10, {"abcd", "efghi jk"}},
                       WrapCase{"one two three four", 10, {"one two", "three four"}},
                       WrapCase{"abcdefghijklmno", 10, {"abcdefghij", "klmno"}},
                       WrapCase{"a\r\nb", 10, {"a", "b"}},
@@ -30,8 +32,20 @@ INSTANTIATE_TEST_SUITE_P(
                       // a final line end starts no further line
                       WrapCase{"a\r\n", 10, {"a"}}, WrapCase{"\tx", 10, {"    x"}},
                       WrapCase{"ab\tx", 10, {"ab  x"}},
-                      // a blank that is only one of two between words: the second stays
-                      WrapCase{"abcdefghij  k", 10, {"abcdefghij", " k"}}));
+                      // both blanks past a full line begin the next
+                      WrapCase{"abcdefghij  k", 10, {"abcdefghij", "  k"}},
+                      WrapCase{"abcdefghi  k", 10, {"abcdefghi", " k"}}));
+
+// A four-player scoreboard's names line: the blank that is character 71
+// must not split the last name.
+TEST(Wrap, NamesLineKeepsTheLastNameWhole) {
+    const std::string text = std::string(13, ' ') + "AAAAAAAAAAAAAAA" + "BBBBBBBBBBBBBBB" +
+                             "CCCCCCCCCCCCC  " + "DDDDDDDDDDDD EE";
+    const auto lines = wrap_lines(text, 70);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], text.substr(0, 57));
+    EXPECT_EQ(lines[1], "DDDDDDDDDDDD EE");
+}
 
 TEST(Wrap, LongLineWithOneBlankBreaksThere) {
     std::string text(60, 'x');

@@ -68,7 +68,7 @@ TEST(Forms, ScrambledWord) {
     expect_forms(
         {rec(3, "Shakespeare's Moor of Venice", "Othello", "OOTLLHE"),
          "SCRAMBLED WORD CLUE - Shakespeare's Moor of Venice:\r\n\r\n" + pad(25) + "OOTLLHE",
-         pad(14) + "Shakespeare's Moor of Venice:\r\n\r\n" + pad(19) + "OOTLLHE  -  Othello",
+         pad(15) + "Shakespeare's Moor of Venice:\r\n\r\n" + pad(19) + "OOTLLHE  -  Othello",
          "OTHELLO"});
     for (const char* clue : {"Moor:", "The Moor.", "Moor!", "\"Moor\"", "Who is the Moor?"})
         EXPECT_EQ(with_colon(clue), clue);

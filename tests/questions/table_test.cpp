@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -175,6 +178,170 @@ TEST_F(Draw, ClearAllMarksReachesEveryRecordAndTheFile) {
     g.EX1.reset();
     DbfTable t = DbfTable::open(path(), "EX1");
     for (t.go_top(); !t.eof(); t.skip()) EXPECT_FALSE(t.get_logical("TAG")) << t.recno();
+}
+
+// The draw as a search of the table from its first record on every attempt,
+// counting the topic's questions left before each draw: what the indexed
+// draw must reproduce number for number.
+class PlainDraw {
+  public:
+    PlainDraw(const std::string& path, double zs) : t_(DbfTable::open(path, "EX1")), zs_(zs) {}
+
+    int draw(int topic) {
+        std::set<int> seen;
+        int untagged = 0;
+        for (t_.go_top(); !t_.eof(); t_.skip()) {
+            const int n = number(topic);
+            if (n < 1 || n > 100 || !seen.insert(n).second) continue;
+            if (!t_.get_logical("TAG")) ++untagged;
+        }
+        if (untagged == 0)
+            for (t_.go_top(); !t_.eof(); t_.skip())
+                if (number(topic) > 0 && t_.get_logical("TAG")) t_.put_logical("TAG", false);
+        for (;;) {
+            const std::string key = question_key(topic, rnum_step(zs_, 100));
+            for (t_.go_top(); !t_.eof() && record_key(t_) != key;) t_.skip();
+            if (!t_.eof() && !t_.get_logical("TAG")) {
+                t_.put_logical("TAG", true);
+                return t_.recno();
+            }
+        }
+    }
+
+    void clear_all() {
+        for (t_.go_top(); !t_.eof(); t_.skip()) t_.put_logical("TAG", false);
+    }
+
+    double zs() const { return zs_; }
+
+  private:
+    int number(int topic) const {
+        const std::string key = record_key(t_);
+        if (key.size() != 5 || key.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(key.substr(0, 2)) != topic)
+            return 0;
+        return std::stoi(key.substr(2));
+    }
+
+    DbfTable t_;
+    double zs_;
+};
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Writes a new key into record `recno` behind the game's back.
+void put_key_on_disk(const std::string& path, int recno, const std::string& key) {
+    DbfTable t = DbfTable::open(path, "OTHER");
+    t.go_to(recno);
+    t.put("CATEGORY", key);
+}
+
+// Hundreds of draws over topics of every size (a full topic, one of 40 with
+// repeated and undrawable keys, small ones that run out and start again),
+// with sign-ins and keys changed on disk in between: the same records, the
+// same random state and in the end the same file as the plain search.
+TEST_F(Draw, IndexedDrawsMatchThePlainSearch) {
+    std::vector<Rec> recs;
+    for (int i = 0; i < 100; ++i) recs.push_back({question_key(1, (i * 37) % 100 + 1)});
+    for (int n = 2; n <= 80; n += 2) recs.push_back({question_key(2, n), n % 6 == 0});
+    for (const char* k : {"02000", "02101", "02500", "02010", "02020", "0A001", "06001", "2001"})
+        recs.push_back({k, true});
+    for (int n : {5, 50, 95, 7, 70, 17, 77}) recs.push_back({question_key(3, n)});
+    recs.push_back({"04100", false, true});
+    recs.push_back({"04001", true});
+    recs.push_back({"04099"});
+    for (int n = 1; n <= 12; ++n) recs.push_back({question_key(5, n * 8), n % 4 == 0, n == 3});
+    std::swap(recs[3], recs[150]);
+    make_table(recs);
+    const std::string plain_path = dir + "/PLAIN.DAT";
+    std::filesystem::copy_file(path(), plain_path);
+    PlainDraw plain(plain_path, kSeed);
+
+    unsigned pick = 12345;
+    for (int i = 1; i <= 600; ++i) {
+        pick = pick * 1103515245 + 12345;
+        const int topic = static_cast<int>((pick >> 16) % 5) + 1;
+        ASSERT_EQ(draw(topic), plain.draw(topic)) << "draw " << i << ", topic " << topic;
+        ASSERT_EQ(g.mem.ZS, plain.zs()) << "draw " << i;
+        if (i % 150 == 0) {
+            clear_all_marks(g);
+            plain.clear_all();
+        }
+        if (i == 200 || i == 420) {
+            // Two questions of topic 2 trade places; a third can no longer be
+            // drawn, so its number falls to a later record with its key.
+            for (const std::string& p : {path(), plain_path}) {
+                put_key_on_disk(p, 101, i == 200 ? "02004" : "02002");
+                put_key_on_disk(p, 102, i == 200 ? "02002" : "02004");
+                put_key_on_disk(p, 110, i == 200 ? "02000" : "02020");
+            }
+        }
+    }
+    EXPECT_EQ(file_bytes(path()), file_bytes(plain_path));
+}
+
+// Another program swaps two keys after the first draw: the record that held
+// 70 now holds 29 and is tagged, so 29 is a miss, as a search would find.
+TEST_F(Draw, KeysSwappedOnDiskAreNoticed) {
+    make_table({{"01070"}, {"01029"}, {"01012"}, {"01050"}});
+    const std::string plain_path = dir + "/PLAIN.DAT";
+    std::filesystem::copy_file(path(), plain_path);
+    PlainDraw plain(plain_path, kSeed);
+    EXPECT_EQ(draw(1), 1);
+    EXPECT_EQ(plain.draw(1), 1);
+    for (const std::string& p : {path(), plain_path}) {
+        put_key_on_disk(p, 1, "01029");
+        put_key_on_disk(p, 2, "01070");
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(draw(1), plain.draw(1)) << i;
+        EXPECT_EQ(g.mem.ZS, plain.zs()) << i;
+    }
+    EXPECT_EQ(file_bytes(path()), file_bytes(plain_path));
+}
+
+// TAG values other than T and F (a table made by another program): clearing
+// ends with the file exactly as writing F into every record would, and a
+// table with no mark set is not written at all.
+TEST_F(Draw, ClearingMarksWritesOnlyWhatChanges) {
+    make_table({{"01001", true}, {"01002"}, {"01003", true}, {"01004"}, {"01005"}, {"01006"}});
+    g.EX1.reset();
+    {
+        std::fstream f(path(), std::ios::in | std::ios::out | std::ios::binary);
+        std::size_t header = 32 + 32 * fields.size() + 1, length = 1;
+        for (const DbfField& field : fields) length += static_cast<std::size_t>(field.length);
+        const char tags[] = {'T', 'F', 'y', '?', ' ', 'n'};
+        for (std::size_t i = 0; i < 6; ++i) {
+            f.seekp(static_cast<std::streamoff>(header + i * length + length - 1));
+            f.put(tags[i]);
+        }
+    }
+    const std::string plain_path = dir + "/PLAIN.DAT";
+    std::filesystem::copy_file(path(), plain_path);
+    {
+        DbfTable t = DbfTable::open(plain_path, "EX1");
+        std::string stored;
+        for (t.go_top(); !t.eof(); t.skip()) stored += t.get("TAG");
+        ASSERT_EQ(stored, "TFy? n");
+    }
+    PlainDraw(plain_path, kSeed).clear_all();
+    g.EX1 = DbfTable::open(path(), "EX1");
+    clear_all_marks(g);
+    EXPECT_EQ(file_bytes(path()), file_bytes(plain_path));
+
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(path(), long_ago);
+    clear_all_marks(g);
+    EXPECT_EQ(std::filesystem::last_write_time(path()), long_ago) << "nothing to clear, no write";
+    g.EX1->go_to(4);
+    g.EX1->put_logical("TAG", true);
+    std::filesystem::last_write_time(path(), long_ago);
+    clear_all_marks(g);
+    EXPECT_NE(std::filesystem::last_write_time(path()), long_ago);
+    EXPECT_FALSE(tagged(4));
 }
 
 TEST_F(Draw, LoadQuestionDescramblesAndStripsEveryText) {

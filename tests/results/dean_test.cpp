@@ -19,10 +19,17 @@ struct Entry {
 };
 
 struct Entering {
+    const char* name;
     std::array<Entry, 4> before;
     std::vector<Entry> totals;  // entered in this order
     std::array<Entry, 4> after;
 };
+
+// The case's name stands for it in test names and messages, in place of a
+// dump of its bytes (pointers that change from build to build).
+void PrintTo(const Entering& e, std::ostream* os) {
+    *os << e.name;
+}
 
 class TopFour : public testing::EndOfGame, public ::testing::WithParamInterface<Entering> {};
 
@@ -42,30 +49,38 @@ const Entry kEmpty{"", 0};
 const double kHuge = 1e300;
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TopFour,
-    ::testing::Values(
-        // Equal totals of one game: the lower player number ranks higher.
-        Entering{{kEmpty, kEmpty, kEmpty, kEmpty},
-                 {{"ANN", 30}, {"BOB", 30}, {"CY", 12}},
-                 {Entry{"ANN", 30}, {"BOB", 30}, {"CY", 12}, kEmpty}},
-        Entering{{Entry{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}},
-                 {{"NEW", 30}},
-                 {Entry{"A", 50}, {"B", 40}, {"C", 30}, {"NEW", 30}}},
-        Entering{{Entry{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}},
-                 {{"NEW", 20}},
-                 {Entry{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}}},
-        Entering{{Entry{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}},
-                 {{"NEW", 51}},
-                 {Entry{"NEW", 51}, {"A", 50}, {"B", 40}, {"C", 30}}},
-        Entering{{kEmpty, kEmpty, kEmpty, kEmpty}, {{"ZERO", 0}}, {kEmpty, kEmpty, kEmpty, kEmpty}},
-        Entering{{Entry{"ANN", 40}, kEmpty, kEmpty, kEmpty},
-                 {{"ANN", 45}},
-                 {Entry{"ANN", 45}, {"ANN", 40}, kEmpty, kEmpty}},
-        // A hand-edited file: scores out of range count as 999 or as empty.
-        Entering{{Entry{"BIG", kHuge}, {"NEG", -5}, {"NAN", kNan}, kEmpty},
-                 {{"ANN", 100}},
-                 {Entry{"BIG", 999}, {"ANN", 100}, {"NEG", 0}, {"NAN", 0}}}));
+INSTANTIATE_TEST_SUITE_P(Table, TopFour,
+                         ::testing::Values(
+                             // Equal totals of one game: the lower player number ranks higher.
+                             Entering{"EqualTotalsOfOneGameInPlayerOrder",
+                                      {kEmpty, kEmpty, kEmpty, kEmpty},
+                                      {{"ANN", 30}, {"BOB", 30}, {"CY", 12}},
+                                      {Entry{"ANN", 30}, {"BOB", 30}, {"CY", 12}, kEmpty}},
+                             Entering{"EqualToTheThirdGoesBelowIt",
+                                      {Entry{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}},
+                                      {{"NEW", 30}},
+                                      {Entry{"A", 50}, {"B", 40}, {"C", 30}, {"NEW", 30}}},
+                             Entering{"EqualToTheLastStaysOut",
+                                      {Entry{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}},
+                                      {{"NEW", 20}},
+                                      {Entry{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}}},
+                             Entering{"GreaterThanTheFirstGoesOnTop",
+                                      {Entry{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}},
+                                      {{"NEW", 51}},
+                                      {Entry{"NEW", 51}, {"A", 50}, {"B", 40}, {"C", 30}}},
+                             Entering{"ZeroNeverEnters",
+                                      {kEmpty, kEmpty, kEmpty, kEmpty},
+                                      {{"ZERO", 0}},
+                                      {kEmpty, kEmpty, kEmpty, kEmpty}},
+                             Entering{"SameNameTwice",
+                                      {Entry{"ANN", 40}, kEmpty, kEmpty, kEmpty},
+                                      {{"ANN", 45}},
+                                      {Entry{"ANN", 45}, {"ANN", 40}, kEmpty, kEmpty}},
+                             // A hand-edited file: scores out of range count as 999 or as empty.
+                             Entering{"OutOfRangeScoresInAHandEditedFile",
+                                      {Entry{"BIG", kHuge}, {"NEG", -5}, {"NAN", kNan}, kEmpty},
+                                      {{"ANN", 100}},
+                                      {Entry{"BIG", 999}, {"ANN", 100}, {"NEG", 0}, {"NAN", 0}}}));
 
 TEST_F(TopFour, ListLinesPaddedAndBounded) {
     g.mem.HIGHNAME[1] = "FIFTEEN LETTERS";

@@ -80,6 +80,26 @@ TEST_F(Print, PortChoiceDirectsTheNextPrint) {
     EXPECT_EQ(g.printer_device, "../elsewhere");
 }
 
+// A hand-edited port prints where the port menu's highlight says: trailing
+// blanks do not count, a leading one does.
+TEST_F(Print, PortNamesCompareAsTexts) {
+    struct Case {
+        const char* saved;
+        const char* spool;
+    };
+    for (const Case& c : {Case{"LPT2 ", "LPT2.PRN"}, Case{"COM2   ", "COM2.PRN"},
+                          Case{" LPT2", "LPT1.PRN"}, Case{"lpt2", "LPT1.PRN"}}) {
+        const std::string before = qx::testing::read_or(io.files, c.spool, "");
+        g.MEMVAR[4] = "one\r\n";
+        g.printer_device = c.saved;
+        PRNT(g);
+        g.mem.LPT1 = c.saved;
+        g.io.printer.write_whole(g.mem.LPT1, "cert");
+        EXPECT_EQ(spool(c.spool), before + printout({"one"}, 5) + "cert\x1A")
+            << '"' << c.saved << '"';
+    }
+}
+
 TEST_F(Print, ReadOnlySpoolShowsPrinterErrorAndTheGameGoesOn) {
     read_only_spool("old|");
     g.MEMVAR[4] = "one\r\n";
@@ -87,8 +107,11 @@ TEST_F(Print, ReadOnlySpoolShowsPrinterErrorAndTheGameGoesOn) {
     io.type({Enter});
     PRNT(g);
     ASSERT_EQ(screens.size(), 1u);
-    EXPECT_EQ(row_at(0, 0).substr(0, 24), "proc PRNT, printer error");
-    EXPECT_EQ(row_at(0, 0).substr(61, 12), "  Continue? ");
+    std::string message_row = "proc PRNT, printer error";
+    message_row.resize(61, ' ');
+    message_row += "  Continue? ";
+    message_row.resize(80, ' ');
+    EXPECT_EQ(row_at(0, 0), message_row) << "nothing of the menu bar is left around it";
     EXPECT_EQ(io.screen.save(), before);
     EXPECT_EQ(spool(), "old|");
     EXPECT_EQ(g.io.printer.margin, 5);
