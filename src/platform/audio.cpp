@@ -1,5 +1,7 @@
 #include "platform/audio.h"
 
+#include "platform/rounding.h"
+
 // Declarations only: every SDL function is found with dlsym.
 #include <SDL.h>
 #include <dirent.h>
@@ -28,12 +30,53 @@
 namespace qx::platform {
 
 std::int64_t tick_sample(std::int64_t ticks, int rate) {
-    return std::llround(static_cast<double>(ticks) * rate / kTicksPerSecond);
+    return round_half_away(static_cast<double>(ticks) * rate / kTicksPerSecond);
 }
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// sin and cos of x, near enough to the maths library's for 16-bit samples
+// (within a few units in the last place): the game needs nothing else from
+// that library, and loading it cost every start time and memory.
+struct SinCos {
+    double sin, cos;
+};
+SinCos sin_cos(double x) {
+    // To [-pi/4, pi/4] by quarter turns, then the Taylor series, which is
+    // exact to double precision there within eleven terms.
+    const double turns = x * (2 / kPi);
+    const auto quarter = round_half_away(turns);
+    const double r = (turns - static_cast<double>(quarter)) * (kPi / 2);
+    const double r2 = r * r;
+    double s = 0, c = 0;
+    for (int k = 11; k >= 1; --k) {
+        // Horner steps of sum (-1)^n r^(2n+1) / (2n+1)! and r^(2n) / (2n)!.
+        s = 1 - s * r2 / ((2.0 * k) * (2.0 * k + 1));
+        c = 1 - c * r2 / ((2.0 * k - 1) * (2.0 * k));
+    }
+    s *= r;
+    switch (((quarter % 4) + 4) % 4) {
+        case 0:
+            return {s, c};
+        case 1:
+            return {c, -s};
+        case 2:
+            return {-s, -c};
+        default:
+            return {-c, s};
+    }
+}
+
+std::int16_t sample(double v) {
+    return static_cast<std::int16_t>(round_half_away(v));
+}
+
+}  // namespace
 
 std::vector<std::int16_t> square_wave(std::span<const Note> tune, int rate) {
     constexpr double kLevel = 8000;  // a quarter of full scale: a square wave is loud
-    constexpr double kPi = 3.14159265358979323846;
     std::int64_t ticks = 0;
     for (const Note& n : tune) ticks += std::max(0, n.ticks);
     std::vector<std::int16_t> out(static_cast<std::size_t>(tick_sample(ticks, rate)));
@@ -64,15 +107,17 @@ std::vector<std::int16_t> square_wave(std::span<const Note> tune, int rate) {
             // sin(k x) for the odd k by the recurrence
             // sin((k + 2) x) = 2 cos(2 x) sin(k x) - sin((k - 2) x).
             const double x = 2 * kPi * phase;
-            const double twice_cos = 2 * std::cos(2 * x);
-            double below = -std::sin(x), here = -below, sum = 0;
+            const SinCos one = sin_cos(x);
+            // cos 2x = 1 - 2 sin^2 x
+            const double twice_cos = 2 * (1 - 2 * one.sin * one.sin);
+            double below = -one.sin, here = -below, sum = 0;
             for (const double w : weight) {
                 sum += w * here;
                 const double next = twice_cos * here - below;
                 below = here;
                 here = next;
             }
-            out[static_cast<std::size_t>(at)] = static_cast<std::int16_t>(std::lround(sum));
+            out[static_cast<std::size_t>(at)] = sample(sum);
             phase += step;
             if (phase >= 1) phase -= 1;
         }
@@ -83,9 +128,8 @@ std::vector<std::int16_t> square_wave(std::span<const Note> tune, int rate) {
         std::min<std::size_t>(static_cast<std::size_t>(rate / 1000), out.size() / 2);
     for (std::size_t i = 0; i < fade; ++i) {
         const double gain = static_cast<double>(i) / static_cast<double>(fade);
-        out[i] = static_cast<std::int16_t>(std::lround(out[i] * gain));
-        out[out.size() - 1 - i] =
-            static_cast<std::int16_t>(std::lround(out[out.size() - 1 - i] * gain));
+        out[i] = sample(out[i] * gain);
+        out[out.size() - 1 - i] = sample(out[out.size() - 1 - i] * gain);
     }
     return out;
 }

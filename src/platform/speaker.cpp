@@ -6,13 +6,15 @@
 #include <cerrno>
 #include <cmath>
 
+#include "platform/rounding.h"
+
 namespace qx::platform {
 
 std::chrono::microseconds tune_length(std::span<const Note> tune) {
     std::int64_t ticks = 0;
     for (const Note& n : tune) ticks += std::max(0, n.ticks);
     return std::chrono::microseconds(
-        std::llround(static_cast<double>(ticks) * 1e6 / kTicksPerSecond));
+        round_half_away(static_cast<double>(ticks) * 1e6 / kTicksPerSecond));
 }
 
 Speaker::Waited Speaker::wait_until(TimePoint deadline, int ready_fd) const {
