@@ -1,7 +1,5 @@
 #include "platform/audio.h"
 
-#include "platform/rounding.h"
-
 // Declarations only: every SDL function is found with dlsym.
 #include <SDL.h>
 #include <dirent.h>
@@ -26,6 +24,7 @@
 #include <thread>
 
 #include "platform/dynlib.h"
+#include "platform/rounding.h"
 
 namespace qx::platform {
 
