@@ -82,6 +82,7 @@ std::optional<TerminalCaps> read_entry(int fd, std::string& problem) {
     return caps;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 struct EntryCall {
     int fd;
     std::string* problem;
@@ -89,6 +90,7 @@ struct EntryCall {
     bool failed = false;
 };
 EntryCall* g_call = nullptr;
+#endif
 
 }  // namespace
 
