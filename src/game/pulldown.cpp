@@ -102,7 +102,6 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
             const int current_port = std::max(Printer::port_number(g.mem.LPT1), 1);
             const int port = submenu(g, 7, 29, " Printer Port ", ports, current_port);
             if (port != 0) g.mem.LPT1 = Printer::kPorts[static_cast<std::size_t>(port - 1)];
-            g.printer_device = g.mem.LPT1;
             ESC(g, "S");
         } else if (choice == 3) {
             g.mem.SOUND = !g.mem.SOUND;

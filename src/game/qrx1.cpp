@@ -146,8 +146,7 @@ void prepare(GameState& g, bool saved_settings) {
         if (poor_random_state(g.mem.ZS)) g.mem.ZS = kFallbackState;
     }
     // The port's spool file opens at the first print.
-    g.printer_device = g.mem.LPT1;
-    g.io.printer.open(g.printer_device);
+    g.io.printer.open(g.mem.LPT1);
     PSETUP(g);
     fill_colour_table(g);
     const char* captions[] = {"  Literature", " Science and", "   History",

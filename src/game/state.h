@@ -140,9 +140,6 @@ class GameState {
     // Where the command line said the table may be ("" for nowhere).
     std::string table_location;
 
-    // The device printer output goes to.
-    std::string printer_device;
-
     BoxState box;
 
     // Selects colour entry n.

@@ -1,7 +1,5 @@
 #include "platform/audio.h"
 
-#include "platform/rounding.h"
-
 // Declarations only: every SDL function is found with dlsym.
 #include <SDL.h>
 #include <dirent.h>
@@ -24,6 +22,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "platform/dynlib.h"
+#include "platform/rounding.h"
 
 namespace qx::platform {
 
@@ -165,15 +166,6 @@ struct SdlApi {
     decltype(&SDL_GetAudioDeviceStatus) GetAudioDeviceStatus;
 };
 
-template <typename Fn>
-bool resolve(void* lib, const char* name, Fn& fn) {
-    void* p = ::dlsym(lib, name);
-    if (!p) return false;
-    static_assert(sizeof fn == sizeof p);
-    std::memcpy(&fn, &p, sizeof fn);
-    return true;
-}
-
 // The terminal is the game's screen: nothing SDL has to say may reach it.
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
@@ -194,7 +186,7 @@ void quieten_alsa() {
 // need not survive being unloaded.
 const SdlApi* load_sdl() {
     static const SdlApi* const api = []() -> const SdlApi* {
-        void* lib = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        void* lib = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
         if (!lib) return nullptr;
         static SdlApi a{};
         const bool ok = resolve(lib, "SDL_SetHint", a.SetHint) &&

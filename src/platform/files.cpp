@@ -7,31 +7,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace qx::platform {
 namespace {
 
 // Fewer bytes than asked without an error code: a device or file system
-// that took no more, as a full disk does.
-bool write_all(int fd, std::string_view bytes, int& error) {
+// that took no more, as a full disk does. With `at` the bytes go there and
+// the file's offset stays; without it they go where the offset stands.
+bool write_all(int fd, std::string_view bytes, int& error, std::optional<off_t> at = {}) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool pwrite_all(int fd, std::string_view bytes, off_t at, int& error) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
+        const char* from = bytes.data() + done;
+        const std::size_t left = bytes.size() - done;
         const ssize_t n =
-            ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+            at ? ::pwrite(fd, from, left, *at + static_cast<off_t>(done)) : ::write(fd, from, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error = n < 0 ? errno : ENOSPC;
@@ -184,9 +174,9 @@ void Files::write_from_end(std::string_view name, std::size_t back, std::string_
     if (got < 0) fail(p, errno);
     if (static_cast<std::size_t>(got) != old.size()) fail(p, EIO);
     int err = 0;
-    if (pwrite_all(fd.fd, bytes, at, err)) return;
+    if (write_all(fd.fd, bytes, err, at)) return;
     int ignored = 0;
-    if (::ftruncate(fd.fd, end) == 0) pwrite_all(fd.fd, old, at, ignored);
+    if (::ftruncate(fd.fd, end) == 0) write_all(fd.fd, old, ignored, at);
     fail(p, err);
 }
 

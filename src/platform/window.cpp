@@ -17,21 +17,13 @@
 #include <thread>
 
 #include "platform/audio.h"
+#include "platform/dynlib.h"
 #include "platform/glyphs.h"
 #include "platform/terminal.h"
 #include "platform/window_keys.h"
 
 namespace qx::platform {
 namespace {
-
-template <typename Fn>
-bool resolve(void* lib, const char* name, Fn& fn) {
-    void* p = ::dlsym(lib, name);
-    if (!p) return false;
-    static_assert(sizeof fn == sizeof p);
-    std::memcpy(&fn, &p, sizeof fn);
-    return true;
-}
 
 #define QX_SDL_FUNCTIONS(X)                                                                      \
     X(SetHint)                                                                                   \
@@ -57,7 +49,7 @@ struct SdlApi {
 // (dlopen hands both the same library).
 const SdlApi* load_sdl() {
     static const SdlApi* const api = []() -> const SdlApi* {
-        void* lib = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        void* lib = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
         if (!lib) return nullptr;
         static SdlApi a{};
         bool ok = true;
@@ -217,7 +209,7 @@ Window::Impl::Impl() {
     pixels_ = std::make_unique<PixelScreen>(glyphs);
 
     sdl_ = load_sdl();
-    if (!sdl_) throw WindowUnavailable("SDL2 (libSDL2-2.0.so.0) is missing");
+    if (!sdl_) throw WindowUnavailable(std::string("SDL2 (") + kSdlLibrary + ") is missing");
     sdl_->LogSetOutputFunction(discard_log, nullptr);
     sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A plain frame buffer: 640 x 400 pixels need no graphics driver, and a

@@ -26,10 +26,7 @@ std::string NOPUNC(std::string_view text) {
 }
 
 std::string normal_form(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return NOPUNC(upper);
+    return NOPUNC(text::upper(text));
 }
 
 const std::string& choice_named(const Question& q, std::string_view digit) {

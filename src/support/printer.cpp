@@ -57,7 +57,7 @@ bool print_job(GameState& g, const char* proc, const std::function<void()>& body
     const bool console = printer.console, echo = printer.echo;
     try {
         // Printing goes to the port the settings name now.
-        printer.open(g.printer_device);
+        printer.open(g.mem.LPT1);
         body();
         return true;
     } catch (const platform::PrinterError&) {

@@ -19,6 +19,9 @@
 namespace qx {
 namespace {
 
+using qx::testing::slurp;
+using qx::testing::spill;
+
 // A TYPE that names no kind of question (a foreign table's 7) ends the game
 // on the run-time error screen when the record is drawn, instead of asking it
 // as some other kind.
@@ -35,17 +38,6 @@ TEST(DamagedTable, TypeOutsideOneToSixIsTheErrorScreenWhenDrawn) {
     EXPECT_NE(io.row(6).find("Misc. error: RUN error, TYPE = 7 of 01"), std::string::npos)
         << io.row(6);
     EXPECT_TRUE(bot.asked.empty()) << "nothing was asked";
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spill(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // Every damaged QRX1.DAT ends on the error screen with a log entry: at

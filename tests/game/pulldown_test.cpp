@@ -260,7 +260,6 @@ TEST_P(Ports, AnyOutcomeDirectsPrintingAndClosesTheBar) {
     EXPECT_EQ(static_cast<unsigned char>(text_at(2, 7, 29, 1)[0]), 217);
     EXPECT_EQ(attr_at(2, GetParam().highlighted_row, 5), enhanced(9));
     EXPECT_EQ(g.mem.LPT1, GetParam().chosen);
-    EXPECT_EQ(g.printer_device, GetParam().chosen);
     EXPECT_EQ(io.screen.save(), g.MEMVAR[6]) << "no Options pull-down again";
     EXPECT_TRUE(g.bar.GETOUT);
     EXPECT_TRUE(buffer().empty());

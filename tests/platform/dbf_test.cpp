@@ -11,14 +11,8 @@
 namespace qx::platform {
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using qx::testing::slurp;
+using qx::testing::spill;
 
 class Dbf : public ::testing::Test {
   protected:
@@ -53,9 +47,9 @@ TEST_F(Dbf, FieldsKeepEveryByteAndWritesReachTheFile) {
 // The header's date of last update (year since 1900, month, day) becomes
 // today's at the first write, and only a write changes it.
 TEST_F(Dbf, FirstWriteStampsTodayAsTheDateOfLastUpdate) {
-    std::string bytes = read_file(path);
+    std::string bytes = slurp(path);
     bytes.replace(1, 3, "\x50\x01\x01");  // 1980-01-01
-    write_file(path, bytes);
+    spill(path, bytes);
     auto today = [] {
         const std::time_t now = std::time(nullptr);
         std::tm tm{};
@@ -65,14 +59,14 @@ TEST_F(Dbf, FirstWriteStampsTodayAsTheDateOfLastUpdate) {
     };
     DbfTable t = DbfTable::open(path, "EX1");
     t.get("TEXT");
-    EXPECT_EQ(read_file(path).substr(1, 3), "\x50\x01\x01") << "reading changed the date";
+    EXPECT_EQ(slurp(path).substr(1, 3), "\x50\x01\x01") << "reading changed the date";
     const std::string before = today();
     t.put_logical("TAG", true);
-    const std::string stamped = read_file(path).substr(1, 3);
+    const std::string stamped = slurp(path).substr(1, 3);
     EXPECT_TRUE(stamped == before || stamped == today());
     std::string want = bytes;
     want[32 + 3 * 32 + 1 + 1 + 5 + 4] = 'T';  // header, deletion mark, KEY, TEXT
-    EXPECT_EQ(read_file(path).substr(4), want.substr(4)) << "only the date and the field change";
+    EXPECT_EQ(slurp(path).substr(4), want.substr(4)) << "only the date and the field change";
 }
 
 TEST_F(Dbf, ReadOnlyOpeningRefusesWrites) {
@@ -81,7 +75,7 @@ TEST_F(Dbf, ReadOnlyOpeningRefusesWrites) {
 }
 
 TEST_F(Dbf, MalformedFilesAreOpenErrorsNotCrashes) {
-    const std::string good = read_file(path);
+    const std::string good = slurp(path);
     auto with = [&](std::size_t at, char byte) {
         std::string b = good;
         b[at] = byte;
@@ -99,7 +93,7 @@ TEST_F(Dbf, MalformedFilesAreOpenErrorsNotCrashes) {
         {"record count too high", with(4, 9)},
     };
     for (const auto& [name, bytes] : cases) {
-        write_file(path, bytes);
+        spill(path, bytes);
         EXPECT_THROW(DbfTable::open(path, "EX1"), DbfOpenError) << name;
     }
     EXPECT_THROW(DbfTable::open(path + ".missing", "EX1"), DbfOpenError);

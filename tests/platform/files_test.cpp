@@ -18,16 +18,10 @@
 namespace qx::platform {
 namespace {
 
+using qx::testing::slurp;
+using qx::testing::spill;
+
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void spill(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // What another user of a shared folder can leave under a name the game uses.
 enum class Hostile { LinkInside, LinkOutside, Dangling, Fifo, Folder, DevZero };

@@ -14,18 +14,10 @@
 namespace qx::platform {
 namespace {
 
+using qx::testing::slurp;
+using qx::testing::spill;
+
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 void prepare_player_folder(const fs::path& folder, const fs::path& table) {
     make_player_folder(folder);
@@ -68,7 +60,7 @@ class PlayerFolder : public ::testing::Test {
         root = qx::testing::scratch_folder();
         fs::create_directories(root / "usr");
         installed = root / "usr" / "QRX1.DAT";
-        spit(installed, "table one");
+        spill(installed, "table one");
         age(installed, -3600);
         folder = root / "home" / ".local" / "share" / "quorix";
     }
@@ -87,16 +79,16 @@ TEST_F(PlayerFolder, FirstUseMakesPrivateFoldersAndCopiesTheTable) {
 
 TEST_F(PlayerFolder, CopyIsRenewedOnlyWhenTheInstalledTableIsNewer) {
     prepare_player_folder(folder, installed);
-    spit(folder / "QRX1.MEM", "settings");
-    spit(folder / "ERROR.LOG", "log");
+    spill(folder / "QRX1.MEM", "settings");
+    spill(folder / "ERROR.LOG", "log");
     // A game marks its questions in the copy: the copy is newer than the
     // installed table, and not renewed.
-    spit(folder / "QRX1.DAT", "table one, marked");
+    spill(folder / "QRX1.DAT", "table one, marked");
     prepare_player_folder(folder, installed);
     EXPECT_EQ(slurp(folder / "QRX1.DAT"), "table one, marked");
 
     // A newer table installed, though built before the game last played.
-    spit(installed, "table two");
+    spill(installed, "table two");
     age(installed, -1800);
     prepare_player_folder(folder, installed);
     EXPECT_EQ(slurp(folder / "QRX1.DAT"), "table two");
@@ -106,7 +98,7 @@ TEST_F(PlayerFolder, CopyIsRenewedOnlyWhenTheInstalledTableIsNewer) {
 
 TEST_F(PlayerFolder, TableOfThePlayersOwnIsKeptUnlessOlder) {
     fs::create_directories(folder);
-    spit(folder / "QRX1.DAT", "my own questions");
+    spill(folder / "QRX1.DAT", "my own questions");
     prepare_player_folder(folder, installed);
     EXPECT_EQ(slurp(folder / "QRX1.DAT"), "my own questions");
     age(folder / "QRX1.DAT", -7200);
@@ -117,7 +109,7 @@ TEST_F(PlayerFolder, TableOfThePlayersOwnIsKeptUnlessOlder) {
 TEST_F(PlayerFolder, LinkInPlaceOfTheCopyIsReplacedNotWrittenThrough) {
     fs::create_directories(folder);
     const fs::path elsewhere = root / "elsewhere";
-    spit(elsewhere, "not the game's");
+    spill(elsewhere, "not the game's");
     fs::create_symlink(elsewhere, folder / "QRX1.DAT");
     prepare_player_folder(folder, installed);
     EXPECT_EQ(slurp(elsewhere), "not the game's");
@@ -127,8 +119,8 @@ TEST_F(PlayerFolder, LinkInPlaceOfTheCopyIsReplacedNotWrittenThrough) {
 
 TEST_F(PlayerFolder, CopyCutShortByAKilledRunDoesNotStopTheNext) {
     fs::create_directories(folder);
-    spit(folder / Files::temporary_name("QRX1.DAT"), "table o");
-    spit(folder / Files::temporary_name(".QRX1.DAT.source"), "");
+    spill(folder / Files::temporary_name("QRX1.DAT"), "table o");
+    spill(folder / Files::temporary_name(".QRX1.DAT.source"), "");
     prepare_player_folder(folder, installed);
     EXPECT_EQ(slurp(folder / "QRX1.DAT"), "table one");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2)
@@ -143,7 +135,7 @@ TEST_F(PlayerFolder, InstalledTableReachedThroughALinkIsCopied) {
 }
 
 TEST_F(PlayerFolder, FolderThatCannotBeMadeIsOneLineNamingIt) {
-    spit(root / "home", "a file where a folder should be");
+    spill(root / "home", "a file where a folder should be");
     try {
         prepare_player_folder(folder, installed);
         FAIL() << "no error";
@@ -155,7 +147,7 @@ TEST_F(PlayerFolder, FolderThatCannotBeMadeIsOneLineNamingIt) {
     }
     fs::remove(root / "home");
     fs::create_directories(folder.parent_path());
-    spit(folder, "a file named like the folder");
+    spill(folder, "a file named like the folder");
     EXPECT_THROW(prepare_player_folder(folder, installed), HomeError);
 }
 

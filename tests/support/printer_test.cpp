@@ -71,13 +71,13 @@ TEST_F(Print, LinesWrapAtSeventyOnTheirLastBlank) {
 
 TEST_F(Print, PortChoiceDirectsTheNextPrint) {
     g.MEMVAR[4] = "one\r\n";
-    g.printer_device = "COM2";
+    g.mem.LPT1 = "COM2";
     PRNT(g);
     EXPECT_EQ(spool("COM2.PRN"), printout({"one"}, 5));
-    g.printer_device = "../elsewhere";  // a hand-edited port
+    g.mem.LPT1 = "../elsewhere";  // a hand-edited port
     PRNT(g);
     EXPECT_EQ(spool("LPT1.PRN"), printout({"one"}, 5));
-    EXPECT_EQ(g.printer_device, "../elsewhere");
+    EXPECT_EQ(g.mem.LPT1, "../elsewhere");
 }
 
 // A hand-edited port prints where the port menu's highlight says: trailing
@@ -91,9 +91,8 @@ TEST_F(Print, PortNamesCompareAsTexts) {
                           Case{" LPT2", "LPT1.PRN"}, Case{"lpt2", "LPT1.PRN"}}) {
         const std::string before = qx::testing::read_or(io.files, c.spool, "");
         g.MEMVAR[4] = "one\r\n";
-        g.printer_device = c.saved;
-        PRNT(g);
         g.mem.LPT1 = c.saved;
+        PRNT(g);
         g.io.printer.write_whole(g.mem.LPT1, "cert");
         EXPECT_EQ(spool(c.spool), before + printout({"one"}, 5) + "cert\x1A")
             << '"' << c.saved << '"';
