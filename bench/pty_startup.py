@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up to the whole first screen in a bare pty, and memory there.
 
-Usage: pty_startup.py [--runs N] [--term TERM] [--table QRX1.DAT] BINARY
+Usage: pty_startup.py [--runs N] [--term TERM] [--table QRX1.DAT] BINARY [BINARY ...]
 
 Each run spawns the program on a fresh 80 x 25 pseudo-terminal and times it
 from the fork until every byte of its first screen has arrived on the
@@ -76,14 +76,16 @@ def quartiles(values):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("binary")
+    parser.add_argument("binary", nargs="+",
+                        help="the game; more builds of it run in the same rounds, for comparison")
     parser.add_argument("--runs", type=int, default=300, help="rounds (default 300)")
     parser.add_argument("--term", default="tmux-256color")
     parser.add_argument("--table", help="QRX1.DAT to play with (default: next to the binary)")
     parser.add_argument("--warmup", type=int, default=10)
     args = parser.parse_args()
 
-    binary = os.path.abspath(args.binary)
+    binaries = [os.path.abspath(b) for b in args.binary]
+    binary = binaries[0]
     table = args.table or os.path.join(os.path.dirname(binary), "QRX1.DAT")
     folder = tempfile.mkdtemp(prefix="quorix-pty-bench-")
     try:
@@ -91,7 +93,8 @@ def main():
         os.mkdir(play)
         shutil.copy(table, os.path.join(play, "QRX1.DAT"))
         env = {"TERM": args.term, "PATH": "/usr/bin:/bin", "HOME": folder}
-        subjects = [("quorix", [binary])]
+        subjects = [("quorix" if len(binaries) == 1 else "quorix " + os.path.basename(b), [b])
+                    for b in binaries]
         for name, path in (("hangman (bsdgames)", "/usr/games/hangman"),
                            ("quiz (bsdgames)", "/usr/games/quiz")):
             if os.access(path, os.X_OK):

@@ -125,7 +125,7 @@ void prepare(GameState& g, bool saved_settings) {
     // The saved settings' defaults, and a seed from the seconds of the clock
     // until the settings file gives its own.
     g.mem = SavedSettings{};
-    g.mem.ZS = seed_from_seconds(g.io.clock.now().second);
+    g.mem.ZS = seed_from_seconds(g.io.clock.second_of_minute());
     for (int n = 1; n <= slot::kCount; ++n) g.MEMVAR[n].clear();
     g.FINAL = false;
     g.bar.GETOUT = false;

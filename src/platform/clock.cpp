@@ -34,6 +34,12 @@ TimeOfDay SystemClock::now() {
                      static_cast<int>(tv.tv_usec / 10000)};
 }
 
+int SystemClock::second_of_minute() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int>((ts.tv_sec % 60 + 60) % 60);  // a clock before 1970 too
+}
+
 std::int64_t SystemClock::monotonic_ms() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -24,6 +24,8 @@ class Clock {
     virtual ~Clock() = default;
     virtual TimeOfDay now() = 0;
     virtual std::int64_t monotonic_ms() = 0;
+    // The seconds of the minute (0-59) alone, for the start-up seed.
+    virtual int second_of_minute() { return now().second; }
 };
 
 // The machine's clocks.
@@ -31,6 +33,10 @@ class SystemClock : public Clock {
   public:
     TimeOfDay now() override;
     std::int64_t monotonic_ms() override;
+    // Without the time zone: every zone in use is a whole number of minutes
+    // off UTC, so the seconds agree, and loading the zone file cost every
+    // start a file read and a walk through the C library's zone code.
+    int second_of_minute() override;
 };
 
 }  // namespace qx::platform

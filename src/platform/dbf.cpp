@@ -138,6 +138,21 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
         if (t.size_ < 33) throw bad("too short");
     }
     const auto* b = reinterpret_cast<const unsigned char*>(t.base_);
+    // The header of a mapped table is read, not touched through the map: the
+    // first touch would fault in 64 KB of records around it that nothing
+    // needs until the first question.
+    std::vector<unsigned char> head;
+    if (t.mapped_) {
+        unsigned char fixed[32];
+        if (read_whole(t.fd_, reinterpret_cast<char*>(fixed), sizeof fixed) ==
+            static_cast<ssize_t>(sizeof fixed)) {
+            const std::size_t length = std::min<std::size_t>(u16(fixed + 8), t.size_);
+            head.resize(std::max<std::size_t>(length, sizeof fixed));
+            const ssize_t got =
+                read_whole(t.fd_, reinterpret_cast<char*>(head.data()), head.size());
+            if (got == static_cast<ssize_t>(head.size())) b = head.data();
+        }
+    }
     if (b[0] != 0x03 && b[0] != 0x83) throw bad("version byte");
     t.count_ = u32(b + 4);
     t.header_length_ = u16(b + 8);
