@@ -151,7 +151,9 @@ class MenuBar(unittest.TestCase):
         t.keys("M-o")
         t.wait_for("Sound Effects are OFF")
         t.keys("Down", "Enter")
-        lines = t.wait_for("Printer Port")
+        # The last choice is drawn last: once it is there the menu is whole.
+        lines = t.wait_for("COM2")
+        self.assertIn("Printer Port", lines[1])
         self.assertEqual(lines[5][5:9], "COM2")
         t.keys("Escape")
         t.wait_for("PICK YOUR TOPIC")
