@@ -78,13 +78,13 @@ uninstall:
 	@echo "Removed the files listed by the install."
 
 # The Debian package, build-package/package/quorix_<version>_<arch>.deb: a
-# build of its own with Debian's hardening flags and the shared ncurses.
+# build of its own with Debian's hardening flags.
 PACKAGE_BUILD ?= build-package
 package: deps-package
 	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
 	  CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DQUORIX_TESTS=OFF -DQUORIX_STATIC_CURSES=OFF $(CMAKE_FLAGS) >/dev/null
+	  cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DQUORIX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target quorix question_table
 	@cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null
 	@ls $(PACKAGE_BUILD)/package/*.deb
@@ -99,7 +99,7 @@ test: build
 # runs a minute counts as a hang. A crasher is left in build-fuzz/ and fails
 # the run: keep it in the corpus once it is fixed.
 FUZZ_SECONDS ?= 20
-FUZZ_TARGETS := keys mem dat frame game
+FUZZ_TARGETS := keys mem dat frame game terminfo
 fuzz: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DQUORIX_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))

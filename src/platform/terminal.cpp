@@ -433,7 +433,7 @@ void Terminal::Impl::send(const std::string& bytes) {
 Terminal::Terminal() {
     require_terminal();
     std::string problem;
-    const std::optional<TerminalCaps> caps = read_terminfo(STDOUT_FILENO, problem);
+    const std::optional<TerminalCaps> caps = read_terminfo(problem);
     if (!caps) throw TerminalUnavailable(TerminalUnavailable::Reason::UnknownTerminal, problem);
     termios saved{};
     if (::tcgetattr(STDIN_FILENO, &saved) != 0)

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qx::platform {
 
@@ -26,9 +27,24 @@ struct TerminalCaps {
     std::string keypad_off;       // rmkx: cursor keys send their normal codes
 };
 
-// The capabilities of the terminal that TERM names (written to `fd`), or
-// nullopt with `problem` saying in a few words why there are none.
-std::optional<TerminalCaps> read_terminfo(int fd, std::string& problem);
+// The capabilities of the terminal that TERM names, or nullopt with
+// `problem` saying in a few words why there are none.
+std::optional<TerminalCaps> read_terminfo(std::string& problem);
+
+// A compiled terminfo entry, as far as the game reads one.
+struct TerminfoEntry {
+    TerminalCaps caps;
+    bool too_generic = false;  // gn: names a family, not a terminal
+    bool paper_only = false;   // hc: prints on paper
+};
+
+// The entry in `file` (either compiled format), or nullopt where the bytes
+// are not a whole entry.
+std::optional<TerminfoEntry> parse_terminfo(std::string_view file);
+
+// The bytes of the compiled entry for terminal `name`, looked up where curses
+// looks; `database_found` tells whether any of those places exists at all.
+std::optional<std::string> load_terminfo(const std::string& name, bool& database_found);
 
 // A terminfo string without its padding ("$<5>", "$<2*/>"): terminals in
 // use today need none, and sending it would mean sleeping or NUL bytes.
