@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/files.h"
+
 namespace qx::platform {
 
 std::string without_padding(const char* cap) {
@@ -157,11 +159,15 @@ bool is_directory(const std::string& path) {
 // regular file of a plausible size. Links are followed: the system's own
 // database is made of them.
 std::optional<std::string> read_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
+    int fd = -1;
+    try {
+        fd = open_regular(path, O_RDONLY | O_NOCTTY, Links::Follow);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
     std::optional<std::string> out;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 &&
         static_cast<std::size_t>(st.st_size) <= kMaxEntry) {
         std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
         std::size_t got = 0;
