@@ -57,19 +57,35 @@ struct Descriptor {
 
 }  // namespace
 
-int open_regular(const std::string& path, int flags, Links links, mode_t mode) {
+int open_regular_or_error(const std::string& path, int flags, Links links, int& error,
+                          mode_t mode) {
     flags |= O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
-    const int fd = ::open(path.c_str(), flags, mode);
-    if (fd < 0) fail(path, errno);
-    Descriptor guard{fd};
+    Descriptor guard{::open(path.c_str(), flags, mode)};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) fail(path, errno);
-    if (!S_ISREG(st.st_mode)) fail(path, S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile);
+    if (guard.fd < 0 || ::fstat(guard.fd, &st) != 0) {
+        error = errno;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile;
+        return -1;
+    }
     // Reads and writes of a regular file never wait long; the descriptor is
     // handed on blocking, so that no caller has to handle EAGAIN.
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) fail(path, errno);
+    const int status = ::fcntl(guard.fd, F_GETFL);
+    if (status < 0 || ::fcntl(guard.fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        error = errno;
+        return -1;
+    }
+    const int fd = guard.fd;
     guard.fd = -1;
+    return fd;
+}
+
+int open_regular(const std::string& path, int flags, Links links, mode_t mode) {
+    int error = 0;
+    const int fd = open_regular_or_error(path, flags, links, error, mode);
+    if (fd < 0) fail(path, error);
     return fd;
 }
 

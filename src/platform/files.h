@@ -37,6 +37,11 @@ enum class Links { Follow, Refuse };
 // a blocking descriptor of a regular file. Throws FileError. A flag such as
 // O_TRUNC would act before the file is known to be regular: callers pass none.
 int open_regular(const std::string& path, int flags, Links links, mode_t mode = 0644);
+// The same, but -1 with the error code in `error` instead of a throw, for
+// callers to whom a missing file is the usual case (throwing costs the
+// start-up of the game tens of microseconds).
+int open_regular_or_error(const std::string& path, int flags, Links links, int& error,
+                          mode_t mode = 0644);
 
 class Files {
   public:

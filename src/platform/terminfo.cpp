@@ -159,12 +159,9 @@ bool is_directory(const std::string& path) {
 // regular file of a plausible size. Links are followed: the system's own
 // database is made of them.
 std::optional<std::string> read_file(const std::string& path) {
-    int fd = -1;
-    try {
-        fd = open_regular(path, O_RDONLY | O_NOCTTY, Links::Follow);
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
+    int error = 0;
+    const int fd = open_regular_or_error(path, O_RDONLY | O_NOCTTY, Links::Follow, error);
+    if (fd < 0) return std::nullopt;
     std::optional<std::string> out;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0 &&
