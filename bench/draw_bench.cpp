@@ -5,16 +5,16 @@
 
 #include <filesystem>
 
+#include "bundled_table.h"
 #include "game/state.h"
 #include "platform/headless.h"
 #include "questions/table.h"
 
 namespace {
 
-std::string g_table;  // the bundled QRX1.DAT, copied so the marks stay here
-
 struct Fixture {
     Fixture() : io(std::filesystem::temp_directory_path() / "quorix-bench"), g(io.platform()) {
+        // A copy, so that the marks stay here.
         const auto copy = std::filesystem::temp_directory_path() / "quorix-bench" / "QRX1.DAT";
         std::filesystem::copy_file(g_table, copy,
                                    std::filesystem::copy_options::overwrite_existing);
