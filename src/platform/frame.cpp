@@ -10,30 +10,8 @@ namespace {
 // PC colour numbers to ECMA-48 ones: the PC counts blue as 1, the terminal red.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-struct Glyph {
-    char bytes[4];
-    std::uint8_t size;
-};
-
-// UTF-8 of every CP437 byte, worked out once; 0 shows as a blank.
-const std::array<Glyph, 256>& glyphs() {
-    static const std::array<Glyph, 256> table = [] {
-        std::array<Glyph, 256> t{};
-        for (int b = 0; b < 256; ++b) {
-            std::string utf8;
-            append_utf8(utf8, b == 0 ? U' ' : cp437_to_unicode(static_cast<std::uint8_t>(b)));
-            Glyph& g = t[static_cast<std::size_t>(b)];
-            g.size = static_cast<std::uint8_t>(std::min(utf8.size(), sizeof g.bytes));
-            std::copy_n(utf8.begin(), g.size, g.bytes);
-        }
-        return t;
-    }();
-    return table;
-}
-
 void append_glyph(std::string& out, std::uint8_t ch) {
-    const Glyph& g = glyphs()[ch];
-    out.append(g.bytes, g.size);
+    out.append(kCp437Utf8[ch].bytes, kCp437Utf8[ch].size);
 }
 
 void append_number(std::string& out, int n) {
@@ -100,10 +78,19 @@ std::string sgr_change(const std::optional<Rendition>& from, const Rendition& to
     return s;
 }
 
+void FrameWriter::set_traits(const TerminalTraits& traits) {
+    traits_ = traits;
+    for (std::size_t a = 0; a < 256; ++a) {
+        renditions_[a] = rendition(static_cast<std::uint8_t>(a), traits_.mode);
+        keys_[a] = key_of(renditions_[a]);
+    }
+}
+
 void FrameWriter::invalidate() {
     valid_ = false;
     blank_ = false;
     current_.reset();
+    current_key_ = -1;
     row_ = col_ = -1;
     pending_wrap_ = false;
 }
@@ -147,20 +134,14 @@ void FrameWriter::move_to(std::string& out, int row, int col) {
     col_ = col;
 }
 
-void FrameWriter::put(std::string& out, int row, int col, const Cell& cell) {
-    put(out, row, col, cell, rendition(cell.attr, traits_.mode));
+void FrameWriter::change_rendition(std::string& out, std::uint8_t attr) {
+    out += sgr_change(current_, renditions_[attr]);
+    current_ = renditions_[attr];
+    current_key_ = keys_[attr];
 }
 
-void FrameWriter::put(std::string& out, int row, int col, const Cell& cell, const Rendition& want) {
-    move_to(out, row, col);
-    if (!current_ || *current_ != want) {
-        out += sgr_change(current_, want);
-        current_ = want;
-    }
-    append_glyph(out, cell.ch);
-    if (col + 1 < traits_.columns) {
-        col_ = col + 1;
-    } else if (!traits_.auto_wrap) {
+void FrameWriter::past_last_column() {
+    if (!traits_.auto_wrap) {
         col_ = -1;  // stays on the last column, or not: ask again
     } else if (traits_.wrap_glitch) {
         pending_wrap_ = true;
@@ -171,19 +152,29 @@ void FrameWriter::put(std::string& out, int row, int col, const Cell& cell, cons
     }
 }
 
+inline void FrameWriter::put(std::string& out, int row, int col, const Cell& cell) {
+    if (pending_wrap_ || row != row_ || col != col_) move_to(out, row, col);
+    if (keys_[cell.attr] != current_key_) change_rendition(out, cell.attr);
+    append_glyph(out, cell.ch);
+    if (col + 1 < traits_.columns)
+        col_ = col + 1;
+    else
+        past_last_column();
+}
+
 // After the character just written at (row, col), the cells to its right
 // that show the same go as one REP where that is shorter. Only a one-byte
 // character is repeated, as tmux repeats nothing else, and the run stops
 // short of the last column, where terminals differ on wrapping a REP and
 // where the bottom-right cell needs its own care. Returns the last column
 // written.
-int FrameWriter::repeat(std::string& out, const Screen& screen, int row, int col,
-                        const Rendition& want) {
-    const std::uint8_t ch = screen.cell(row, col).ch;
-    if (glyphs()[ch].size != 1) return col;
+int FrameWriter::repeat(std::string& out, const Screen& screen, int row, int col) {
+    const Cell& first = screen.cell(row, col);
+    if (kCp437Utf8[first.ch].size != 1) return col;
     const auto same = [&](const Cell& c) {
-        return glyphs()[c.ch].bytes[0] == glyphs()[ch].bytes[0] && glyphs()[c.ch].size == 1 &&
-               rendition(c.attr, traits_.mode) == want;
+        return kCp437Utf8[c.ch].size == 1 &&
+               kCp437Utf8[c.ch].bytes[0] == kCp437Utf8[first.ch].bytes[0] &&
+               keys_[c.attr] == keys_[first.attr];
     };
     int end = col;
     while (end + 1 < kColumns - 1 && same(screen.cell(row, end + 1))) ++end;
@@ -206,6 +197,7 @@ std::string FrameWriter::frame(const Screen& screen) {
         if (!blank_) {
             out += "\x1b[0m\x1b[H\x1b[2J";
             current_ = Rendition{};
+            current_key_ = key_of(Rendition{});
             row_ = col_ = 0;
             pending_wrap_ = false;
         }
@@ -232,7 +224,6 @@ std::string FrameWriter::frame(const Screen& screen) {
                 }
         }
     }
-    const Rendition plain{};
     // Where the terminal scrolls on writing its last cell, that cell is
     // written one to the left and pushed into place by inserting a character.
     const bool corner_by_insert = traits_.auto_wrap && !traits_.wrap_glitch &&
@@ -243,9 +234,8 @@ std::string FrameWriter::frame(const Screen& screen) {
             Cell& was = shown_[static_cast<std::size_t>(r * kColumns + c)];
             if (!full && was == cell) continue;
             was = cell;
-            const Rendition want = rendition(cell.attr, traits_.mode);
             // A cleared terminal already shows blanks in its default rendition.
-            if (full && is_blank(cell) && want == plain) continue;
+            if (full && is_blank(cell) && keys_[cell.attr] == key_of(Rendition{})) continue;
             // A short gap of unchanged cells in the same rendition costs less
             // written again than jumped over.
             if (!pending_wrap_ && row_ == r && col_ >= 0 && col_ < c && current_ && c - col_ <= 4) {
@@ -253,8 +243,7 @@ std::string FrameWriter::frame(const Screen& screen) {
                 int cost = 0;
                 for (int k = col_; k < c && cost <= jump; ++k) {
                     const Cell& g = screen.cell(r, k);
-                    cost = rendition(g.attr, traits_.mode) == *current_ ? cost + glyphs()[g.ch].size
-                                                                        : jump + 1;
+                    cost = keys_[g.attr] == current_key_ ? cost + kCp437Utf8[g.ch].size : jump + 1;
                 }
                 if (cost <= jump)
                     for (int k = col_; k < c; ++k) put(out, r, k, screen.cell(r, k));
@@ -268,8 +257,8 @@ std::string FrameWriter::frame(const Screen& screen) {
                 put(out, r, c - 1, left);
                 continue;
             }
-            put(out, r, c, cell, want);
-            if (traits_.repeat_char) c = repeat(out, screen, r, c, want);
+            put(out, r, c, cell);
+            if (traits_.repeat_char) c = repeat(out, screen, r, c);
         }
     valid_ = true;
     blank_ = false;

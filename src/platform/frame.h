@@ -46,9 +46,9 @@ std::string sgr_change(const std::optional<Rendition>& from, const Rendition& to
 
 class FrameWriter {
   public:
-    explicit FrameWriter(const TerminalTraits& traits = {}) : traits_(traits) {}
+    explicit FrameWriter(const TerminalTraits& traits = {}) { set_traits(traits); }
 
-    void set_traits(const TerminalTraits& traits) { traits_ = traits; }
+    void set_traits(const TerminalTraits& traits);
     const TerminalTraits& traits() const { return traits_; }
 
     // Somebody else wrote to the terminal: its cells, rendition and cursor
@@ -70,15 +70,24 @@ class FrameWriter {
   private:
     void move_to(std::string& out, int row, int col);
     void put(std::string& out, int row, int col, const Cell& cell);
-    void put(std::string& out, int row, int col, const Cell& cell, const Rendition& want);
-    int repeat(std::string& out, const Screen& screen, int row, int col, const Rendition& want);
+    void change_rendition(std::string& out, std::uint8_t attr);
+    void past_last_column();
+    int repeat(std::string& out, const Screen& screen, int row, int col);
+
+    // A rendition as one number, so that a cell's is compared in one step.
+    static constexpr std::int32_t key_of(const Rendition& r) {
+        return r.bold | r.blink << 1 | r.reverse << 2 | (r.fg & 0xFF) << 3 | (r.bg & 0xFF) << 11;
+    }
 
     TerminalTraits traits_;
+    std::array<Rendition, 256> renditions_;  // of every PC attribute, in the traits' mode
+    std::array<std::int32_t, 256> keys_;
     std::array<Cell, kRows * kColumns> shown_{};
     bool valid_ = false;  // shown_ is what the terminal shows
     bool blank_ = false;  // the terminal is blank (cleared) where shown_ is not valid
     std::optional<Rendition> current_;
-    int row_ = -1, col_ = -1;  // cursor; -1 when unknown
+    std::int32_t current_key_ = -1;  // of current_; -1 where that is not known
+    int row_ = -1, col_ = -1;        // cursor; -1 when unknown
     bool pending_wrap_ = false;
 };
 
