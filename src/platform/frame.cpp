@@ -78,8 +78,18 @@ std::string sgr_change(const std::optional<Rendition>& from, const Rendition& to
     return s;
 }
 
+FrameWriter::FrameWriter(const TerminalTraits& traits) : traits_(traits) {
+    fill_renditions();
+}
+
 void FrameWriter::set_traits(const TerminalTraits& traits) {
+    // Called before every frame, with the size of the moment.
+    const bool mode_changed = traits.mode != traits_.mode;
     traits_ = traits;
+    if (mode_changed) fill_renditions();
+}
+
+void FrameWriter::fill_renditions() {
     for (std::size_t a = 0; a < 256; ++a) {
         renditions_[a] = rendition(static_cast<std::uint8_t>(a), traits_.mode);
         keys_[a] = key_of(renditions_[a]);
@@ -189,11 +199,10 @@ int FrameWriter::repeat(std::string& out, const Screen& screen, int row, int col
     return end;
 }
 
-std::string FrameWriter::frame(const Screen& screen) {
-    std::string out;
+void FrameWriter::frame(const Screen& screen, std::string& out) {
     const bool full = !valid_;
     if (full) {
-        out.reserve(8192);
+        out.reserve(out.size() + 8192);
         if (!blank_) {
             out += "\x1b[0m\x1b[H\x1b[2J";
             current_ = Rendition{};
@@ -265,7 +274,6 @@ std::string FrameWriter::frame(const Screen& screen) {
     if (screen.cursor_visible())
         move_to(out, std::clamp(screen.cursor_row(), 0, kRows - 1),
                 std::clamp(screen.cursor_col(), 0, kColumns - 1));
-    return out;
 }
 
 std::string FrameWriter::notice(const std::vector<std::string>& lines) {

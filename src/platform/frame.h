@@ -46,7 +46,7 @@ std::string sgr_change(const std::optional<Rendition>& from, const Rendition& to
 
 class FrameWriter {
   public:
-    explicit FrameWriter(const TerminalTraits& traits = {}) { set_traits(traits); }
+    explicit FrameWriter(const TerminalTraits& traits = {});
 
     void set_traits(const TerminalTraits& traits);
     const TerminalTraits& traits() const { return traits_; }
@@ -60,7 +60,13 @@ class FrameWriter {
 
     // The bytes that make the terminal show `screen`, with the cursor left
     // at the screen's cursor when that is visible. Empty when nothing changed.
-    std::string frame(const Screen& screen);
+    // Appended to `out`, so that bytes waiting to be sent go in the same write.
+    void frame(const Screen& screen, std::string& out);
+    std::string frame(const Screen& screen) {
+        std::string out;
+        frame(screen, out);
+        return out;
+    }
 
     // The bytes that show `lines` at the top left of a terminal of the
     // traits' size, white on black where there are colours, every other cell
@@ -68,6 +74,7 @@ class FrameWriter {
     std::string notice(const std::vector<std::string>& lines);
 
   private:
+    void fill_renditions();
     void move_to(std::string& out, int row, int col);
     void put(std::string& out, int row, int col, const Cell& cell);
     void change_rendition(std::string& out, std::uint8_t attr);

@@ -282,18 +282,20 @@ void Terminal::Impl::present() {
     }
     if (shown_valid_ && shown_version_ == screen.version()) return;
     const bool cursor = screen.cursor_visible();
-    std::string out;
+    // Whatever is held back goes out first, in the same write.
+    std::string out = std::move(held_);
+    held_.clear();
     if (!cursor && cursor_shown_) {
         out += caps_.hide_cursor;
         cursor_shown_ = false;
     }
-    out += writer_.frame(screen);
+    writer_.frame(screen, out);
     // Shown only once it stands where it belongs.
     if (cursor && !cursor_shown_) {
         out += caps_.show_cursor;
         cursor_shown_ = true;
     }
-    send(out);
+    write_out(out);
     shown_valid_ = true;
     shown_version_ = screen.version();
 }
