@@ -1,6 +1,8 @@
 #include "platform/frame.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "platform/cp437.h"
 
@@ -10,11 +12,57 @@ namespace {
 // PC colour numbers to ECMA-48 ones: the PC counts blue as 1, the terminal red.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void append_glyph(std::string& out, std::uint8_t ch) {
-    out.append(kCp437Utf8[ch].bytes, kCp437Utf8[ch].size);
-}
+}  // namespace
 
-void append_number(std::string& out, int n) {
+// Appends to a string through a pointer: the string grows in blocks ahead of
+// the writing and is cut to what was written when the sink goes, so that a
+// cell costs a few stores rather than a call.
+class Sink {
+  public:
+    explicit Sink(std::string& text) : text_(text), at_(text.data() + text.size()), end_(at_) {}
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+    ~Sink() { text_.resize(static_cast<std::size_t>(at_ - text_.data())); }
+
+    Sink& operator+=(char c) {
+        room(1);
+        *at_++ = c;
+        return *this;
+    }
+    Sink& operator+=(std::string_view s) {
+        room(s.size());
+        std::memcpy(at_, s.data(), s.size());
+        at_ += s.size();
+        return *this;
+    }
+    void glyph(std::uint8_t ch) {
+        const Utf8& g = kCp437Utf8[ch];
+        room(sizeof g.bytes);
+        std::memcpy(at_, g.bytes, sizeof g.bytes);
+        at_ += g.size;
+    }
+
+  private:
+    void room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - at_) < n) grow(n);
+    }
+    void grow(std::size_t n) {
+        const auto used = static_cast<std::size_t>(at_ - text_.data());
+        text_.resize(used + std::max<std::size_t>(n, 2048));
+        at_ = text_.data() + used;
+        end_ = text_.data() + text_.size();
+    }
+
+    std::string& text_;
+    char* at_;   // where the next byte goes
+    char* end_;  // the end of the room made so far
+};
+
+namespace {
+
+// Into a std::string or a Sink.
+template <typename Out>
+void append_number(Out& out, int n) {
     char buf[12];
     int len = 0;
     do {
@@ -58,15 +106,19 @@ Rendition rendition(std::uint8_t a, ColourMode mode) {
     return r;
 }
 
-std::string sgr_change(const std::optional<Rendition>& from, const Rendition& to) {
+namespace {
+
+template <typename Out>
+void append_sgr(Out& out, const std::optional<Rendition>& from, const Rendition& to) {
     const bool reset = !from || (from->bold && !to.bold) || (from->blink && !to.blink) ||
                        (from->reverse && !to.reverse) || (from->fg && !to.fg) ||
                        (from->bg && !to.bg);
     const Rendition base = reset ? Rendition{} : *from;
-    std::string s;
+    bool first = true;
     auto add = [&](int n) {
-        s += s.empty() ? "\x1b[" : ";";
-        append_number(s, n);
+        out += first ? std::string_view("\x1b[") : std::string_view(";");
+        first = false;
+        append_number(out, n);
     };
     if (reset) add(0);
     if (to.bold && !base.bold) add(1);
@@ -74,7 +126,14 @@ std::string sgr_change(const std::optional<Rendition>& from, const Rendition& to
     if (to.reverse && !base.reverse) add(7);
     if (to.fg != base.fg) add(to.fg);
     if (to.bg != base.bg) add(to.bg);
-    if (!s.empty()) s += 'm';
+    if (!first) out += 'm';
+}
+
+}  // namespace
+
+std::string sgr_change(const std::optional<Rendition>& from, const Rendition& to) {
+    std::string s;
+    append_sgr(s, from, to);
     return s;
 }
 
@@ -110,7 +169,7 @@ void FrameWriter::cleared() {
     blank_ = true;
 }
 
-void FrameWriter::move_to(std::string& out, int row, int col) {
+void FrameWriter::move_to(Sink& out, int row, int col) {
     if (pending_wrap_) {
         pending_wrap_ = false;
         // The next character goes to the start of the next line by itself.
@@ -144,8 +203,8 @@ void FrameWriter::move_to(std::string& out, int row, int col) {
     col_ = col;
 }
 
-void FrameWriter::change_rendition(std::string& out, std::uint8_t attr) {
-    out += sgr_change(current_, renditions_[attr]);
+void FrameWriter::change_rendition(Sink& out, std::uint8_t attr) {
+    append_sgr(out, current_, renditions_[attr]);
     current_ = renditions_[attr];
     current_key_ = keys_[attr];
 }
@@ -162,10 +221,10 @@ void FrameWriter::past_last_column() {
     }
 }
 
-inline void FrameWriter::put(std::string& out, int row, int col, const Cell& cell) {
+inline void FrameWriter::put(Sink& out, int row, int col, const Cell& cell) {
     if (pending_wrap_ || row != row_ || col != col_) move_to(out, row, col);
     if (keys_[cell.attr] != current_key_) change_rendition(out, cell.attr);
-    append_glyph(out, cell.ch);
+    out.glyph(cell.ch);
     if (col + 1 < traits_.columns)
         col_ = col + 1;
     else
@@ -178,7 +237,7 @@ inline void FrameWriter::put(std::string& out, int row, int col, const Cell& cel
 // short of the last column, where terminals differ on wrapping a REP and
 // where the bottom-right cell needs its own care. Returns the last column
 // written.
-int FrameWriter::repeat(std::string& out, const Screen& screen, int row, int col) {
+int FrameWriter::repeat(Sink& out, const Screen& screen, int row, int col) {
     const Cell& first = screen.cell(row, col);
     if (kCp437Utf8[first.ch].size != 1) return col;
     const auto same = [&](const Cell& c) {
@@ -199,10 +258,11 @@ int FrameWriter::repeat(std::string& out, const Screen& screen, int row, int col
     return end;
 }
 
-void FrameWriter::frame(const Screen& screen, std::string& out) {
+void FrameWriter::frame(const Screen& screen, std::string& text) {
     const bool full = !valid_;
+    if (full) text.reserve(text.size() + 8192);
+    Sink out(text);
     if (full) {
-        out.reserve(out.size() + 8192);
         if (!blank_) {
             out += "\x1b[0m\x1b[H\x1b[2J";
             current_ = Rendition{};
@@ -237,29 +297,33 @@ void FrameWriter::frame(const Screen& screen, std::string& out) {
     // written one to the left and pushed into place by inserting a character.
     const bool corner_by_insert = traits_.auto_wrap && !traits_.wrap_glitch &&
                                   traits_.rows == kRows && traits_.columns == kColumns;
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < kRows; ++r) {
+        // The row's cells are read through their first: every column below is
+        // one of the row's kColumns.
+        const Cell* const line = &screen.cell(r, 0);
+        Cell* const shown = &shown_[static_cast<std::size_t>(r * kColumns)];
         for (int c = 0; c < kColumns; ++c) {
-            const Cell& cell = screen.cell(r, c);
-            Cell& was = shown_[static_cast<std::size_t>(r * kColumns + c)];
+            const Cell& cell = line[c];
+            Cell& was = shown[c];
             if (!full && was == cell) continue;
             was = cell;
             // A cleared terminal already shows blanks in its default rendition.
             if (full && is_blank(cell) && keys_[cell.attr] == key_of(Rendition{})) continue;
             // A short gap of unchanged cells in the same rendition costs less
             // written again than jumped over.
-            if (!pending_wrap_ && row_ == r && col_ >= 0 && col_ < c && current_ && c - col_ <= 4) {
+            if (col_ < c && row_ == r && col_ >= 0 && c - col_ <= 4 && !pending_wrap_ && current_) {
                 const int jump = c - col_ == 1 ? 3 : 3 + digits(c - col_);
                 int cost = 0;
                 for (int k = col_; k < c && cost <= jump; ++k) {
-                    const Cell& g = screen.cell(r, k);
+                    const Cell& g = line[k];
                     cost = keys_[g.attr] == current_key_ ? cost + kCp437Utf8[g.ch].size : jump + 1;
                 }
                 if (cost <= jump)
-                    for (int k = col_; k < c; ++k) put(out, r, k, screen.cell(r, k));
+                    for (int k = col_; k < c; ++k) put(out, r, k, line[k]);
             }
             if (corner_by_insert && r == kRows - 1 && c == kColumns - 1) {
                 if (!traits_.insert_char) continue;
-                const Cell& left = screen.cell(r, c - 1);
+                const Cell& left = line[c - 1];
                 put(out, r, c - 1, cell);
                 out += "\b\x1b[@";
                 col_ = c - 1;
@@ -269,6 +333,7 @@ void FrameWriter::frame(const Screen& screen, std::string& out) {
             put(out, r, c, cell);
             if (traits_.repeat_char) c = repeat(out, screen, r, c);
         }
+    }
     valid_ = true;
     blank_ = false;
     if (screen.cursor_visible())

@@ -14,6 +14,8 @@
 
 namespace qx::platform {
 
+class Sink;
+
 enum class ColourMode {
     Sixteen,  // bright foregrounds as colours 90-97
     Eight,    // bright foregrounds in bold
@@ -75,11 +77,11 @@ class FrameWriter {
 
   private:
     void fill_renditions();
-    void move_to(std::string& out, int row, int col);
-    void put(std::string& out, int row, int col, const Cell& cell);
-    void change_rendition(std::string& out, std::uint8_t attr);
+    void move_to(Sink& out, int row, int col);
+    void put(Sink& out, int row, int col, const Cell& cell);
+    void change_rendition(Sink& out, std::uint8_t attr);
     void past_last_column();
-    int repeat(std::string& out, const Screen& screen, int row, int col);
+    int repeat(Sink& out, const Screen& screen, int row, int col);
 
     // A rendition as one number, so that a cell's is compared in one step.
     static constexpr std::int32_t key_of(const Rendition& r) {
