@@ -86,13 +86,6 @@ int add_mapping(const char* base, std::size_t size) {
     return -1;
 }
 
-bool write_protected_fd(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
-    // Root may write anything; the permission bits still say what the owner meant.
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
 }  // namespace
 
 DbfTable DbfTable::open(const std::string& path, const std::string& alias, Access access) {
@@ -104,16 +97,16 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
     t.read_only_ = access == Access::ReadOnly;
     // A shared table may well be reached through a link, but it must be a
     // regular file: a FIFO under its name would hang the game.
+    struct stat st {};
     try {
-        t.fd_ = open_regular(path, t.read_only_ ? O_RDONLY : O_RDWR, Links::Follow);
+        t.fd_ = open_regular(path, t.read_only_ ? O_RDONLY : O_RDWR, Links::Follow, 0644, &st);
     } catch (const FileError& e) {
         throw DbfOpenError(e.what(), e.os_error);
     }
-    if (!t.read_only_ && write_protected_fd(t.fd_))
+    // Root may write anything; the permission bits still say what the owner meant.
+    if (!t.read_only_ && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         throw DbfOpenError(path + ": write-protected", EACCES);
 
-    struct stat st {};
-    if (::fstat(t.fd_, &st) != 0) throw DbfOpenError(path + ": " + std::strerror(errno), errno);
     auto bad = [&](const char* why) {
         return DbfOpenError(path + ": not a dBASE III table (" + why + ")", 0);
     };

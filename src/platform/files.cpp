@@ -57,11 +57,12 @@ struct Descriptor {
 
 }  // namespace
 
-int open_regular_or_error(const std::string& path, int flags, Links links, int& error,
-                          mode_t mode) {
+int open_regular_or_error(const std::string& path, int flags, Links links, int& error, mode_t mode,
+                          struct stat* info) {
     flags |= O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
     Descriptor guard{::open(path.c_str(), flags, mode)};
-    struct stat st {};
+    struct stat own {};
+    struct stat& st = info ? *info : own;
     if (guard.fd < 0 || ::fstat(guard.fd, &st) != 0) {
         error = errno;
         return -1;
@@ -71,9 +72,9 @@ int open_regular_or_error(const std::string& path, int flags, Links links, int& 
         return -1;
     }
     // Reads and writes of a regular file never wait long; the descriptor is
-    // handed on blocking, so that no caller has to handle EAGAIN.
-    const int status = ::fcntl(guard.fd, F_GETFL);
-    if (status < 0 || ::fcntl(guard.fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    // handed on blocking, so that no caller has to handle EAGAIN. (F_SETFL
+    // takes only the status flags of `flags`: O_APPEND stays.)
+    if (::fcntl(guard.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         error = errno;
         return -1;
     }
@@ -82,9 +83,9 @@ int open_regular_or_error(const std::string& path, int flags, Links links, int& 
     return fd;
 }
 
-int open_regular(const std::string& path, int flags, Links links, mode_t mode) {
+int open_regular(const std::string& path, int flags, Links links, mode_t mode, struct stat* info) {
     int error = 0;
-    const int fd = open_regular_or_error(path, flags, links, error, mode);
+    const int fd = open_regular_or_error(path, flags, links, error, mode, info);
     if (fd < 0) fail(path, error);
     return fd;
 }

@@ -10,6 +10,7 @@
 // Every failure throws FileError with the system's error code.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -34,14 +35,16 @@ inline constexpr int kNotARegularFile = ENXIO;
 enum class Links { Follow, Refuse };
 
 // Opens `path` with `flags` (O_CLOEXEC and O_NONBLOCK are added) and returns
-// a blocking descriptor of a regular file. Throws FileError. A flag such as
-// O_TRUNC would act before the file is known to be regular: callers pass none.
-int open_regular(const std::string& path, int flags, Links links, mode_t mode = 0644);
+// a blocking descriptor of a regular file, its status in `info` where given.
+// Throws FileError. A flag such as O_TRUNC would act before the file is known
+// to be regular: callers pass none.
+int open_regular(const std::string& path, int flags, Links links, mode_t mode = 0644,
+                 struct stat* info = nullptr);
 // The same, but -1 with the error code in `error` instead of a throw, for
 // callers to whom a missing file is the usual case (throwing costs the
 // start-up of the game tens of microseconds).
 int open_regular_or_error(const std::string& path, int flags, Links links, int& error,
-                          mode_t mode = 0644);
+                          mode_t mode = 0644, struct stat* info = nullptr);
 
 class Files {
   public:

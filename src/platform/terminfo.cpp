@@ -160,12 +160,11 @@ bool is_directory(const std::string& path) {
 // database is made of them.
 std::optional<std::string> read_file(const std::string& path) {
     int error = 0;
-    const int fd = open_regular_or_error(path, O_RDONLY | O_NOCTTY, Links::Follow, error);
+    struct stat st {};
+    const int fd = open_regular_or_error(path, O_RDONLY | O_NOCTTY, Links::Follow, error, 0, &st);
     if (fd < 0) return std::nullopt;
     std::optional<std::string> out;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 &&
-        static_cast<std::size_t>(st.st_size) <= kMaxEntry) {
+    if (st.st_size > 0 && static_cast<std::size_t>(st.st_size) <= kMaxEntry) {
         std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
         std::size_t got = 0;
         while (got < bytes.size()) {
