@@ -1,6 +1,7 @@
 #include "game/screenkit.h"
 
 #include <array>
+#include <charconv>
 
 #include "game/menubar.h"
 #include "support/divide.h"
@@ -44,7 +45,8 @@ void fill_colour_table(GameState& g) {
         ColourEntry& e = g.COLOR[n];
         e.text = colour_table_value(g.MONO, n);
         if (n == colour::kLargeFill || n == colour::kSmallFill)
-            e.attr = std::stoi(e.text);
+            // from_chars, not stoi: the C library's locale tables stay untouched at start.
+            std::from_chars(e.text.data(), e.text.data() + e.text.size(), e.attr);
         else if (n != colour::kFrame && n != colour::kFillChar)
             e.setting = platform::parse_colour(e.text);
     }
