@@ -20,6 +20,7 @@ std::atomic<bool> g_quit_as_key{false};
 std::atomic<int> g_quit_keys{0};
 int g_wake[2] = {-1, -1};
 bool g_installed = false;
+bool g_rest_installed = false;
 
 std::atomic<FaultHook> g_fault_hook{nullptr};
 bool g_bus_installed = false;
@@ -98,6 +99,20 @@ void install_bus() {
     g_bus_installed = true;
 }
 
+// The signals that nobody sends in the course of a game: their handlers are
+// installed once the first screen is out (their 40 installs were a tenth
+// of the game's own start-up), and until then they are blocked, so that one sent meanwhile is
+// held and ends the game as soon as they are.
+sigset_t held_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig :
+         {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGXCPU, SIGSTKFLT})
+        sigaddset(&set, sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
+    return set;
+}
+
 }  // namespace
 
 // Every signal whose default would end the program ends it through the
@@ -109,10 +124,9 @@ void install() {
     if (g_installed) return;
     g_installed = true;
     if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                    SIGPIPE, SIGIO, SIGPWR, SIGXCPU, SIGSTKFLT})
-        install_info(sig, on_ending);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install_info(sig, on_ending);
+    const sigset_t held = held_signals();
+    ::sigprocmask(SIG_BLOCK, &held, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) install_info(sig, on_ending);
     install_one(SIGWINCH, on_winch);
     install_one(SIGCONT, on_cont);
     install_one(SIGTSTP, on_tstp);
@@ -124,6 +138,15 @@ void install() {
         restore_now();
         __gnu_cxx::__verbose_terminate_handler();
     });
+}
+
+void install_rest() {
+    if (!g_installed || g_rest_installed) return;
+    g_rest_installed = true;
+    const sigset_t held = held_signals();
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&held, sig) == 1) install_info(sig, on_ending);
+    ::sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 int wake_fd() {

@@ -12,9 +12,14 @@
 
 namespace qx::platform::signals {
 
-// Installs every handler; later calls do nothing. Until then the defaults
-// stand (tests and tools that never take a terminal).
+// Installs the handlers; later calls do nothing. Until then the defaults
+// stand (tests and tools that never take a terminal). The signals nobody
+// sends in the course of a game (SIGUSR1, SIGALRM, the real-time ones ...)
+// are blocked instead, and get their handlers from install_rest(), which the
+// terminal calls once the first screen is out: one sent in between is held,
+// not lost, and ends the program then.
 void install();
+void install_rest();
 
 // Readable after any signal recorded here; drain it with clear_wake().
 int wake_fd();

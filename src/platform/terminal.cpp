@@ -339,6 +339,7 @@ std::optional<int> Terminal::Impl::next_key(std::optional<std::int64_t> deadline
     for (;;) {
         check_signals();
         present();
+        signals::install_rest();
         if (decoder_.has_key()) return decoder_.pop();
         const std::int64_t now = clock.monotonic_ms();
         decoder_.tick(now);
