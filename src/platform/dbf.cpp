@@ -16,6 +16,7 @@
 
 #include "platform/files.h"
 #include "platform/signals.h"
+#include "text/text.h"
 
 namespace qx::platform {
 namespace {
@@ -303,8 +304,7 @@ const DbfField* DbfTable::field(std::string_view name) const {
         if (f.name.size() != name.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = std::toupper(static_cast<unsigned char>(f.name[i])) ==
-                   std::toupper(static_cast<unsigned char>(name[i]));
+            same = text::upper(f.name[i]) == text::upper(name[i]);
         if (same) return &f;
     }
     return nullptr;

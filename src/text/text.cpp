@@ -15,8 +15,7 @@ std::string_view without_trailing_blanks(std::string_view s) {
 
 std::string upper(std::string_view s) {
     std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : u) c = upper(c);
     return u;
 }
 

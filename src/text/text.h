@@ -15,6 +15,9 @@ std::string strip_blanks(std::string_view s);
 // trailing blanks.
 std::string_view without_trailing_blanks(std::string_view s);
 // a-z as A-Z.
+constexpr char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string upper(std::string_view s);
 // Blanks added or the text cut, to exactly `width` characters.
 std::string padded(std::string_view s, std::size_t width);
