@@ -99,10 +99,10 @@ void install_bus() {
     g_bus_installed = true;
 }
 
-// The signals that nobody sends in the course of a game: their handlers are
-// installed once the first screen is out (their 40 installs were a tenth
-// of the game's own start-up), and until then they are blocked, so that one sent meanwhile is
-// held and ends the game as soon as they are.
+// The signals that nobody sends in the course of a game. Their handlers are
+// installed once the first screen is out (their 40 installs were a tenth of
+// the game's own start-up); until then they are blocked, so that one sent
+// meanwhile is held, and ends the game as soon as the handlers are there.
 sigset_t held_signals() {
     sigset_t set;
     sigemptyset(&set);
