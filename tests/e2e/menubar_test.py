@@ -93,8 +93,7 @@ class MenuBar(unittest.TestCase):
         t.keys("Escape")
         t.wait_for("DROP OUT NOW (Y/N)?")
         t.keys("n")
-        t.keys("M-x")
-        t.wait_for("Exit to DOS now")
+        t.press_until("M-x", "Exit to DOS now")
         t.keys("e")
         self.assertEqual(t.wait_exit(), 0)
 

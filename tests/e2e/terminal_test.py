@@ -227,6 +227,19 @@ class Tmux:
     def keys(self, *keys):
         self.run("send-keys", *keys)
 
+    def press_until(self, key, text, timeout=10.0):
+        """Presses `key` until `text` shows. The game clears what was typed
+        ahead on its way back to a prompt, so a key sent before it got there
+        is dropped, as it should be: press again until one gets through."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            self.keys(key)
+            try:
+                return self.wait_for(text, timeout=min(1.0, max(0.0, end - time.monotonic())))
+            except AssertionError:
+                pass
+        return self.wait_for(text, timeout=0)
+
     def text(self, text):
         """Typed as it stands: "right" is five letters, not the arrow key."""
         self.run("send-keys", "-l", text)
