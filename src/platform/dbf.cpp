@@ -28,19 +28,6 @@ std::uint16_t u16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-// Reads up to `size` bytes from the start; the count read, or -1.
-ssize_t read_whole(int fd, char* out, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
 // A mapped file that another program cuts short raises SIGBUS where the
 // game reads past the new end. The hook puts zero pages in place of the lost
 // ones and marks the table, whose next read then fails as an I/O error

@@ -83,6 +83,18 @@ int open_regular_or_error(const std::string& path, int flags, Links links, int& 
     return fd;
 }
 
+ssize_t read_whole(int fd, char* out, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
 int open_regular(const std::string& path, int flags, Links links, mode_t mode, struct stat* info) {
     int error = 0;
     const int fd = open_regular_or_error(path, flags, links, error, mode, info);

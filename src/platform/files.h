@@ -46,6 +46,10 @@ int open_regular(const std::string& path, int flags, Links links, mode_t mode = 
 int open_regular_or_error(const std::string& path, int flags, Links links, int& error,
                           mode_t mode = 0644, struct stat* info = nullptr);
 
+// Reads up to `size` bytes from the start of the file, whatever its offset;
+// the count read (fewer at its end), or -1 with errno.
+ssize_t read_whole(int fd, char* out, std::size_t size);
+
 class Files {
   public:
     explicit Files(std::string base = ".") : base_(std::move(base)) {}

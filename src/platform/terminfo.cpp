@@ -166,14 +166,8 @@ std::optional<std::string> read_file(const std::string& path) {
     std::optional<std::string> out;
     if (st.st_size > 0 && static_cast<std::size_t>(st.st_size) <= kMaxEntry) {
         std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
+        const ssize_t got = read_whole(fd, bytes.data(), bytes.size());
+        bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
         out = std::move(bytes);
     }
     ::close(fd);
