@@ -7,7 +7,7 @@
 
 #include "bundled_table.h"
 #include "game/state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "questions/table.h"
 
 namespace {

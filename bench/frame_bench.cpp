@@ -7,8 +7,8 @@
 
 #include "bundled_table.h"
 #include "game/qrx1.h"
-#include "platform/frame.h"
-#include "platform/headless.h"
+#include "platform/terminal/frame.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

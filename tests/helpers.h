@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dbf.h"
+#include "formats/dbf.h"
 #include "platform/files.h"
 #include "questions/decrypt.h"
 #include "questions/record.h"

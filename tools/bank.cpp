@@ -6,9 +6,9 @@
 #include <map>
 #include <optional>
 
-#include "platform/cp437.h"
-#include "platform/dbf.h"
-#include "platform/wrap.h"
+#include "text/cp437.h"
+#include "formats/dbf.h"
+#include "text/wrap.h"
 #include "questions/decrypt.h"
 #include "questions/forms.h"
 #include "questions/judge.h"

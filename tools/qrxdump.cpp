@@ -8,8 +8,8 @@
 #include <string>
 
 #include "build_config.h"
-#include "platform/cp437.h"
-#include "platform/dbf.h"
+#include "text/cp437.h"
+#include "formats/dbf.h"
 #include "questions/decrypt.h"
 #include "questions/question.h"
 #include "questions/record.h"

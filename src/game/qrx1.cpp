@@ -12,7 +12,7 @@
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "game/signin.h"
-#include "platform/home.h"
+#include "app/home.h"
 #include "questions/rnum.h"
 #include "questions/table.h"
 #include "results/dean.h"

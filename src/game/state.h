@@ -12,7 +12,8 @@
 
 #include "game/control.h"
 #include "game/menubar.h"
-#include "platform/dbf.h"
+#include "formats/dbf.h"
+#include "formats/mem.h"
 #include "platform/platform.h"
 #include "questions/draw_index.h"
 #include "results/players.h"
@@ -70,16 +71,6 @@ inline constexpr int kSmallFill = 14;  // the fill attribute of small boxes
 inline constexpr int kTopScores = 15;  // the top-score box's heading; the correct answer's
 inline constexpr int kCount = 15;
 }  // namespace colour
-
-// One record of the settings file: a variable whose name begins with "_".
-struct MemVar {
-    std::string name;
-    char type = 0;  // 'C', 'N', 'L', 'D'; 0: no value
-    std::string text;
-    double number = 0;
-    bool logical = false;
-    std::uint8_t width = 0, decimals = 0;  // of a numeric record, kept as read
-};
 
 // The saved settings: the variables stored in QRX1.MEM under the names
 // "_HIGHNAME1".."_HIGHNAME4", "_HIGHNUM1".."_HIGHNUM4", "_LIMIT", "_LPT1",

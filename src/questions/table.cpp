@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/state.h"
-#include "platform/dbf.h"
+#include "formats/dbf.h"
 #include "questions/record.h"
 #include "questions/rnum.h"
 #include "support/errors.h"

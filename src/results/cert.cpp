@@ -5,7 +5,7 @@
 
 #include "game/pulldown.h"
 #include "game/screenkit.h"
-#include "platform/wrap.h"
+#include "text/wrap.h"
 #include "results/format.h"
 #include "results/players.h"
 #include "support/box.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/wrap.h"
+#include "text/wrap.h"
 
 namespace qx {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "game/screenkit.h"
 #include "game/state.h"
-#include "platform/dbf.h"
-#include "platform/headless.h"
+#include "formats/dbf.h"
+#include "platform/headless/headless.h"
 #include "questions/forms.h"
 #include "questions/judge.h"
 #include "questions/table.h"

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/frame.h"
+#include "platform/terminal/frame.h"
 #include "platform/screen.h"
-#include "platform/terminal_model.h"
+#include "platform/terminal/terminal_model.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "game/qrx1.h"
 #include "game/state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "results/players.h"
 #include "support/errors.h"

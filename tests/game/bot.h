@@ -11,7 +11,7 @@
 
 #include "game/control.h"
 #include "game/state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace qx::testing {
 

@@ -5,7 +5,7 @@
 #include "game/qrx1.h"
 #include "game/screenkit.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace qx {
 namespace {

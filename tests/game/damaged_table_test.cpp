@@ -13,7 +13,7 @@
 #include "game/qrx1.h"
 #include "game/settings.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "support/errors.h"
 
 namespace qx {

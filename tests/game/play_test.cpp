@@ -14,7 +14,7 @@
 #include "game/settings.h"
 #include "game/signin.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "questions/rnum.h"
 #include "questions/tunes.h"
 #include "questions/turn.h"

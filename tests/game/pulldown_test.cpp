@@ -15,7 +15,7 @@
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "support/printer.h"
 
 namespace qx {

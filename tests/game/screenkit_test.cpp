@@ -5,7 +5,7 @@
 #include "game/menubar.h"
 #include "game/qrx1.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace qx {
 namespace {

@@ -16,7 +16,7 @@
 #include <limits>
 
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace qx {
 namespace {
@@ -75,7 +75,7 @@ TEST(SettingsFile, NumbersAreWrittenWithAWidthAndDecimalsThatFit) {
         {std::nextafter(0.7, 1.0), 20, 9},
     };
     for (const Case& c : cases) {
-        const NumberLayout l = number_layout(c.value);
+        const formats::NumberLayout l = formats::number_layout(c.value);
         EXPECT_EQ(l.width, c.width) << c.value;
         EXPECT_EQ(l.decimals, c.decimals) << c.value;
     }

@@ -7,7 +7,7 @@
 #include "game/qrx1.h"
 #include "game/settings.h"
 #include "helpers.h"
-#include "platform/dbf.h"
+#include "formats/dbf.h"
 #include "questions/turn.h"
 
 namespace qx {

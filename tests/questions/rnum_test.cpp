@@ -8,7 +8,7 @@
 
 #include "game/state.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace qx {
 namespace {

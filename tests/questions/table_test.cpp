@@ -13,8 +13,8 @@
 
 #include "game/state.h"
 #include "helpers.h"
-#include "platform/dbf.h"
-#include "platform/headless.h"
+#include "formats/dbf.h"
+#include "platform/headless/headless.h"
 #include "questions/decrypt.h"
 #include "questions/rnum.h"
 

@@ -11,7 +11,7 @@
 #include "game/qrx1.h"
 #include "game/screenkit.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "support/printer.h"
 
 namespace qx::testing {

@@ -16,7 +16,7 @@
 #include "game/qrx1.h"
 #include "game/state.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "support/divide.h"
 
 namespace qx {

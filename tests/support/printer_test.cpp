@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "results/cert.h"
 #include "results/dean.h"
 #include "results/end_of_game.h"
