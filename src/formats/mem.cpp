@@ -63,7 +63,7 @@ void append_text(std::string& out, std::string_view name, std::string_view text)
 }
 
 void append_number(std::string& out, std::string_view name, double v, std::uint8_t width,
-                std::uint8_t decimals, char type) {
+                   std::uint8_t decimals, char type) {
     put_header(out, name, type, width, decimals);
     put_double(out, v);
 }
@@ -78,7 +78,9 @@ void append_logical(std::string& out, std::string_view name, bool v) {
     out += static_cast<char>(v ? 1 : 0);
 }
 
-void append_end(std::string& out) { out += static_cast<char>(kMemFileEnd); }
+void append_end(std::string& out) {
+    out += static_cast<char>(kMemFileEnd);
+}
 
 void read_mem_variables(std::string_view bytes, const std::function<void(const MemVar&)>& take) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -60,8 +60,10 @@ void apply(SavedSettings& s, const MemVar& v, OtherIndex& index) {
 
 std::string encode_settings(const SavedSettings& s) {
     std::string out;
-    for (int i = 1; i <= 4; ++i) formats::append_text(out, "_HIGHNAME" + std::to_string(i), s.HIGHNAME[i]);
-    for (int i = 1; i <= 4; ++i) formats::append_number(out, "_HIGHNUM" + std::to_string(i), s.HIGHNUM[i]);
+    for (int i = 1; i <= 4; ++i)
+        formats::append_text(out, "_HIGHNAME" + std::to_string(i), s.HIGHNAME[i]);
+    for (int i = 1; i <= 4; ++i)
+        formats::append_number(out, "_HIGHNUM" + std::to_string(i), s.HIGHNUM[i]);
     formats::append_number(out, "_LIMIT", s.LIMIT);
     formats::append_text(out, "_LPT1", s.LPT1);
     formats::append_number(out, "_PTYPE", s.PTYPE);
