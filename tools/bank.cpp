@@ -6,15 +6,15 @@
 #include <map>
 #include <optional>
 
-#include "text/cp437.h"
 #include "formats/dbf.h"
-#include "text/wrap.h"
 #include "questions/decrypt.h"
 #include "questions/forms.h"
 #include "questions/judge.h"
 #include "questions/record.h"
 #include "results/players.h"
+#include "text/cp437.h"
 #include "text/text.h"
+#include "text/wrap.h"
 
 namespace qx::tools {
 
@@ -591,7 +591,8 @@ void write_table(const std::string& path, const std::vector<BankRecord>& records
         row.push_back(b.source->key);
         for (int i = 0; i < kSlots; ++i) {
             auto slot = static_cast<Slot>(i);
-            row.push_back(DECRYPT(padded(member(b.question, slot), slot_field(slot).length), key));
+            row.push_back(
+                descramble(padded(member(b.question, slot), slot_field(slot).length), key));
         }
         row.push_back(std::to_string(b.question.type));
         row.push_back("F");
@@ -644,7 +645,7 @@ std::vector<Problem> check_table(const std::string& path, const std::vector<Bank
         for (int s = 0; s < kSlots; ++s) {
             auto slot = static_cast<Slot>(s);
             const platform::DbfField& f = slot_field(slot);
-            if (DECRYPT(t.get(f.name), key) != padded(member(b.question, slot), f.length))
+            if (descramble(t.get(f.name), key) != padded(member(b.question, slot), f.length))
                 problem(r.file, r.slots[slot].line ? r.slots[slot].line : r.line,
                         where + f.name + " does not descramble to the source text");
         }

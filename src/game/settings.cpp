@@ -27,24 +27,24 @@ void apply(SavedSettings& s, const MemVar& v, OtherIndex& index) {
     const bool text = v.type == 'C', number = v.type == 'N' && std::isfinite(v.number);
     for (int i = 1; i <= 4; ++i) {
         if (n == "_HIGHNAME" + std::to_string(i)) {
-            if (text) s.HIGHNAME[i] = v.text;
+            if (text) s.top_names[i] = v.text;
             return;
         }
         if (n == "_HIGHNUM" + std::to_string(i)) {
-            if (number) s.HIGHNUM[i] = v.number;
+            if (number) s.top_points[i] = v.number;
             return;
         }
     }
     if (n == "_LIMIT") {
-        if (number) s.LIMIT = v.number;
+        if (number) s.seconds_per_question = v.number;
     } else if (n == "_LPT1") {
-        if (text) s.LPT1 = v.text;
+        if (text) s.port = v.text;
     } else if (n == "_PTYPE") {
-        if (number) s.PTYPE = v.number;
+        if (number) s.printer_type = v.number;
     } else if (n == "_SOUND") {
-        if (v.type == 'L') s.SOUND = v.logical;
+        if (v.type == 'L') s.sound_on = v.logical;
     } else if (n == "_ZS") {
-        if (number && v.number >= 0 && v.number < 1) s.ZS = v.number;
+        if (number && v.number >= 0 && v.number < 1) s.random_state = v.number;
     } else if (keepable(n) && v.type != 0) {
         // A damaged file may hold any number of them: a lookup by name keeps
         // loading in time that grows with the file, not with its square.
@@ -61,14 +61,14 @@ void apply(SavedSettings& s, const MemVar& v, OtherIndex& index) {
 std::string encode_settings(const SavedSettings& s) {
     std::string out;
     for (int i = 1; i <= 4; ++i)
-        formats::append_text(out, "_HIGHNAME" + std::to_string(i), s.HIGHNAME[i]);
+        formats::append_text(out, "_HIGHNAME" + std::to_string(i), s.top_names[i]);
     for (int i = 1; i <= 4; ++i)
-        formats::append_number(out, "_HIGHNUM" + std::to_string(i), s.HIGHNUM[i]);
-    formats::append_number(out, "_LIMIT", s.LIMIT);
-    formats::append_text(out, "_LPT1", s.LPT1);
-    formats::append_number(out, "_PTYPE", s.PTYPE);
-    formats::append_logical(out, "_SOUND", s.SOUND);
-    formats::append_number(out, "_ZS", s.ZS);
+        formats::append_number(out, "_HIGHNUM" + std::to_string(i), s.top_points[i]);
+    formats::append_number(out, "_LIMIT", s.seconds_per_question);
+    formats::append_text(out, "_LPT1", s.port);
+    formats::append_number(out, "_PTYPE", s.printer_type);
+    formats::append_logical(out, "_SOUND", s.sound_on);
+    formats::append_number(out, "_ZS", s.random_state);
     for (const MemVar& v : s.others) {
         switch (v.type) {
             case 'C':

@@ -422,7 +422,7 @@ struct Interrupter {
             n = ::write(fds[1], "s", 1);
         });
     }
-    // How long `speaker` played TONEWIN, the signal coming `stop_ms` in.
+    // How long `speaker` played play_win_tune, the signal coming `stop_ms` in.
     double play(Speaker& speaker) {
         const auto t0 = std::chrono::steady_clock::now();
         arm(speaker);
