@@ -33,11 +33,11 @@ Options parse_options(const std::vector<std::string>& words) {
 
 bool plays_in_player_folder(const std::vector<std::string>& game_words,
                             const std::function<bool(const std::string&)>& table_exists) {
-    if (table_exists(std::string(platform::kTableFile))) return false;
+    if (table_exists(std::string(kTableFile))) return false;
     const CommandLine cl = parse_command_line(game_words);
     if (cl.location.empty()) return true;
     return game_words.size() == 1 && cl.mono &&
-           !table_exists(cl.location + std::string(platform::kTableFile));
+           !table_exists(cl.location + std::string(kTableFile));
 }
 
 std::string usage_text() {

@@ -12,7 +12,11 @@
 
 #include "platform/files.h"
 
-namespace qx::platform {
+namespace qx::app {
+
+using platform::FileError;
+using platform::Files;
+
 namespace {
 
 constexpr const char* kTable = kTableFile;
@@ -130,4 +134,4 @@ void renew_table_copy(const std::string& folder, const std::string& table) {
     }
 }
 
-}  // namespace qx::platform
+}  // namespace qx::app

@@ -8,10 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace qx::platform {
+#include "questions/question.h"
 
-// The question table, by this name in whichever folder the game plays in.
-inline constexpr const char* kTableFile = "QRX1.DAT";
+namespace qx::app {
 
 // The folder cannot be made, reached or written; what() is one line that
 // names the folder and the reason.
@@ -40,4 +39,4 @@ void make_player_folder(const std::string& folder);
 // folder is touched. Only while the folder's lock is held. Throws HomeError.
 void renew_table_copy(const std::string& folder, const std::string& table);
 
-}  // namespace qx::platform
+}  // namespace qx::app

@@ -51,17 +51,17 @@ int enter_player_folder(const std::vector<std::string>& words, PlayerFolder& hom
     if (!qx::plays_in_player_folder(words,
                                     [&](const std::string& name) { return here.exists(name); }))
         return qx::kExitOk;
-    const std::string installed = qx::platform::installed_table(qx::build::kDataFromProgram);
+    const std::string installed = qx::app::installed_table(qx::build::kDataFromProgram);
     if (installed.empty()) return qx::kExitOk;
     try {
         const std::string folder =
-            qx::platform::player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-        qx::platform::make_player_folder(folder);
+            qx::app::player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        qx::app::make_player_folder(folder);
         home.folder = folder;
         if (::chdir(folder.c_str()) != 0)
             return no_home("cannot use " + folder +
                            " for the game's files: " + std::strerror(errno));
-    } catch (const qx::platform::HomeError& e) {
+    } catch (const qx::app::HomeError& e) {
         return no_home(e.what());
     }
     home.table = installed;
@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
     // Not under a game that is playing from the copy.
     if (!home.table.empty()) {
         try {
-            qx::platform::renew_table_copy(home.folder, home.table);
-        } catch (const qx::platform::HomeError& e) {
+            qx::app::renew_table_copy(home.folder, home.table);
+        } catch (const qx::app::HomeError& e) {
             return no_home(e.what());
         }
     }

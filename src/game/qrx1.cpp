@@ -4,7 +4,6 @@
 #include <cmath>
 #include <new>
 
-#include "app/home.h"
 #include "build_config.h"
 #include "game/control.h"
 #include "game/exit.h"
@@ -24,7 +23,7 @@
 namespace qx {
 namespace {
 
-constexpr const char* kTable = platform::kTableFile;
+constexpr const char* kTable = kTableFile;
 constexpr std::string_view kCrLf = "\r\n";
 
 // The comparison in force before start-up sets whole-text equality: a word

@@ -11,7 +11,8 @@
 #include "helpers.h"
 #include "platform/files.h"
 
-namespace qx::platform {
+namespace qx::app {
+using platform::Files;
 namespace {
 
 using qx::testing::slurp;
@@ -156,4 +157,4 @@ TEST_F(PlayerFolder, ProgramWithoutAnInstalledTableBesideItHasNone) {
 }
 
 }  // namespace
-}  // namespace qx::platform
+}  // namespace qx::app
