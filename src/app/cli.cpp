@@ -9,20 +9,28 @@ namespace qx {
 
 Options parse_options(const std::vector<std::string>& words) {
     Options o;
-    for (const std::string& w : words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
         if (w.rfind("--", 0) != 0) {
             o.game.push_back(w);
             continue;
         }
         Options::Action a = Options::Action::Play;
-        if (w == "--help")
+        if (w == "--help") {
             a = Options::Action::Help;
-        else if (w == "--version")
+        } else if (w == "--version") {
             a = Options::Action::Version;
-        else if (w == "--window")
+        } else if (w == "--packs") {
+            a = Options::Action::Packs;
+        } else if (w == "--window") {
             o.window = true;
-        else
+        } else if (w.rfind("--pack=", 0) == 0 && w.size() > 7) {
+            o.pack = w.substr(7);
+        } else if (w == "--pack" && i + 1 < words.size() && !words[i + 1].empty()) {
+            o.pack = words[++i];
+        } else {
             a = Options::Action::Unknown;
+        }
         if (a != Options::Action::Play && o.action == Options::Action::Play) {
             o.action = a;
             if (a == Options::Action::Unknown) o.unknown = w;
@@ -44,13 +52,16 @@ std::string usage_text() {
     return "Usage: quorix [OPTION] [LOCATION] [MONO]\n"
            "A timed trivia quiz for one to four players on an 80 x 25 terminal.\n"
            "\n"
-           "  LOCATION   where to look for QRX1.DAT when the current folder has none:\n"
-           "             a letter B means B:QRX1.DAT, a longer word is put in front of\n"
-           "             the name (quorix ../tables/ looks for ../tables/QRX1.DAT)\n"
-           "  MONO       show the game in monochrome (so does NO_COLOR)\n"
-           "  --window   play in a window of its own instead of the terminal\n"
-           "  --help     show this text and end\n"
-           "  --version  show the version and end\n"
+           "  LOCATION       where to look for QRX1.DAT when the current folder has none:\n"
+           "                 a letter B means B:QRX1.DAT, a longer word is put in front\n"
+           "                 of the name (quorix ../tables/ looks for ../tables/QRX1.DAT)\n"
+           "  MONO           show the game in monochrome (so does NO_COLOR)\n"
+           "  --pack NAME    play the installed question pack NAME (see --packs)\n"
+           "  --pack FOLDER  play the pack in FOLDER, one made with quorix-build\n"
+           "  --packs        list the installed question packs and end\n"
+           "  --window       play in a window of its own instead of the terminal\n"
+           "  --help         show this text and end\n"
+           "  --version      show the version and end\n"
            "\n"
            "Keys: F1 help; Alt-O Options, Alt-S Score, Alt-H High Scores, Alt-X eXit;\n"
            "Esc closes the menu bar; Ctrl-C ends the game at once.\n"
@@ -58,8 +69,9 @@ std::string usage_text() {
            "Files: the game plays in the current folder when it holds QRX1.DAT, or\n"
            "when a LOCATION is given; the installed game started anywhere else plays\n"
            "in $XDG_DATA_HOME/quorix (~/.local/share/quorix), with a copy of the\n"
-           "installed question table. QRX1.MEM (settings and top four), ERROR.LOG\n"
-           "and the printer files (LPT1.PRN ...) are written in that folder.\n"
+           "installed question table; another installed pack plays in a folder of\n"
+           "its own there. QRX1.MEM (settings and top four), ERROR.LOG and the\n"
+           "printer files (LPT1.PRN ...) are written in the folder the game plays in.\n"
            "\n"
            "Manual: man quorix. Report problems on the Quorix project's issue tracker.\n";
 }

@@ -9,15 +9,18 @@
 namespace qx {
 
 struct Options {
-    enum class Action { Play, Help, Version, Unknown };
+    enum class Action { Play, Help, Version, Packs, Unknown };
     Action action = Action::Play;
     bool window = false;            // --window: play in a window of its own
-    std::string unknown;            // the first "--" word that names no option
+    std::string pack;               // --pack NAME or --pack FOLDER; "" for none
+    std::string unknown;            // the first "--" word that names no option, or
+                                    // "--pack" without its word
     std::vector<std::string> game;  // the words that are not options, in order
 };
 
-// The first of --help, --version or an unknown "--" word decides the action,
-// as GNU programs do; the words after it are still sorted into `game`.
+// The first of --help, --version, --packs or an unknown "--" word decides
+// the action, as GNU programs do; the words after it are still sorted into
+// `game`. --pack takes the next word (or --pack=WORD); a later --pack wins.
 Options parse_options(const std::vector<std::string>& words);
 
 // Whether the installed game is to play in the player's own folder: when

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "app/packs.h"
 #include "platform/files.h"
 
 namespace qx::app {
@@ -74,7 +75,8 @@ std::string installed_table(const std::string& data_from_program) {
     std::string program(self, static_cast<std::size_t>(n));
     const std::size_t slash = program.rfind('/');
     if (slash == std::string::npos) return "";
-    const std::string table = program.substr(0, slash + 1) + data_from_program + "/" + kTable;
+    const std::string table = program.substr(0, slash + 1) + data_from_program + "/" +
+                              kPacksFolder + "/" + kDefaultPack + "/" + kTable;
     struct stat st {};
     return ::stat(table.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? table : "";
 }

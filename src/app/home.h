@@ -19,10 +19,10 @@ class HomeError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The question table of an installed game: `data_from_program` (the install
-// layout's data folder, relative to the program's folder) under the folder
-// this program runs from. "" when there is none there, as for a program run
-// from its build folder.
+// The default pack's question table of an installed game: packs/classic/ in
+// `data_from_program` (the install layout's data folder, relative to the
+// program's folder) under the folder this program runs from. "" when there
+// is none there, as for a program run from its build folder.
 std::string installed_table(const std::string& data_from_program);
 
 // $XDG_DATA_HOME/quorix, or ~/.local/share/quorix when XDG_DATA_HOME is unset,

@@ -1,5 +1,6 @@
 // quorix [OPTION] [location] [MONO]: the game in the terminal it is started
 // from, or with --window in a window of its own.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include "game/state.h"
 #include "platform/files.h"
 #include "app/home.h"
+#include "app/packs.h"
 #include "platform/terminal/terminal.h"
 #include "platform/window/window.h"
 #include "support/errors.h"
@@ -43,6 +45,13 @@ struct PlayerFolder {
     std::string table;
 };
 
+int enter_folder(const std::string& folder, PlayerFolder& home) {
+    home.folder = folder;
+    if (::chdir(folder.c_str()) != 0)
+        return no_home("cannot use " + folder + " for the game's files: " + std::strerror(errno));
+    return qx::kExitOk;
+}
+
 // The installed game, started where there is no table of the player's own,
 // moves to the player's folder; a build run from play/ has no installed
 // table beside it and stays where it is.
@@ -57,15 +66,57 @@ int enter_player_folder(const std::vector<std::string>& words, PlayerFolder& hom
         const std::string folder =
             qx::app::player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
         qx::app::make_player_folder(folder);
-        home.folder = folder;
-        if (::chdir(folder.c_str()) != 0)
-            return no_home("cannot use " + folder +
-                           " for the game's files: " + std::strerror(errno));
+        if (const int status = enter_folder(folder, home); status != qx::kExitOk) return status;
     } catch (const qx::app::HomeError& e) {
         return no_home(e.what());
     }
     home.table = installed;
     return qx::kExitOk;
+}
+
+// --pack: an installed pack plays in a folder of its own, the default one in
+// the player's folder itself (so its settings and top four are the ones a
+// game without --pack has); a build run from a checkout makes those folders
+// in the current one. Any other word is a folder of the player's own, which
+// must hold a table already: nothing is made there.
+int enter_pack(const std::string& word, PlayerFolder& home) {
+    namespace app = qx::app;
+    const std::string packs = app::packs_folder_of_program(qx::build::kDataFromProgram);
+    const bool installed = !app::installed_table(qx::build::kDataFromProgram).empty();
+    if (app::is_pack_name(word) && !packs.empty()) {
+        const std::string table = packs + "/" + word + "/" + qx::kTableFile;
+        if (qx::platform::Files().exists(table)) {
+            try {
+                const std::string base =
+                    installed ? app::player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                              : std::string(".");
+                const std::string folder = word == app::kDefaultPack ? base : base + "/" + word;
+                app::make_player_folder(folder);
+                if (const int status = enter_folder(folder, home); status != qx::kExitOk)
+                    return status;
+            } catch (const app::HomeError& e) {
+                return no_home(e.what());
+            }
+            home.table = table;
+            return qx::kExitOk;
+        }
+    }
+    struct stat st {};
+    if (::stat(word.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr,
+                     "quorix: there is no question pack '%s' and no folder of that name\n"
+                     "Try 'quorix --packs' for the installed packs.\n",
+                     word.c_str());
+        return qx::kExitUsage;
+    }
+    if (!qx::platform::Files(word).exists(qx::kTableFile)) {
+        std::fprintf(stderr,
+                     "quorix: %s holds no question table %s; make one with "
+                     "quorix-build -o %s FILE...\n",
+                     word.c_str(), qx::kTableFile, word.c_str());
+        return qx::kExitNoTable;
+    }
+    return enter_folder(word, home);
 }
 
 template <typename Backend>
@@ -110,6 +161,9 @@ int main(int argc, char** argv) {
             return print(qx::usage_text());
         case qx::Options::Action::Version:
             return print(qx::version_text());
+        case qx::Options::Action::Packs:
+            return print(qx::app::packs_listing(
+                qx::app::packs_in(qx::app::packs_folder_of_program(qx::build::kDataFromProgram))));
         case qx::Options::Action::Unknown:
             std::fprintf(stderr,
                          "quorix: unknown option '%s'\nTry 'quorix --help' for more information.\n",
@@ -129,7 +183,8 @@ int main(int argc, char** argv) {
         }
     }
     PlayerFolder home;
-    int status = enter_player_folder(options.game, home);
+    int status = options.pack.empty() ? enter_player_folder(options.game, home)
+                                      : enter_pack(options.pack, home);
     if (status != qx::kExitOk) return status;
     // Without a terminal it can drive the game says so before it touches a
     // file of the game or the terminal; a window needs none.

@@ -51,6 +51,30 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--HELP"}, Action::Unknown, false, "--HELP", {}},
                       OptionCase{{"--"}, Action::Unknown, false, "--", {}}));
 
+TEST(PackOption, TakesTheNextWordOrItsOwnAndTheLastWins) {
+    const struct {
+        Words words;
+        Action action;
+        std::string pack;
+        Words game;
+    } cases[] = {
+        {{"--pack", "challenge"}, Action::Play, "challenge", {}},
+        {{"--pack=challenge", "MONO"}, Action::Play, "challenge", {"MONO"}},
+        {{"--pack", "a", "--pack", "../mine"}, Action::Play, "../mine", {}},
+        // The word after --pack is its own even when it looks like an option.
+        {{"--pack", "--help"}, Action::Play, "--help", {}},
+        {{"--pack"}, Action::Unknown, "", {}},
+        {{"--pack="}, Action::Unknown, "", {}},
+        {{"--packs", "--help"}, Action::Packs, "", {}},
+    };
+    for (const auto& c : cases) {
+        const Options o = parse_options(c.words);
+        EXPECT_EQ(o.action, c.action) << c.words.front();
+        EXPECT_EQ(o.pack, c.pack) << c.words.front();
+        EXPECT_EQ(o.game, c.game) << c.words.front();
+    }
+}
+
 struct FolderCase {
     Words words;
     std::set<std::string> tables;  // the names that exist
