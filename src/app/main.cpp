@@ -45,10 +45,13 @@ struct PlayerFolder {
     std::string table;
 };
 
+// The folder is kept as an absolute path: the table copy is renewed in it
+// after the move there.
 int enter_folder(const std::string& folder, PlayerFolder& home) {
-    home.folder = folder;
     if (::chdir(folder.c_str()) != 0)
         return no_home("cannot use " + folder + " for the game's files: " + std::strerror(errno));
+    char here[4096];
+    home.folder = ::getcwd(here, sizeof here) ? here : folder;
     return qx::kExitOk;
 }
 

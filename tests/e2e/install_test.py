@@ -201,6 +201,20 @@ class Installed(unittest.TestCase):
         self.assertEqual(read(os.path.join(challenge, "QRX1.MEM"), "rb"), before)
         self.assertEqual(set(os.listdir(self.start_folder)) - {"rc", "stty"}, set())
 
+    def test_a_build_plays_a_named_pack_in_a_folder_of_the_current_one(self):
+        terminal_test.BINARY = BUILT
+        t = Tmux(self.start_folder, args=["--pack", "challenge"],
+                 env={"HOME": self.home, "XDG_DATA_HOME": self.xdg})
+        self.sessions.append(t)
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), 0)
+        here = os.path.join(self.start_folder, "challenge")
+        self.assertEqual(read(os.path.join(here, "QRX1.DAT"), "rb"),
+                         read(os.path.join(BUILD, "packs", "challenge", "QRX1.DAT"), "rb"))
+        self.assertTrue(os.path.exists(os.path.join(here, "QRX1.MEM")))
+        self.assertFalse(os.path.exists(self.xdg))
+
     def test_a_players_own_pack_from_fifteen_questions(self):
         source = os.path.join(self.root, "mine.txt")
         with open(source, "w") as f:
