@@ -159,7 +159,6 @@ Terminal::Impl::Impl(const TerminalCaps& caps, const termios& saved)
     traits.auto_wrap = caps_.auto_wrap;
     traits.wrap_glitch = caps_.wrap_glitch;
     traits.insert_char = caps_.insert_char;
-    traits.repeat_char = caps_.rep;
     writer_.set_traits(traits);
 }
 

@@ -46,7 +46,6 @@ constexpr int kLeaveAlternate = 40;      // rmcup
 constexpr int kInsertOne = 52;           // ich1
 constexpr int kKeypadOff = 88;           // rmkx
 constexpr int kInsertMany = 108;         // ich
-constexpr int kRepeat = 121;             // rep
 constexpr int kSetPair = 301;            // scp
 constexpr int kSetForeground = 302;      // setf
 constexpr int kSetBackground = 303;      // setb
@@ -139,7 +138,6 @@ std::optional<TerminfoEntry> parse_terminfo(std::string_view file) {
     caps.auto_wrap = flag(kAutoWrap);
     caps.wrap_glitch = flag(kWrapGlitch);
     caps.insert_char = has(kInsertOne) || has(kInsertMany);
-    caps.rep = has(kRepeat);
     caps.enter_alternate = control(kEnterAlternate);
     caps.leave_alternate = control(kLeaveAlternate);
     caps.hide_cursor = control(kHideCursor);

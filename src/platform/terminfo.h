@@ -18,7 +18,6 @@ struct TerminalCaps {
     bool auto_wrap = false;    // am
     bool wrap_glitch = false;  // xenl
     bool insert_char = false;  // ich1 or ich
-    bool rep = false;          // rep: repeats the character before it
     // Control strings, padding removed; empty where the terminal has none.
     std::string enter_alternate;  // smcup
     std::string leave_alternate;  // rmcup

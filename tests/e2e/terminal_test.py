@@ -6,6 +6,7 @@ Golden screens live in golden/; QUORIX_REGOLD=1 writes them anew. A golden
 screen that is missing fails its test.
 """
 import os
+import re
 import shutil
 import struct
 import itertools
@@ -588,6 +589,22 @@ class EndToEnd(unittest.TestCase):
         text = " ".join(line.strip() for line in t.screen())
         self.assertIn("Terminated at XIT", text)
         self.assertIn("SAVE TO QRX1.MEM", text)
+
+    def test_no_rep_even_where_the_entry_claims_it(self):
+        # xterm-256color's entry has rep, but mosh and GNU screen set that TERM
+        # and drop CSI n b: boxes would lose their insides there.
+        for term in ("xterm-256color", "tmux-256color"):
+            with self.subTest(term):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-rep-", dir=self.folder)
+                small_table(os.path.join(folder, "QRX1.DAT"))
+                t = self.start(folder=folder, env={"TERM": term}, record=True)
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
+                out = t.recorded()
+                self.assertIn("QUORIX Part 1".encode(), out)
+                rep = re.search(rb"\x1b\[[0-9]*b", out)
+                self.assertIsNone(rep, rep and "REP sent: %r" % out[rep.start() - 20:rep.end()])
 
     def test_monochrome_without_colours(self):
         small_table(os.path.join(self.folder, "QRX1.DAT"))

@@ -52,7 +52,6 @@ TEST(TerminfoReader, ReadsWhatCursesReadsFromTheSystemsEntries) {
         EXPECT_EQ(entry->too_generic, tigetflag("gn") > 0);
         EXPECT_EQ(entry->paper_only, tigetflag("hc") > 0);
         EXPECT_EQ(caps.insert_char, curses_has("ich1") || curses_has("ich"));
-        EXPECT_EQ(caps.rep, curses_has("rep"));
         EXPECT_EQ(caps.enter_alternate, curses_string("smcup"));
         EXPECT_EQ(caps.leave_alternate, curses_string("rmcup"));
         EXPECT_EQ(caps.hide_cursor, curses_string("civis"));
