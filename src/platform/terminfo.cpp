@@ -39,6 +39,7 @@ constexpr int kGeneric = 6;              // gn
 constexpr int kHardCopy = 7;             // hc
 constexpr int kColours = 13;             // colors
 constexpr int kPairs = 14;               // pairs
+constexpr int kCursorAddress = 10;       // cup
 constexpr int kHideCursor = 13;          // civis
 constexpr int kShowCursor = 16;          // cnorm
 constexpr int kEnterAlternate = 28;      // smcup
@@ -129,6 +130,7 @@ std::optional<TerminfoEntry> parse_terminfo(std::string_view file) {
     TerminfoEntry entry;
     entry.too_generic = flag(kGeneric);
     entry.paper_only = flag(kHardCopy);
+    entry.places_cursor = has(kCursorAddress);
     TerminalCaps& caps = entry.caps;
     caps.colours = number(kColours);
     caps.pairs = number(kPairs);
@@ -244,6 +246,13 @@ std::optional<TerminalCaps> read_terminfo(std::string& problem) {
     }
     if (entry->paper_only) {
         problem = "TERM=" + name + " is a hard-copy terminal, which cannot show the game";
+        return std::nullopt;
+    }
+    // The frames place the cursor with ECMA-48's own sequence, but a terminal
+    // whose entry has no way at all to do it would show them as a stream of
+    // escapes.
+    if (!entry->places_cursor) {
+        problem = "TERM=" + name + " cannot move the cursor, which the game needs";
         return std::nullopt;
     }
     return entry->caps;

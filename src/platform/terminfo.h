@@ -33,8 +33,9 @@ std::optional<TerminalCaps> read_terminfo(std::string& problem);
 // A compiled terminfo entry, as far as the game reads one.
 struct TerminfoEntry {
     TerminalCaps caps;
-    bool too_generic = false;  // gn: names a family, not a terminal
-    bool paper_only = false;   // hc: prints on paper
+    bool too_generic = false;    // gn: names a family, not a terminal
+    bool paper_only = false;     // hc: prints on paper
+    bool places_cursor = false;  // cup: the cursor can be put anywhere
 };
 
 // The entry in `file` (either compiled format), or nullopt where the bytes

@@ -438,7 +438,8 @@ class EndToEnd(unittest.TestCase):
         cases = [("output to a file", (">", "out.txt"), {}, 4, "standard output is not a terminal"),
                  ("input from nothing", ("<", "/dev/null"), {}, 4,
                   "standard input is not a terminal"),
-                 ("unknown TERM", (), {"TERM": "no-such-terminal"}, 5, "TERM=no-such-terminal")]
+                 ("unknown TERM", (), {"TERM": "no-such-terminal"}, 5, "TERM=no-such-terminal"),
+                 ("no cursor addressing", (), {"TERM": "dumb"}, 5, "TERM=dumb cannot move")]
         for name, args, env, status, said in cases:
             with self.subTest(name):
                 folder = tempfile.mkdtemp(prefix="quorix-e2e-tty-", dir=self.folder)

@@ -51,6 +51,7 @@ TEST(TerminfoReader, ReadsWhatCursesReadsFromTheSystemsEntries) {
         EXPECT_EQ(caps.wrap_glitch, tigetflag("xenl") > 0);
         EXPECT_EQ(entry->too_generic, tigetflag("gn") > 0);
         EXPECT_EQ(entry->paper_only, tigetflag("hc") > 0);
+        EXPECT_EQ(entry->places_cursor, curses_has("cup"));
         EXPECT_EQ(caps.insert_char, curses_has("ich1") || curses_has("ich"));
         EXPECT_EQ(caps.enter_alternate, curses_string("smcup"));
         EXPECT_EQ(caps.leave_alternate, curses_string("rmcup"));
@@ -227,6 +228,7 @@ TEST_F(TerminfoLookup, TheGameSaysWhyThereIsNoTerminal) {
         {"../x/xterm", "TERM=../x/xterm" + unknown},
         {"family", "TERM=family" + unknown},
         {"paper", "TERM=paper is a hard-copy terminal, which cannot show the game"},
+        {"dumb", "TERM=dumb cannot move the cursor, which the game needs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term ? c.term : "(unset)");
