@@ -182,9 +182,12 @@ std::optional<std::string> read_in(const std::string& dir, const std::string& na
     const unsigned char first = static_cast<unsigned char>(name[0]);
     const std::string letter(1, name[0]);
     const std::string hex{kHex[first >> 4], kHex[first & 15]};
+    // A file that is not a whole entry (cut short, overwritten) is passed
+    // over, as curses does: a damaged private copy must not hide the
+    // system's good one.
     for (const std::string& sub : {letter, hex}) {
-        if (std::optional<std::string> bytes = read_file(dir + "/" + sub + "/" + name))
-            return bytes;
+        std::optional<std::string> bytes = read_file(dir + "/" + sub + "/" + name);
+        if (bytes && parse_terminfo(*bytes)) return bytes;
     }
     return std::nullopt;
 }

@@ -43,7 +43,8 @@ struct TerminfoEntry {
 std::optional<TerminfoEntry> parse_terminfo(std::string_view file);
 
 // The bytes of the compiled entry for terminal `name`, looked up where curses
-// looks; `database_found` tells whether any of those places exists at all.
+// looks, in its order, the first that is a whole entry; `database_found`
+// tells whether any of those places exists at all.
 std::optional<std::string> load_terminfo(const std::string& name, bool& database_found);
 
 // A terminfo string without its padding ("$<5>", "$<2*/>"): terminals in

@@ -456,6 +456,22 @@ class EndToEnd(unittest.TestCase):
                     self.assertEqual(read(os.path.join(folder, "out.txt")), "")
                 t.terminal_restored(self)
 
+    def test_damaged_private_entry_gives_way_to_the_systems(self):
+        # curses and infocmp go on to the next place after an entry they
+        # cannot read, and so does the game.
+        system = [os.path.join(d, "x", "xterm-256color")
+                  for d in ("/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo")]
+        whole = read(next(p for p in system if os.path.exists(p)), "rb")
+        private = os.path.join(self.folder, "terminfo", "x")
+        os.makedirs(private)
+        with open(os.path.join(private, "xterm-256color"), "wb") as f:
+            f.write(whole[:len(whole) // 2])
+        t = self.start(env={"TERM": "xterm-256color",
+                            "TERMINFO": os.path.join(self.folder, "terminfo")})
+        t.wait_for("WHOOPS!")
+        t.keys("Enter")
+        self.assertEqual(t.wait_exit(), 3)
+
     def test_ctrl_z_in_a_burst_of_keys_never_freezes_a_wait(self):
         # Without job control the stop is dropped; the bytes after it in the
         # same burst must not leave a read waiting past the wait's deadline.

@@ -198,6 +198,21 @@ TEST_F(TerminfoLookup, PrivateDatabasesComeFirstInEitherLayout) {
     EXPECT_EQ(load_terminfo("screen", found), system_entry("screen"));
 }
 
+TEST_F(TerminfoLookup, DamagedPrivateEntryGivesWayToTheNextPlace) {
+    const std::string system = system_entry("xterm-256color");
+    ASSERT_GT(system.size(), 100u);
+    install(dir_ / "db" / "x" / "xterm-256color", system.substr(0, system.size() / 2));
+    install(dir_ / "db" / "78" / "xterm-256color", "not an entry");
+    setenv("TERMINFO", (dir_ / "db").c_str(), 1);
+    setenv("TERM", "xterm-256color", 1);
+    bool found = false;
+    EXPECT_EQ(load_terminfo("xterm-256color", found), system);
+    std::string problem;
+    const std::optional<TerminalCaps> caps = read_terminfo(problem);
+    ASSERT_TRUE(caps) << problem;
+    EXPECT_EQ(caps->colours, 256);
+}
+
 // vt100's entry with one more flag set.
 std::string vt100_with_flag(int index) {
     std::string e = system_entry("vt100");
