@@ -231,33 +231,6 @@ inline void FrameWriter::put(Sink& out, int row, int col, const Cell& cell) {
         past_last_column();
 }
 
-// After the character just written at (row, col), the cells to its right
-// that show the same go as one REP where that is shorter. Only a one-byte
-// character is repeated, as tmux repeats nothing else, and the run stops
-// short of the last column, where terminals differ on wrapping a REP and
-// where the bottom-right cell needs its own care. Returns the last column
-// written.
-int FrameWriter::repeat(Sink& out, const Screen& screen, int row, int col) {
-    const Cell& first = screen.cell(row, col);
-    if (kCp437Utf8[first.ch].size != 1) return col;
-    const auto same = [&](const Cell& c) {
-        return kCp437Utf8[c.ch].size == 1 &&
-               kCp437Utf8[c.ch].bytes[0] == kCp437Utf8[first.ch].bytes[0] &&
-               keys_[c.attr] == keys_[first.attr];
-    };
-    int end = col;
-    while (end + 1 < kColumns - 1 && same(screen.cell(row, end + 1))) ++end;
-    const int n = end - col;
-    if (n <= 3 + digits(n)) return col;
-    out += "\x1b[";
-    append_number(out, n);
-    out += 'b';
-    for (int c = col + 1; c <= end; ++c)
-        shown_[static_cast<std::size_t>(row * kColumns + c)] = screen.cell(row, c);
-    col_ = end + 1;
-    return end;
-}
-
 void FrameWriter::frame(const Screen& screen, std::string& text) {
     const bool full = !valid_;
     if (full) text.reserve(text.size() + 8192);
@@ -280,16 +253,6 @@ void FrameWriter::frame(const Screen& screen, std::string& text) {
                     const bool last = r == traits_.rows - 1 && c == traits_.columns - 1;
                     if (last && traits_.auto_wrap && !traits_.wrap_glitch) continue;
                     put(out, r, c, margin);
-                    // The rest of the margin's row but its last column, as
-                    // in the grid.
-                    const int n = traits_.columns - 2 - c;
-                    if (traits_.repeat_char && n > 3 + digits(n)) {
-                        out += "\x1b[";
-                        append_number(out, n);
-                        out += 'b';
-                        c += n;
-                        col_ = c + 1;
-                    }
                 }
         }
     }
@@ -331,7 +294,6 @@ void FrameWriter::frame(const Screen& screen, std::string& text) {
                 continue;
             }
             put(out, r, c, cell);
-            if (traits_.repeat_char) c = repeat(out, screen, r, c);
         }
     }
     valid_ = true;

@@ -1,7 +1,10 @@
 // What goes to the terminal to make it show the screen: one string per frame
 // with only the cells that changed, the cursor moved only where a run of
 // changed cells starts, and only the graphic-rendition parameters that change.
-// The terminal is assumed to speak ECMA-48 (every terminal emulator in use).
+// The terminal is assumed to speak ECMA-48 (every terminal emulator in use),
+// and only the sequences that every one of them honours are sent: no REP,
+// which mosh and GNU screen drop although the entry of the TERM they set
+// claims it, so that a run of one character is written out in full.
 #pragma once
 
 #include <array>
@@ -26,10 +29,9 @@ struct TerminalTraits {
     ColourMode mode = ColourMode::Sixteen;
     int rows = kRows;  // the terminal's own size, at least 80 x 25
     int columns = kColumns;
-    bool auto_wrap = true;     // am: writing the last column wraps ...
-    bool wrap_glitch = true;   // xenl: ... only when the next character comes
-    bool insert_char = true;   // ich: the way to fill the bottom-right cell without xenl
-    bool repeat_char = false;  // rep: a run of one character as the character and REP
+    bool auto_wrap = true;    // am: writing the last column wraps ...
+    bool wrap_glitch = true;  // xenl: ... only when the next character comes
+    bool insert_char = true;  // ich: the way to fill the bottom-right cell without xenl
 };
 
 // The rendition a terminal cell gets: what one PC attribute turns into.
@@ -81,7 +83,6 @@ class FrameWriter {
     void put(Sink& out, int row, int col, const Cell& cell);
     void change_rendition(Sink& out, std::uint8_t attr);
     void past_last_column();
-    int repeat(Sink& out, const Screen& screen, int row, int col);
 
     // A rendition as one number, so that a cell's is compared in one step.
     static constexpr std::int32_t key_of(const Rendition& r) {

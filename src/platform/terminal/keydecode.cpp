@@ -92,6 +92,7 @@ void KeyDecoder::clear_pending() {
     state_ = State::Ground;
     pending_.clear();
     overflow_ = false;
+    length_ = 0;
     needed_ = 0;
 }
 
@@ -174,6 +175,11 @@ void KeyDecoder::feed(unsigned char byte, std::int64_t ms) {
         return;
     }
     since_ = ms;
+    if (state_ != State::Utf8 && state_ != State::Mouse && ++length_ > kLongest) {
+        emit(key::Other);
+        start(byte, ms);
+        return;
+    }
     switch (state_) {
         case State::Ground:
             break;

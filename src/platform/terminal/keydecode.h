@@ -42,6 +42,11 @@ class KeyDecoder {
     // What is kept of a sequence's parameters: enough for every key the game
     // knows; a longer sequence is still read to its end, as key::Other.
     static constexpr std::size_t kKept = 16;
+    // The most bytes after its Esc that a sequence or control string may
+    // have. A longer one is dropped there, as key::Other, and what follows is
+    // read afresh: no key, nor a terminal's reply, is anywhere near as long,
+    // and a string that never ends would swallow every key typed after it.
+    static constexpr std::size_t kLongest = 256;
 
   private:
     enum class State {
@@ -69,6 +74,7 @@ class KeyDecoder {
     State state_ = State::Ground;
     std::string pending_;     // bytes kept of the sequence in progress
     bool overflow_ = false;   // more came than was kept
+    std::size_t length_ = 0;  // bytes of the sequence after its Esc
     std::size_t needed_ = 0;  // UTF-8 continuation bytes or mouse bytes still to come
     std::int64_t since_ = 0;  // when the last byte of the sequence came
     std::deque<int> keys_;

@@ -159,7 +159,6 @@ Terminal::Impl::Impl(const TerminalCaps& caps, const termios& saved)
     traits.auto_wrap = caps_.auto_wrap;
     traits.wrap_glitch = caps_.wrap_glitch;
     traits.insert_char = caps_.insert_char;
-    traits.repeat_char = caps_.rep;
     writer_.set_traits(traits);
 }
 
@@ -352,7 +351,10 @@ std::optional<int> Terminal::Impl::next_key(std::optional<std::int64_t> deadline
         }
         read_input(static_cast<int>(std::min<std::int64_t>(wait, 1 << 30)));
         if (decoder_.has_key()) return decoder_.pop();
-        if (deadline_ms && clock.monotonic_ms() >= *deadline_ms && !decoder_.deadline()) {
+        // The deadline holds whatever is pending: a sequence that is still
+        // coming stays in the decoder for the next wait. (Bytes that trickle
+        // in, each within the Esc delay of the last, would hold it for ever.)
+        if (deadline_ms && clock.monotonic_ms() >= *deadline_ms) {
             check_signals();
             return std::nullopt;
         }
@@ -364,14 +366,16 @@ void Terminal::Impl::drain() {
     }
     // A sequence cut in two by the read goes whole, or its tail would be
     // typed into the next field ("[6~" of a PgDn): wait for the rest as
-    // long as the decoder would.
-    while (const auto d = decoder_.deadline()) {
-        const std::int64_t now = clock.monotonic_ms();
-        if (now >= *d) break;
-        if (!read_input(static_cast<int>(*d - now))) break;
-        while (read_input(0)) {
+    // long as the decoder would from here, and no longer, so that bytes
+    // that keep trickling in do not hold the game.
+    if (const auto d = decoder_.deadline()) {
+        const std::int64_t until = *d;
+        for (std::int64_t now = clock.monotonic_ms(); now < until && decoder_.deadline();
+             now = clock.monotonic_ms()) {
+            if (!read_input(static_cast<int>(until - now))) break;
+            while (read_input(0)) {
+            }
         }
-        decoder_.tick(clock.monotonic_ms());
     }
     decoder_.reset();
 }

@@ -39,6 +39,7 @@ constexpr int kGeneric = 6;              // gn
 constexpr int kHardCopy = 7;             // hc
 constexpr int kColours = 13;             // colors
 constexpr int kPairs = 14;               // pairs
+constexpr int kCursorAddress = 10;       // cup
 constexpr int kHideCursor = 13;          // civis
 constexpr int kShowCursor = 16;          // cnorm
 constexpr int kEnterAlternate = 28;      // smcup
@@ -46,7 +47,6 @@ constexpr int kLeaveAlternate = 40;      // rmcup
 constexpr int kInsertOne = 52;           // ich1
 constexpr int kKeypadOff = 88;           // rmkx
 constexpr int kInsertMany = 108;         // ich
-constexpr int kRepeat = 121;             // rep
 constexpr int kSetPair = 301;            // scp
 constexpr int kSetForeground = 302;      // setf
 constexpr int kSetBackground = 303;      // setb
@@ -130,6 +130,7 @@ std::optional<TerminfoEntry> parse_terminfo(std::string_view file) {
     TerminfoEntry entry;
     entry.too_generic = flag(kGeneric);
     entry.paper_only = flag(kHardCopy);
+    entry.places_cursor = has(kCursorAddress);
     TerminalCaps& caps = entry.caps;
     caps.colours = number(kColours);
     caps.pairs = number(kPairs);
@@ -139,7 +140,6 @@ std::optional<TerminfoEntry> parse_terminfo(std::string_view file) {
     caps.auto_wrap = flag(kAutoWrap);
     caps.wrap_glitch = flag(kWrapGlitch);
     caps.insert_char = has(kInsertOne) || has(kInsertMany);
-    caps.rep = has(kRepeat);
     caps.enter_alternate = control(kEnterAlternate);
     caps.leave_alternate = control(kLeaveAlternate);
     caps.hide_cursor = control(kHideCursor);
@@ -182,9 +182,12 @@ std::optional<std::string> read_in(const std::string& dir, const std::string& na
     const unsigned char first = static_cast<unsigned char>(name[0]);
     const std::string letter(1, name[0]);
     const std::string hex{kHex[first >> 4], kHex[first & 15]};
+    // A file that is not a whole entry (cut short, overwritten) is passed
+    // over, as curses does: a damaged private copy must not hide the
+    // system's good one.
     for (const std::string& sub : {letter, hex}) {
-        if (std::optional<std::string> bytes = read_file(dir + "/" + sub + "/" + name))
-            return bytes;
+        std::optional<std::string> bytes = read_file(dir + "/" + sub + "/" + name);
+        if (bytes && parse_terminfo(*bytes)) return bytes;
     }
     return std::nullopt;
 }
@@ -246,6 +249,13 @@ std::optional<TerminalCaps> read_terminfo(std::string& problem) {
     }
     if (entry->paper_only) {
         problem = "TERM=" + name + " is a hard-copy terminal, which cannot show the game";
+        return std::nullopt;
+    }
+    // The frames place the cursor with ECMA-48's own sequence, but a terminal
+    // whose entry has no way at all to do it would show them as a stream of
+    // escapes.
+    if (!entry->places_cursor) {
+        problem = "TERM=" + name + " cannot move the cursor, which the game needs";
         return std::nullopt;
     }
     return entry->caps;

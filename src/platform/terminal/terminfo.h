@@ -18,7 +18,6 @@ struct TerminalCaps {
     bool auto_wrap = false;    // am
     bool wrap_glitch = false;  // xenl
     bool insert_char = false;  // ich1 or ich
-    bool rep = false;          // rep: repeats the character before it
     // Control strings, padding removed; empty where the terminal has none.
     std::string enter_alternate;  // smcup
     std::string leave_alternate;  // rmcup
@@ -34,8 +33,9 @@ std::optional<TerminalCaps> read_terminfo(std::string& problem);
 // A compiled terminfo entry, as far as the game reads one.
 struct TerminfoEntry {
     TerminalCaps caps;
-    bool too_generic = false;  // gn: names a family, not a terminal
-    bool paper_only = false;   // hc: prints on paper
+    bool too_generic = false;    // gn: names a family, not a terminal
+    bool paper_only = false;     // hc: prints on paper
+    bool places_cursor = false;  // cup: the cursor can be put anywhere
 };
 
 // The entry in `file` (either compiled format), or nullopt where the bytes
@@ -43,7 +43,8 @@ struct TerminfoEntry {
 std::optional<TerminfoEntry> parse_terminfo(std::string_view file);
 
 // The bytes of the compiled entry for terminal `name`, looked up where curses
-// looks; `database_found` tells whether any of those places exists at all.
+// looks, in its order, the first that is a whole entry; `database_found`
+// tells whether any of those places exists at all.
 std::optional<std::string> load_terminfo(const std::string& name, bool& database_found);
 
 // A terminfo string without its padding ("$<5>", "$<2*/>"): terminals in

@@ -18,10 +18,9 @@ TEST(Frame, ReplayedFramesShowTheScreenOnEveryKindOfTerminal) {
         TerminalTraits traits;
     };
     const TerminalTraits base{};
-    auto with = [&](ColourMode m, int rows, int cols, bool glitch, bool rep = false) {
+    auto with = [&](ColourMode m, int rows, int cols, bool glitch) {
         TerminalTraits t = base;
         t.mode = m, t.rows = rows, t.columns = cols, t.wrap_glitch = glitch;
-        t.repeat_char = rep;
         return t;
     };
     const Case cases[] = {
@@ -31,14 +30,10 @@ TEST(Frame, ReplayedFramesShowTheScreenOnEveryKindOfTerminal) {
         {"scrolls on the last cell", with(ColourMode::Sixteen, 25, 80, false)},
         {"larger terminal", with(ColourMode::Eight, 30, 100, true)},
         {"larger, no glitch", with(ColourMode::Mono, 26, 81, false)},
-        {"repeats", with(ColourMode::Sixteen, 25, 80, true, true)},
-        {"repeats, scrolls on the last cell", with(ColourMode::Eight, 25, 80, false, true)},
-        {"repeats, larger", with(ColourMode::Sixteen, 30, 100, true, true)},
-        {"repeats, larger, no glitch", with(ColourMode::Eight, 26, 81, false, true)},
     };
     for (const Case& k : cases) {
         std::mt19937 rng(7);
-        Terminal term(k.traits);
+        Terminal term(k.traits), dropping(k.traits, Terminal::Rep::Ignored);
         FrameWriter w(k.traits);
         Screen s;
         w.cleared();
@@ -66,8 +61,12 @@ TEST(Frame, ReplayedFramesShowTheScreenOnEveryKindOfTerminal) {
             s.show_cursor(rng() % 2 == 0);
             s.move_cursor(static_cast<int>(rng() % kRows), static_cast<int>(rng() % kColumns));
             if (step == 30) w.invalidate();  // as after a resize
-            term.feed(w.frame(s));
+            const std::string bytes = w.frame(s);
+            term.feed(bytes);
+            dropping.feed(bytes);
             ASSERT_EQ(term.differs_from(s, k.traits.mode), "") << k.name << " step " << step;
+            ASSERT_EQ(dropping.differs_from(s, k.traits.mode), "")
+                << k.name << " step " << step << ", REP dropped";
         }
         if (k.traits.rows > kRows && k.traits.mode != ColourMode::Mono) {
             EXPECT_EQ(term.at(kRows, 0).r, rendition(0x07, k.traits.mode)) << "black margin";
@@ -92,51 +91,24 @@ TEST(Frame, OneChangedDigitCostsAFewBytes) {
     EXPECT_EQ(digit, "\x1b[13;42H4\x1b[21;11H") << "the rendition stays, the cursor goes back";
 }
 
-TEST(Frame, RunsOfOneCharacterAsTheCharacterAndRep) {
-    TerminalTraits rep;
-    rep.repeat_char = true;
-    struct Case {
-        int col;
-        const char* text;
-        const char* bytes;  // after the cursor is placed on row 6
-    };
-    const Case cases[] = {
-        {10, "--------------------", "\x1b[6;11H-\x1b[19b"},
-        {10, "-----", "\x1b[6;11H-----"},  // REP would cost as much
-        {10, "------", "\x1b[6;11H-\x1b[5b"},
-        {60, "--------------------", "\x1b[6;61H-\x1b[18b-"},  // the last column on its own
-        {10, "\xCD\xCD\xCD\xCD\xCD\xCD",
-         "\x1b[6;11H\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90"
-         "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90"},
-        {10, "aaaaaaaabbbbbbbb", "\x1b[6;11Ha\x1b[7bb\x1b[7b"},
-    };
-    for (const Case& k : cases) {
-        Screen s;
-        s.clear_all();
-        s.show_cursor(false);
-        FrameWriter w(rep);
-        w.cleared();
-        w.frame(s);
-        s.say(5, k.col, k.text);
-        EXPECT_EQ(w.frame(s), k.bytes) << k.text;
-    }
-}
-
-TEST(Frame, PaintsAWholeColouredScreenInAFewBytes) {
+// Runs of one character go out in full, the whole screen's too: a terminal
+// that drops REP must show them all the same.
+TEST(Frame, RunsOfOneCharacterAreWrittenOutInFull) {
     Screen s;
     s.set_colour("W+/B");
     s.clear_all();
     s.show_cursor(false);
+    s.say(5, 10, "--------------------");
+    s.say(6, 10, "aaaaaaaabbbbbbbb");
     for (const bool glitch : {true, false}) {  // without it, the bottom-right cell
-        TerminalTraits plain, rep;
-        plain.wrap_glitch = rep.wrap_glitch = glitch;
-        rep.repeat_char = true;
-        const std::string bytes = FrameWriter(plain).frame(s), repeated = FrameWriter(rep).frame(s);
-        EXPECT_GT(bytes.size(), 2000u);
-        EXPECT_LT(repeated.size(), 250u);
-        Terminal term(rep);
-        term.feed(repeated);
-        EXPECT_EQ(term.differs_from(s, rep.mode), "") << glitch;
+        TerminalTraits traits;
+        traits.wrap_glitch = glitch;
+        const std::string bytes = FrameWriter(traits).frame(s);
+        EXPECT_NE(bytes.find(std::string(20, '-')), std::string::npos) << glitch;
+        EXPECT_NE(bytes.find("aaaaaaaabbbbbbbb"), std::string::npos) << glitch;
+        Terminal dropping(traits, Terminal::Rep::Ignored);
+        dropping.feed(bytes);
+        EXPECT_EQ(dropping.differs_from(s, traits.mode), "") << glitch;
     }
 }
 

@@ -92,7 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
         Bytes{"LongerThanWhatIsKept",
               at(0, "\x1b[" + std::string(40, '6') + "~z"),
               {key::Other, 'z'}},
-        Bytes{"LongString", at(0, "\x1b]0;" + std::string(10000, 'x') + "\az"), {key::Other, 'z'}},
+        Bytes{"StringAsLongAsCanBe",
+              at(0, "\x1b]" + std::string(KeyDecoder::kLongest - 2, 'x') + "\az"),
+              {key::Other, 'z'}},
+        Bytes{"StringTooLongIsDroppedAndWhatFollowsIsTyped",
+              at(0, "\x1b]" + std::string(KeyDecoder::kLongest - 1, 'x') + "yz"),
+              {key::Other, 'y', 'z'}},
+        Bytes{"SequenceTooLongIsDropped",
+              at(0, "\x1b[" + std::string(KeyDecoder::kLongest - 1, '1') + "yz"),
+              {key::Other, 'y', 'z'}},
         Bytes{"SplitAcrossReads",
               join({at(0, "\x1b[<0;1"), at(20, "0;5"), at(40, "M"), at(45, "z")}),
               {key::Other, 'z'}},
@@ -112,6 +120,18 @@ TEST(Decoder, LoneEscWaitsForItsDelayOnly) {
     ASSERT_TRUE(d.has_key());
     EXPECT_EQ(d.pop(), key::Esc);
     EXPECT_FALSE(d.deadline());
+}
+
+// A string that trickles in, each byte well within the Esc delay of the one
+// before, ends at the bound all the same, and the keys after it are keys.
+TEST(Decoder, TrickleOfAnUnfinishedStringEndsAtTheBound) {
+    std::vector<std::pair<unsigned char, std::int64_t>> bytes = at(0, "\x1b]0;");
+    std::int64_t ms = 0;
+    for (std::size_t i = 0; i < 2 * KeyDecoder::kLongest; ++i) bytes.emplace_back('x', ms += 8);
+    // The string holds "0;" and as many x as fit; every x after them is typed.
+    std::vector<int> want(1, key::Other);
+    want.resize(1 + 2 * KeyDecoder::kLongest - (KeyDecoder::kLongest - 3), 'x');
+    EXPECT_EQ(decode_keys(bytes, ms + 1000), want);
 }
 
 TEST(AltCodes, AsThePcNumbersThem) {

@@ -4,6 +4,10 @@
 // terminal could read two ways is an error: the first one is kept and the
 // rest of the bytes are ignored. Shared by the frame writer's unit tests and
 // its fuzz target.
+//
+// REP comes in two variants, as real terminals have it: repeated as xterm
+// does, or dropped without a trace, as mosh and GNU screen do under a TERM
+// whose entry claims it. A frame must show the same on both.
 #pragma once
 
 #include <algorithm>
@@ -25,8 +29,10 @@ class Terminal {
         bool operator==(const Cell&) const = default;
     };
 
-    explicit Terminal(const TerminalTraits& t)
-        : traits_(t), cells_(static_cast<std::size_t>(t.rows * t.columns)) {}
+    enum class Rep { Repeated, Ignored };
+
+    explicit Terminal(const TerminalTraits& t, Rep rep = Rep::Repeated)
+        : traits_(t), rep_(rep), cells_(static_cast<std::size_t>(t.rows * t.columns)) {}
 
     void feed(const std::string& bytes) {
         for (std::size_t i = 0; i < bytes.size() && error_.empty();) {
@@ -133,7 +139,7 @@ class Terminal {
                 break;
             }
             case 'b':
-                if (!traits_.repeat_char) return fail("REP where the terminal has none");
+                if (rep_ == Rep::Ignored) break;
                 if (last == 0) return fail("REP not right after a one-byte character");
                 // Terminals differ past the end of the line: some wrap, some stop.
                 if (pending_ || col_ + n > traits_.columns) return fail("REP past the line");
@@ -184,6 +190,7 @@ class Terminal {
     }
 
     TerminalTraits traits_;
+    Rep rep_;
     std::vector<Cell> cells_;
     Rendition r_;
     int row_ = 0, col_ = 0;

@@ -51,8 +51,8 @@ TEST(TerminfoReader, ReadsWhatCursesReadsFromTheSystemsEntries) {
         EXPECT_EQ(caps.wrap_glitch, tigetflag("xenl") > 0);
         EXPECT_EQ(entry->too_generic, tigetflag("gn") > 0);
         EXPECT_EQ(entry->paper_only, tigetflag("hc") > 0);
+        EXPECT_EQ(entry->places_cursor, curses_has("cup"));
         EXPECT_EQ(caps.insert_char, curses_has("ich1") || curses_has("ich"));
-        EXPECT_EQ(caps.rep, curses_has("rep"));
         EXPECT_EQ(caps.enter_alternate, curses_string("smcup"));
         EXPECT_EQ(caps.leave_alternate, curses_string("rmcup"));
         EXPECT_EQ(caps.hide_cursor, curses_string("civis"));
@@ -198,6 +198,21 @@ TEST_F(TerminfoLookup, PrivateDatabasesComeFirstInEitherLayout) {
     EXPECT_EQ(load_terminfo("screen", found), system_entry("screen"));
 }
 
+TEST_F(TerminfoLookup, DamagedPrivateEntryGivesWayToTheNextPlace) {
+    const std::string system = system_entry("xterm-256color");
+    ASSERT_GT(system.size(), 100u);
+    install(dir_ / "db" / "x" / "xterm-256color", system.substr(0, system.size() / 2));
+    install(dir_ / "db" / "78" / "xterm-256color", "not an entry");
+    setenv("TERMINFO", (dir_ / "db").c_str(), 1);
+    setenv("TERM", "xterm-256color", 1);
+    bool found = false;
+    EXPECT_EQ(load_terminfo("xterm-256color", found), system);
+    std::string problem;
+    const std::optional<TerminalCaps> caps = read_terminfo(problem);
+    ASSERT_TRUE(caps) << problem;
+    EXPECT_EQ(caps->colours, 256);
+}
+
 // vt100's entry with one more flag set.
 std::string vt100_with_flag(int index) {
     std::string e = system_entry("vt100");
@@ -228,6 +243,7 @@ TEST_F(TerminfoLookup, TheGameSaysWhyThereIsNoTerminal) {
         {"../x/xterm", "TERM=../x/xterm" + unknown},
         {"family", "TERM=family" + unknown},
         {"paper", "TERM=paper is a hard-copy terminal, which cannot show the game"},
+        {"dumb", "TERM=dumb cannot move the cursor, which the game needs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term ? c.term : "(unset)");
