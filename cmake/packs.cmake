@@ -24,7 +24,7 @@ foreach(_about ${_pack_abouts})
         add_custom_command(
             OUTPUT ${_out}/QRX1.DAT
             COMMAND ${CMAKE_COMMAND} -E make_directory ${_out}
-            COMMAND qrxcheck ${_sources}
+            COMMAND qrxcheck --bank ${_sources}
             COMMAND qrxbuild -o ${_out}/QRX1.DAT.new ${_sources}
             COMMAND qrxcheck --records --table ${_out}/QRX1.DAT.new ${_sources}
             COMMAND ${CMAKE_COMMAND} -E rename ${_out}/QRX1.DAT.new ${_out}/QRX1.DAT
