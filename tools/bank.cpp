@@ -583,6 +583,10 @@ std::vector<ShownText> shown_texts(const BankRecord& b) {
         out.push_back({kChoice1, "choice 1"});
         out.push_back({kChoice2, "choice 2"});
         if (!q.cword3.empty()) out.push_back({kChoice3, "choice 3"});
+    } else {
+        // Shown once the question is answered, right or wrong.
+        out.push_back({kAnswer, "answer"});
+        if (q.type == qtype::Pair) out.push_back({kChoice1, "answer"});
     }
     return out;
 }
@@ -754,6 +758,8 @@ std::vector<std::string> find_given_away(const std::vector<BankRecord>& records)
                 const std::string text = normal_form(member(b.question, t.slot));
                 bool here = false;
                 for (const std::string& n : answers) {
+                    // The same answer whole is a repeat, listed as one.
+                    if (t.slot != kQuestion && without_trailing_blanks(text) == n) continue;
                     if (!holds_words(text, n)) continue;
                     here = true;
                     if (std::find(found.begin(), found.end(), n) == found.end()) found.push_back(n);

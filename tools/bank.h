@@ -72,8 +72,9 @@ std::string format_repeat(const Repeat& r);
 std::vector<std::string> find_unaccepted_endings(const std::vector<BankRecord>& records);
 
 // Typed answers that stand, as whole words, in the shown text (question,
-// choices, explanations) of another record of the same pack and topic: a
-// game that asks both may hand a player the answer. Each a line of the list.
+// choices, explanations, the answer shown after it) of another record of the
+// same pack and topic: a game that asks both may hand a player the answer.
+// Each a line of the list.
 std::vector<std::string> find_given_away(const std::vector<BankRecord>& records);
 
 // Writes the table: one record per source record, in order, texts scrambled
