@@ -102,7 +102,8 @@ test: build
 # the seed corpus in tests/fuzz/corpus replayed, then each target fuzzed for
 # FUZZ_SECONDS, with tests/fuzz/TARGET.dict where there is one; an input that
 # runs a minute counts as a hang. A crasher is left in build-fuzz/ and fails
-# the run: keep it in the corpus once it is fixed.
+# the run: keep it in the corpus once it is fixed. FUZZ_SECONDS=0 replays the
+# corpus and fuzzes nothing (libFuzzer itself reads 0 as no limit).
 FUZZ_SECONDS ?= 20
 FUZZ_TARGETS := keys mem dat frame game terminfo
 fuzz: deps
@@ -111,6 +112,7 @@ fuzz: deps
 	@for t in $(FUZZ_TARGETS); do \
 	  build-fuzz/fuzz_$$t -runs=0 tests/fuzz/corpus/$$t 2>build-fuzz/replay-$$t.log \
 	    || { cat build-fuzz/replay-$$t.log; exit 1; }; \
+	  if [ "$(FUZZ_SECONDS)" -le 0 ]; then echo "fuzz_$$t: corpus replayed, not fuzzed"; continue; fi; \
 	  mkdir -p build-fuzz/corpus-$$t; \
 	  dict=""; [ -f tests/fuzz/$$t.dict ] && dict="-dict=tests/fuzz/$$t.dict"; \
 	  build-fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=60 -artifact_prefix=build-fuzz/ $$dict \

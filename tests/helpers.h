@@ -2,12 +2,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "formats/dbf.h"
@@ -17,16 +21,46 @@
 
 namespace qx::testing {
 
-// A fresh, empty folder named after the running test.
+// The scratch folders handed out in the running test, removed when it ends:
+// GoogleTest tells its listeners once the fixture is gone, so nothing holds
+// a file there any more, and a test that fails or throws is cleaned up too.
+class ScratchFolders : public ::testing::EmptyTestEventListener {
+  public:
+    void add(std::string dir) { dirs_.push_back(std::move(dir)); }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        for (const std::string& dir : dirs_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+        dirs_.clear();
+    }
+
+  private:
+    std::vector<std::string> dirs_;
+};
+
+// Listening before the first test starts; the listener list owns it.
+inline ScratchFolders* const scratch_folders = [] {
+    auto* folders = new ScratchFolders;
+    ::testing::UnitTest::GetInstance()->listeners().Append(folders);
+    return folders;
+}();
+
+// A fresh, empty folder of the running test's own, under $TMPDIR: named
+// after the test for whoever looks, and unique, so that two runs at once
+// (two build folders, two checkouts) never share one.
 inline std::string scratch_folder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    const auto dir = std::filesystem::temp_directory_path() / "quorix-tests" / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    std::string dir =
+        (std::filesystem::temp_directory_path() / ("quorix-" + name + ".XXXXXX")).string();
+    if (!::mkdtemp(dir.data()))
+        throw std::filesystem::filesystem_error("cannot make a scratch folder", dir,
+                                                std::error_code(errno, std::generic_category()));
+    scratch_folders->add(dir);
+    return dir;
 }
 
 // A file's bytes, read past the game's own file layer (empty when it cannot

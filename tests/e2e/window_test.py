@@ -110,12 +110,19 @@ class Shot:
 
 
 class Display:
-    """A virtual X server of its own, on the first free display number."""
+    """A virtual X server of its own, on the first free display number.
+
+    Xvfb writes the number once it takes connections, so nothing need ask it
+    whether it answers. -noreset: by default an X server resets when its
+    last client leaves and cuts a client that connects meanwhile, as the game
+    did now and then just after such a question ("x11 not available").
+    """
 
     def __init__(self, size="1024x768"):
         r, w = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
@@ -126,13 +133,6 @@ class Display:
                     raise AssertionError("Xvfb did not start")
                 number += b
         self.name = ":" + number.decode().strip()
-        # Answering, not only listening.
-        end = time.monotonic() + 10
-        while subprocess.run(["xdotool", "getdisplaygeometry"], env={**os.environ, "DISPLAY": self.name},
-                             capture_output=True).returncode != 0:
-            if time.monotonic() > end:
-                raise AssertionError("Xvfb on %s does not answer" % self.name)
-            time.sleep(0.01)
 
     def close(self):
         self.server.terminate()

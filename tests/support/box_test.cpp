@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/state.h"
+#include "helpers.h"
 #include "platform/headless/headless.h"
 
 namespace qx {
@@ -12,7 +13,7 @@ const std::string kFrame = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";
 
 class BoxTest : public ::testing::Test {
   protected:
-    BoxTest() : io("/tmp/quorix-box-test"), g(io.platform()) {
+    BoxTest() : io(testing::scratch_folder()), g(io.platform()) {
         // A screen of 'x' in attribute 0x1E shows what BOX touches.
         for (int r = 0; r < 25; ++r)
             for (int c = 0; c < 80; ++c) io.screen.cell(r, c) = platform::Cell{'x', 0x1E};
@@ -84,7 +85,7 @@ std::string ascii(unsigned char c) {
 class BoxShapes : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(BoxShapes, DegenerateBoxes) {
-    platform::Headless io("/tmp/quorix-box-test");
+    platform::Headless io(testing::scratch_folder());
     GameState g(io.platform());
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) io.screen.cell(r, c) = platform::Cell{'x', 7};

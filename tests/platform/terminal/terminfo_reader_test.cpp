@@ -2,12 +2,12 @@
 // installed on this system, and on files that are not whole entries.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "helpers.h"
 #include "platform/terminal/terminfo.h"
 
 // Last: terminfo's header defines a macro for every capability name.
@@ -154,15 +154,12 @@ class TerminfoLookup : public ::testing::Test {
             if (const char* s = getenv(v)) saved_.emplace_back(v, s);
         unsetenv("TERMINFO");
         unsetenv("TERMINFO_DIRS");
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorix-terminfo-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
+        dir_ = qx::testing::scratch_folder();
         setenv("HOME", dir_.c_str(), 1);
     }
     void TearDown() override {
         for (const char* v : {"TERMINFO", "TERMINFO_DIRS", "HOME", "TERM"}) unsetenv(v);
         for (const auto& [k, v] : saved_) setenv(k.c_str(), v.c_str(), 1);
-        std::filesystem::remove_all(dir_);
     }
     void install(const std::filesystem::path& path, const std::string& bytes) {
         std::filesystem::create_directories(path.parent_path());
