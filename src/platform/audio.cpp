@@ -1,7 +1,5 @@
 #include "platform/audio.h"
 
-// Declarations only: every SDL function is found with dlsym.
-#include <SDL.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -25,6 +23,7 @@
 
 #include "platform/dynlib.h"
 #include "platform/rounding.h"
+#include "platform/sdl_api.h"
 
 namespace qx::platform {
 
@@ -152,23 +151,6 @@ constexpr auto kHoldLimit = std::chrono::seconds(4);
 // At the end of the run, how long the game waits for the device to close.
 constexpr auto kExitWait = std::chrono::milliseconds(300);
 
-struct SdlApi {
-    decltype(&SDL_SetHint) SetHint;
-    decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction;
-    decltype(&SDL_InitSubSystem) InitSubSystem;
-    decltype(&SDL_QuitSubSystem) QuitSubSystem;
-    decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
-    decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
-    decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
-    decltype(&SDL_QueueAudio) QueueAudio;
-    decltype(&SDL_ClearQueuedAudio) ClearQueuedAudio;
-    decltype(&SDL_GetQueuedAudioSize) GetQueuedAudioSize;
-    decltype(&SDL_GetAudioDeviceStatus) GetAudioDeviceStatus;
-};
-
-// The terminal is the game's screen: nothing SDL has to say may reach it.
-void discard_log(void*, int, SDL_LogPriority, const char*) {}
-
 // ALSA writes its complaints (no sound card, unknown device) to stderr.
 using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
 void discard_alsa(const char*, int, const char*, int, const char*, ...) {}
@@ -182,30 +164,12 @@ void quieten_alsa() {
     if (resolve(lib, "snd_lib_error_set_handler", set_handler)) set_handler(discard_alsa);
 }
 
-// Loaded once for the process and never unloaded: the libraries it pulls in
-// need not survive being unloaded.
+// SDL2 for sound, ALSA quietened before SDL first opens it.
 const SdlApi* load_sdl() {
-    static const SdlApi* const api = []() -> const SdlApi* {
-        void* lib = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return nullptr;
-        static SdlApi a{};
-        const bool ok = resolve(lib, "SDL_SetHint", a.SetHint) &&
-                        resolve(lib, "SDL_LogSetOutputFunction", a.LogSetOutputFunction) &&
-                        resolve(lib, "SDL_InitSubSystem", a.InitSubSystem) &&
-                        resolve(lib, "SDL_QuitSubSystem", a.QuitSubSystem) &&
-                        resolve(lib, "SDL_OpenAudioDevice", a.OpenAudioDevice) &&
-                        resolve(lib, "SDL_CloseAudioDevice", a.CloseAudioDevice) &&
-                        resolve(lib, "SDL_PauseAudioDevice", a.PauseAudioDevice) &&
-                        resolve(lib, "SDL_QueueAudio", a.QueueAudio) &&
-                        resolve(lib, "SDL_ClearQueuedAudio", a.ClearQueuedAudio) &&
-                        resolve(lib, "SDL_GetQueuedAudioSize", a.GetQueuedAudioSize) &&
-                        resolve(lib, "SDL_GetAudioDeviceStatus", a.GetAudioDeviceStatus);
-        if (!ok) {
-            ::dlclose(lib);
-            return nullptr;
-        }
-        quieten_alsa();
-        return &a;
+    static const SdlApi* const api = [] {
+        const SdlApi* sdl = sdl_api();
+        if (sdl) quieten_alsa();
+        return sdl;
     }();
     return api;
 }
@@ -273,8 +237,8 @@ bool Device::open() {
     if (id_) return true;
     if (!sdl_) sdl_ = load_sdl();
     if (!sdl_) return false;
-    sdl_->LogSetOutputFunction(discard_log, nullptr);
-    // The terminal backend handles Ctrl-C and friends itself.
+    sdl_->LogSetOutputFunction(discard_sdl_log, nullptr);
+    // The game's own handlers (signals.h) take Ctrl-C and friends.
     sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl_->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Quorix");
     if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;

@@ -1,10 +1,9 @@
 // The machine's speaker: square-wave notes through SDL2's audio output.
 //
 // The library is looked up only when the first note is due, so a game that
-// never sounds a tune never loads it (linked at start it would add 50 shared
-// libraries, milliseconds and megabytes to every start). Where the library
-// or an audio device is missing the speaker keeps the notes' timing in
-// silence, and the game plays as it would with sound.
+// never sounds a tune never loads it (sdl_api.h). Where the library or an
+// audio device is missing the speaker keeps the notes' timing in silence,
+// and the game plays as it would with sound.
 #pragma once
 
 #include <cstdint>

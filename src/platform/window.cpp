@@ -1,7 +1,6 @@
 #include "platform/window.h"
 
-// Declarations only: every SDL and zlib function is found with dlsym.
-#include <SDL.h>
+// Declarations only: every zlib function is found with dlsym.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,47 +18,12 @@
 #include "platform/audio.h"
 #include "platform/dynlib.h"
 #include "platform/glyphs.h"
+#include "platform/sdl_api.h"
 #include "platform/terminal.h"
 #include "platform/window_keys.h"
 
 namespace qx::platform {
 namespace {
-
-#define QX_SDL_FUNCTIONS(X)                                                                      \
-    X(SetHint)                                                                                   \
-    X(GetError)                                                                                  \
-    X(InitSubSystem)                                                                             \
-    X(QuitSubSystem)                                                                             \
-    X(GetDisplayUsableBounds)                                                                    \
-    X(CreateWindow) X(DestroyWindow) X(SetWindowMinimumSize) X(SetWindowFullscreen)              \
-        X(GetWindowFlags) X(CreateRenderer) X(DestroyRenderer) X(RenderSetLogicalSize)           \
-            X(RenderSetIntegerScale) X(GetRendererOutputSize) X(CreateTexture) X(DestroyTexture) \
-                X(UpdateTexture) X(SetRenderDrawColor) X(RenderClear) X(RenderCopy)              \
-                    X(RenderPresent) X(RenderReadPixels) X(RenderGetScale) X(WaitEventTimeout)   \
-                        X(PollEvent) X(PeepEvents) X(PushEvent) X(FlushEvents) X(StartTextInput) \
-                            X(LogSetOutputFunction) X(GetCurrentVideoDriver)
-
-struct SdlApi {
-#define QX_MEMBER(name) decltype(&SDL_##name) name = nullptr;
-    QX_SDL_FUNCTIONS(QX_MEMBER)
-#undef QX_MEMBER
-};
-
-// Loaded once for the process and never unloaded, like the speaker's copy
-// (dlopen hands both the same library).
-const SdlApi* load_sdl() {
-    static const SdlApi* const api = []() -> const SdlApi* {
-        void* lib = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return nullptr;
-        static SdlApi a{};
-        bool ok = true;
-#define QX_RESOLVE(name) ok = ok && resolve(lib, "SDL_" #name, a.name);
-        QX_SDL_FUNCTIONS(QX_RESOLVE)
-#undef QX_RESOLVE
-        return ok ? &a : nullptr;
-    }();
-    return api;
-}
 
 // zlib's file reader also reads an uncompressed font as it is.
 struct ZlibApi {
@@ -99,8 +63,6 @@ std::optional<ConsoleFont> read_font(const ZlibApi& z, const std::string& path) 
         return std::nullopt;
     }
 }
-
-void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
 // Signals end the game as in a terminal. The handler may only write to a
 // pipe; a thread that sleeps on the pipe turns the byte into an SDL event,
@@ -208,9 +170,9 @@ Window::Impl::Impl() {
     glyphs = build_glyphs(fonts);
     pixels_ = std::make_unique<PixelScreen>(glyphs);
 
-    sdl_ = load_sdl();
+    sdl_ = sdl_api();
     if (!sdl_) throw WindowUnavailable(std::string("SDL2 (") + kSdlLibrary + ") is missing");
-    sdl_->LogSetOutputFunction(discard_log, nullptr);
+    sdl_->LogSetOutputFunction(discard_sdl_log, nullptr);
     sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A plain frame buffer: 640 x 400 pixels need no graphics driver, and a
     // GL context would cost tens of megabytes.
