@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/dynlib.h"
@@ -415,7 +416,10 @@ class SdlSpeaker::Impl {
     }
 
   private:
-    void start();  // ch_->mutex held
+    // Starts the speaker's thread if it is not running; false when the
+    // system has no thread to give (a limit on processes), and the tune is
+    // to keep its time in silence. ch_->mutex held.
+    bool start();
     void cut(std::uint64_t tune) {
         std::lock_guard lock(ch_->mutex);
         ch_->cut = tune;
@@ -452,8 +456,8 @@ SdlSpeaker::Impl::~Impl() {
     thread_.detach();  // it keeps its share of the channel
 }
 
-void SdlSpeaker::Impl::start() {
-    if (thread_.joinable()) return;
+bool SdlSpeaker::Impl::start() {
+    if (thread_.joinable()) return true;
     // Signals are the game thread's business: this thread and SDL's threads,
     // which it starts and which inherit its mask, take none but the faults.
     sigset_t block, old;
@@ -461,8 +465,15 @@ void SdlSpeaker::Impl::start() {
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
         sigdelset(&block, sig);
     pthread_sigmask(SIG_BLOCK, &block, &old);
-    thread_ = std::thread(run, ch_);
+    bool started = true;
+    try {
+        thread_ = std::thread(run, ch_);
+    } catch (const std::system_error&) {
+        started = false;  // tried again at the next tune
+    }
+    // The game's thread takes its signals again, whether or not a thread came.
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return started;
 }
 
 void SdlSpeaker::Impl::play(std::span<const Note> tune) {
@@ -474,8 +485,7 @@ void SdlSpeaker::Impl::play(std::span<const Note> tune) {
     std::uint64_t number = 0;
     {
         std::unique_lock lock(ch_->mutex);
-        if (!ch_->wedged && ch_->done_fd >= 0) {
-            start();
+        if (!ch_->wedged && ch_->done_fd >= 0 && start()) {
             drain(ch_->done_fd);
             ch_->samples = std::move(samples);
             number = ++ch_->requested;
