@@ -17,6 +17,7 @@
 #include "game/state.h"
 #include "platform/files.h"
 #include "platform/home.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "platform/window.h"
 #include "support/errors.h"
@@ -75,7 +76,7 @@ int play(Backend& backend, const std::vector<std::string>& words) {
         const int status = qx::run(game, words);
         backend.finish(true);
         return status;
-    } catch (const qx::platform::TerminalSignal& s) {
+    } catch (const qx::platform::EndingSignal& s) {
         backend.finish(false);
         return 128 + s.signal;
     } catch (const std::exception& e) {
