@@ -753,13 +753,18 @@ std::vector<std::string> find_given_away(const std::vector<BankRecord>& records)
             if (j == i || !b.usable || b.pack != a.pack ||
                 b.source->key.substr(0, 2) != a.source->key.substr(0, 2) || same_record(a, b))
                 continue;
+            std::vector<std::string> b_answers;
+            for (const TypedForm& f : typed_forms(b.question))
+                b_answers.push_back(without_trailing_blanks(f.normal));
             std::string fields;
             for (const ShownText& t : shown_texts(b)) {
                 const std::string text = normal_form(member(b.question, t.slot));
                 bool here = false;
                 for (const std::string& n : answers) {
-                    // The same answer whole is a repeat, listed as one.
-                    if (t.slot != kQuestion && without_trailing_blanks(text) == n) continue;
+                    // Another record's own answer, whole, is a repeat, listed as one.
+                    if (without_trailing_blanks(text) == n &&
+                        std::find(b_answers.begin(), b_answers.end(), n) != b_answers.end())
+                        continue;
                     if (!holds_words(text, n)) continue;
                     here = true;
                     if (std::find(found.begin(), found.end(), n) == found.end()) found.push_back(n);

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "app/home.h"
 #include "app/packs.h"
+#include "platform/signals.h"
 #include "platform/terminal/terminal.h"
 #include "platform/window/window.h"
 #include "support/errors.h"
@@ -129,7 +130,7 @@ int play(Backend& backend, const std::vector<std::string>& words) {
         const int status = qx::run(game, words);
         backend.finish(true);
         return status;
-    } catch (const qx::platform::TerminalSignal& s) {
+    } catch (const qx::platform::EndingSignal& s) {
         backend.finish(false);
         return 128 + s.signal;
     } catch (const std::exception& e) {

@@ -1,7 +1,5 @@
 #include "platform/sound/audio.h"
 
-// Declarations only: every SDL function is found with dlsym.
-#include <SDL.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -21,10 +19,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/dynlib.h"
 #include "platform/rounding.h"
+#include "platform/sound/sdl_api.h"
 
 namespace qx::platform {
 
@@ -152,23 +152,6 @@ constexpr auto kHoldLimit = std::chrono::seconds(4);
 // At the end of the run, how long the game waits for the device to close.
 constexpr auto kExitWait = std::chrono::milliseconds(300);
 
-struct SdlApi {
-    decltype(&SDL_SetHint) SetHint;
-    decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction;
-    decltype(&SDL_InitSubSystem) InitSubSystem;
-    decltype(&SDL_QuitSubSystem) QuitSubSystem;
-    decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
-    decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
-    decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
-    decltype(&SDL_QueueAudio) QueueAudio;
-    decltype(&SDL_ClearQueuedAudio) ClearQueuedAudio;
-    decltype(&SDL_GetQueuedAudioSize) GetQueuedAudioSize;
-    decltype(&SDL_GetAudioDeviceStatus) GetAudioDeviceStatus;
-};
-
-// The terminal is the game's screen: nothing SDL has to say may reach it.
-void discard_log(void*, int, SDL_LogPriority, const char*) {}
-
 // ALSA writes its complaints (no sound card, unknown device) to stderr.
 using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
 void discard_alsa(const char*, int, const char*, int, const char*, ...) {}
@@ -182,30 +165,12 @@ void quieten_alsa() {
     if (resolve(lib, "snd_lib_error_set_handler", set_handler)) set_handler(discard_alsa);
 }
 
-// Loaded once for the process and never unloaded: the libraries it pulls in
-// need not survive being unloaded.
+// SDL2 for sound, ALSA quietened before SDL first opens it.
 const SdlApi* load_sdl() {
-    static const SdlApi* const api = []() -> const SdlApi* {
-        void* lib = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return nullptr;
-        static SdlApi a{};
-        const bool ok = resolve(lib, "SDL_SetHint", a.SetHint) &&
-                        resolve(lib, "SDL_LogSetOutputFunction", a.LogSetOutputFunction) &&
-                        resolve(lib, "SDL_InitSubSystem", a.InitSubSystem) &&
-                        resolve(lib, "SDL_QuitSubSystem", a.QuitSubSystem) &&
-                        resolve(lib, "SDL_OpenAudioDevice", a.OpenAudioDevice) &&
-                        resolve(lib, "SDL_CloseAudioDevice", a.CloseAudioDevice) &&
-                        resolve(lib, "SDL_PauseAudioDevice", a.PauseAudioDevice) &&
-                        resolve(lib, "SDL_QueueAudio", a.QueueAudio) &&
-                        resolve(lib, "SDL_ClearQueuedAudio", a.ClearQueuedAudio) &&
-                        resolve(lib, "SDL_GetQueuedAudioSize", a.GetQueuedAudioSize) &&
-                        resolve(lib, "SDL_GetAudioDeviceStatus", a.GetAudioDeviceStatus);
-        if (!ok) {
-            ::dlclose(lib);
-            return nullptr;
-        }
-        quieten_alsa();
-        return &a;
+    static const SdlApi* const api = [] {
+        const SdlApi* sdl = sdl_api();
+        if (sdl) quieten_alsa();
+        return sdl;
     }();
     return api;
 }
@@ -273,8 +238,8 @@ bool Device::open() {
     if (id_) return true;
     if (!sdl_) sdl_ = load_sdl();
     if (!sdl_) return false;
-    sdl_->LogSetOutputFunction(discard_log, nullptr);
-    // The terminal backend handles Ctrl-C and friends itself.
+    sdl_->LogSetOutputFunction(discard_sdl_log, nullptr);
+    // The game's own handlers (signals.h) take Ctrl-C and friends.
     sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl_->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Quorix");
     if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -451,7 +416,10 @@ class SdlSpeaker::Impl {
     }
 
   private:
-    void start();  // ch_->mutex held
+    // Starts the speaker's thread if it is not running; false when the
+    // system has no thread to give (a limit on processes), and the tune is
+    // to keep its time in silence. ch_->mutex held.
+    bool start();
     void cut(std::uint64_t tune) {
         std::lock_guard lock(ch_->mutex);
         ch_->cut = tune;
@@ -488,8 +456,8 @@ SdlSpeaker::Impl::~Impl() {
     thread_.detach();  // it keeps its share of the channel
 }
 
-void SdlSpeaker::Impl::start() {
-    if (thread_.joinable()) return;
+bool SdlSpeaker::Impl::start() {
+    if (thread_.joinable()) return true;
     // Signals are the game thread's business: this thread and SDL's threads,
     // which it starts and which inherit its mask, take none but the faults.
     sigset_t block, old;
@@ -497,8 +465,15 @@ void SdlSpeaker::Impl::start() {
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
         sigdelset(&block, sig);
     pthread_sigmask(SIG_BLOCK, &block, &old);
-    thread_ = std::thread(run, ch_);
+    bool started = true;
+    try {
+        thread_ = std::thread(run, ch_);
+    } catch (const std::system_error&) {
+        started = false;  // tried again at the next tune
+    }
+    // The game's thread takes its signals again, whether or not a thread came.
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return started;
 }
 
 void SdlSpeaker::Impl::play(std::span<const Note> tune) {
@@ -510,8 +485,7 @@ void SdlSpeaker::Impl::play(std::span<const Note> tune) {
     std::uint64_t number = 0;
     {
         std::unique_lock lock(ch_->mutex);
-        if (!ch_->wedged && ch_->done_fd >= 0) {
-            start();
+        if (!ch_->wedged && ch_->done_fd >= 0 && start()) {
             drain(ch_->done_fd);
             ch_->samples = std::move(samples);
             number = ++ch_->requested;

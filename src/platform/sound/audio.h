@@ -1,10 +1,9 @@
 // The machine's speaker: square-wave notes through SDL2's audio output.
 //
 // The library is looked up only when the first note is due, so a game that
-// never sounds a tune never loads it (linked at start it would add 50 shared
-// libraries, milliseconds and megabytes to every start). Where the library
-// or an audio device is missing the speaker keeps the notes' timing in
-// silence, and the game plays as it would with sound.
+// never sounds a tune never loads it (sdl_api.h). Where the library, an
+// audio device or a thread to feed it is missing the speaker keeps the
+// notes' timing in silence, and the game plays as it would with sound.
 #pragma once
 
 #include <cstdint>
@@ -57,8 +56,9 @@ class SdlSpeaker : public Speaker {
     void play(std::span<const Note> tune) override;
     void hold(bool keep_ready) override;
 
-    // True when the last tune was not heard: no library, no device (tried
-    // again at the next tune), or the device was given up.
+    // True when the last tune was not heard: no library, no device or no
+    // thread for it (tried again at the next tune), or the device was given
+    // up.
     bool silent() const;
     // True once the device stopped taking samples: it is given up for the
     // rest of the run, never closed (that would wait for SDL's stuck

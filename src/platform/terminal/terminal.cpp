@@ -300,7 +300,7 @@ void Terminal::Impl::present() {
 }
 
 void Terminal::Impl::check_signals() {
-    if (const int sig = signals::ending_signal()) throw TerminalSignal(sig);
+    signals::throw_if_ending();
 }
 
 // True when bytes came from the terminal. Never waits past timeout_ms: the

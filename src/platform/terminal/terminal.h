@@ -12,13 +12,6 @@
 
 namespace qx::platform {
 
-// SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived: the program is to end at once.
-class TerminalSignal : public std::runtime_error {
-  public:
-    explicit TerminalSignal(int sig) : std::runtime_error("signal"), signal(sig) {}
-    int signal;
-};
-
 // The game cannot be shown where it was started; what() says why in one line.
 // Thrown before anything is written to the terminal or to a file.
 class TerminalUnavailable : public std::runtime_error {

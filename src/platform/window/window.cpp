@@ -1,65 +1,33 @@
 #include "platform/window/window.h"
 
-// Declarations only: every SDL and zlib function is found with dlsym.
-#include <SDL.h>
+// Declarations only: every zlib function is found with dlsym.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <system_error>
 #include <thread>
 
 #include "platform/sound/audio.h"
 #include "platform/dynlib.h"
+#include "platform/signals.h"
+#include "platform/sound/sdl_api.h"
 #include "platform/window/glyphs.h"
-#include "platform/terminal/terminal.h"
 #include "platform/window/window_keys.h"
 
 namespace qx::platform {
 namespace {
-
-#define QX_SDL_FUNCTIONS(X)                                                                      \
-    X(SetHint)                                                                                   \
-    X(GetError)                                                                                  \
-    X(InitSubSystem)                                                                             \
-    X(QuitSubSystem)                                                                             \
-    X(GetDisplayUsableBounds)                                                                    \
-    X(CreateWindow) X(DestroyWindow) X(SetWindowMinimumSize) X(SetWindowFullscreen)              \
-        X(GetWindowFlags) X(CreateRenderer) X(DestroyRenderer) X(RenderSetLogicalSize)           \
-            X(RenderSetIntegerScale) X(GetRendererOutputSize) X(CreateTexture) X(DestroyTexture) \
-                X(UpdateTexture) X(SetRenderDrawColor) X(RenderClear) X(RenderCopy)              \
-                    X(RenderPresent) X(RenderReadPixels) X(RenderGetScale) X(WaitEventTimeout)   \
-                        X(PollEvent) X(PeepEvents) X(PushEvent) X(FlushEvents) X(StartTextInput) \
-                            X(LogSetOutputFunction) X(GetCurrentVideoDriver)
-
-struct SdlApi {
-#define QX_MEMBER(name) decltype(&SDL_##name) name = nullptr;
-    QX_SDL_FUNCTIONS(QX_MEMBER)
-#undef QX_MEMBER
-};
-
-// Loaded once for the process and never unloaded, like the speaker's copy
-// (dlopen hands both the same library).
-const SdlApi* load_sdl() {
-    static const SdlApi* const api = []() -> const SdlApi* {
-        void* lib = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return nullptr;
-        static SdlApi a{};
-        bool ok = true;
-#define QX_RESOLVE(name) ok = ok && resolve(lib, "SDL_" #name, a.name);
-        QX_SDL_FUNCTIONS(QX_RESOLVE)
-#undef QX_RESOLVE
-        return ok ? &a : nullptr;
-    }();
-    return api;
-}
 
 // zlib's file reader also reads an uncompressed font as it is.
 struct ZlibApi {
@@ -100,21 +68,96 @@ std::optional<ConsoleFont> read_font(const ZlibApi& z, const std::string& path) 
     }
 }
 
-void discard_log(void*, int, SDL_LogPriority, const char*) {}
+// SDL's wait for events watches no descriptor of the game's. This thread
+// watches the signals' wake pipe and, while a tune plays, the speaker's
+// descriptor, and turns either into an event that ends SDL's wait: the
+// window's key loop and a tune's wait both sleep in SDL, so that the
+// window's own events are served wherever the game waits.
+class EventWaker {
+  public:
+    // Throws std::system_error when there is no pipe or thread to be had.
+    explicit EventWaker(const SdlApi& sdl) : sdl_(sdl) {
+        if (::pipe2(control_, O_CLOEXEC | O_NONBLOCK) != 0)
+            throw std::system_error(errno, std::generic_category(), "pipe");
+        // The signals are the game thread's, as on the speaker's thread.
+        sigset_t block, old;
+        sigfillset(&block);
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+            sigdelset(&block, sig);
+        pthread_sigmask(SIG_BLOCK, &block, &old);
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            pthread_sigmask(SIG_SETMASK, &old, nullptr);
+            close_control();
+            throw;
+        }
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
+    ~EventWaker() {
+        stopping_ = true;
+        poke();
+        thread_.join();
+        close_control();
+    }
+    EventWaker(const EventWaker&) = delete;
+    EventWaker& operator=(const EventWaker&) = delete;
 
-// Signals end the game as in a terminal. The handler may only write to a
-// pipe; a thread that sleeps on the pipe turns the byte into an SDL event,
-// which wakes the key loop wherever it waits.
-std::atomic<int> g_signal{0};
-int g_pipe[2] = {-1, -1};
+    // Watches `fd` as well until it has turned readable once, or until the
+    // next call; -1 watches none.
+    void watch(int fd) {
+        if (watched_.exchange(fd) != fd) poke();
+    }
 
-extern "C" void on_window_end_signal(int sig) {
-    g_signal = sig;
-    const char b = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &b, 1);
-}
+  private:
+    void poke() {
+        const char b = 1;
+        [[maybe_unused]] const ssize_t n = ::write(control_[1], &b, 1);
+    }
+    void close_control() {
+        ::close(control_[0]);
+        ::close(control_[1]);
+    }
+    void run() {
+        for (;;) {
+            const int fd = watched_.load();
+            pollfd fds[3] = {
+                {control_[0], POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}, {fd, POLLIN, 0}};
+            if (::poll(fds, fd >= 0 ? 3 : 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (fds[0].revents) {
+                char buf[64];
+                while (::read(control_[0], buf, sizeof buf) > 0) {
+                }
+                if (stopping_) return;
+            }
+            bool wake = false;
+            if (fds[1].revents) {
+                signals::clear_wake();
+                wake = true;
+            }
+            if (fd >= 0 && fds[2].revents) {
+                // Once: it stays readable until its owner reads it.
+                int expected = fd;
+                watched_.compare_exchange_strong(expected, -1);
+                wake = true;
+            }
+            if (wake) {
+                SDL_Event e{};
+                e.type = SDL_USEREVENT;
+                sdl_.PushEvent(&e);
+            }
+        }
+    }
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    const SdlApi& sdl_;
+    int control_[2] = {-1, -1};
+    std::atomic<int> watched_{-1};
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -164,9 +207,12 @@ class Window::Impl : public InputSource {
   private:
     void handle(const SDL_Event& e);
     void pump(int timeout_ms);
-    void check_signals() const {
-        if (const int sig = g_signal.load()) throw TerminalSignal(sig);
-    }
+    // A tune's wait: the window's events served until `deadline`, or sooner
+    // once `ready_fd` (unless -1) turns readable or a signal arrives.
+    void serve_until(std::chrono::steady_clock::time_point deadline, int ready_fd);
+    // Milliseconds to the next change of the blink phase, or -1 when nothing
+    // on the screen blinks.
+    std::int64_t until_blink(std::int64_t now_ms) const;
 
     const SdlApi* sdl_ = nullptr;
     SDL_Window* window_ = nullptr;
@@ -174,8 +220,7 @@ class Window::Impl : public InputSource {
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<PixelScreen> pixels_;
     std::deque<int> keys_;
-    std::thread signal_thread_;
-    std::atomic<bool> stopping_{false};
+    std::unique_ptr<EventWaker> waker_;
     bool video_ = false;
     bool repaint_ = true;       // the window lost what it showed
     bool key_pressed_ = false;  // a key went down (for the final screen)
@@ -208,9 +253,9 @@ Window::Impl::Impl() {
     glyphs = build_glyphs(fonts);
     pixels_ = std::make_unique<PixelScreen>(glyphs);
 
-    sdl_ = load_sdl();
+    sdl_ = sdl_api();
     if (!sdl_) throw WindowUnavailable(std::string("SDL2 (") + kSdlLibrary + ") is missing");
-    sdl_->LogSetOutputFunction(discard_log, nullptr);
+    sdl_->LogSetOutputFunction(discard_sdl_log, nullptr);
     sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A plain frame buffer: 640 x 400 pixels need no graphics driver, and a
     // GL context would cost tens of megabytes.
@@ -261,39 +306,22 @@ Window::Impl::Impl() {
     if (!texture_) fail("no texture for the screen");
     sdl_->StartTextInput();
 
-    if (::pipe2(g_pipe, O_CLOEXEC) == 0) {
-        // A handler never blocks on a full pipe: one byte there is enough.
-        ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
-        signal_thread_ = std::thread([this, sdl = sdl_] {
-            char b = 0;
-            while (::read(g_pipe[0], &b, 1) >= 0 || errno == EINTR) {
-                if (stopping_) return;
-                SDL_Event e{};
-                e.type = SDL_USEREVENT;
-                sdl->PushEvent(&e);
-            }
-        });
-        struct sigaction sa {};
-        sa.sa_handler = on_window_end_signal;
-        sigemptyset(&sa.sa_mask);
-        for (int sig : kEndSignals) ::sigaction(sig, &sa, nullptr);
+    // The signals end the game as in a terminal, a tune among it.
+    signals::install();
+    try {
+        waker_ = std::make_unique<EventWaker>(*sdl_);
+    } catch (const std::system_error&) {
+        fail("no thread for the window's events");
     }
+    speaker.set_interrupt({signals::wake_fd(), [] { return signals::ending_signal() != 0; },
+                           [this](std::chrono::steady_clock::time_point deadline, int ready_fd) {
+                               serve_until(deadline, ready_fd);
+                           }});
     screen.set_presenter([this] { present(clock.monotonic_ms()); });
 }
 
 Window::Impl::~Impl() {
-    for (int sig : kEndSignals) ::signal(sig, SIG_DFL);
-    if (signal_thread_.joinable()) {
-        stopping_ = true;
-        const char b = 0;
-        [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &b, 1);
-        signal_thread_.join();
-    }
-    if (g_pipe[0] >= 0) {
-        ::close(g_pipe[0]);
-        ::close(g_pipe[1]);
-        g_pipe[0] = g_pipe[1] = -1;
-    }
+    waker_.reset();
     if (!video_) return;
     if (texture_) sdl_->DestroyTexture(texture_);
     if (renderer_) sdl_->DestroyRenderer(renderer_);
@@ -331,10 +359,17 @@ void Window::Impl::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             // The close button: the player walked away, as when a terminal closes.
-            g_signal = SIGHUP;
+            signals::raise_ending(SIGHUP);
+            return;
+        case SDL_USEREVENT:
+            // A signal. Ctrl-Z in the shell the game was started from stops
+            // it as it would stop any program; the others wait for the loops.
+            if (signals::take_stop_request()) signals::stop_now();
+            if (signals::take_continued()) repaint_ = true;
+            signals::take_resized();
             return;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) g_signal = SIGHUP;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) signals::raise_ending(SIGHUP);
             // Uncovered, resized, back from an icon: paint it all again.
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -387,11 +422,29 @@ void Window::Impl::pump(int timeout_ms) {
     while (sdl_->PollEvent(&e)) handle(e);
 }
 
+std::int64_t Window::Impl::until_blink(std::int64_t now_ms) const {
+    if (!pixels_->blinks()) return -1;
+    return (now_ms / kBlinkHalfMs + 1) * kBlinkHalfMs - now_ms;
+}
+
+void Window::Impl::serve_until(std::chrono::steady_clock::time_point deadline, int ready_fd) {
+    waker_->watch(ready_fd);
+    const std::int64_t now = clock.monotonic_ms();
+    present(now);
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    std::int64_t wait = std::max<std::int64_t>(0, left.count());
+    if (const std::int64_t flip = until_blink(now); flip >= 0) wait = std::min(wait, flip);
+    pump(static_cast<int>(std::min<std::int64_t>(wait, 1 << 30)));
+    present(clock.monotonic_ms());
+}
+
 std::optional<int> Window::Impl::next_key(std::optional<std::int64_t> deadline_ms) {
     for (;;) {
-        check_signals();
+        signals::throw_if_ending();
         const std::int64_t now = clock.monotonic_ms();
         present(now);
+        signals::install_rest();
         if (!keys_.empty()) {
             const int k = keys_.front();
             keys_.pop_front();
@@ -401,10 +454,8 @@ std::optional<int> Window::Impl::next_key(std::optional<std::int64_t> deadline_m
         // Asleep until a key, the deadline or the next blink, nothing else.
         std::int64_t wait = -1;
         if (deadline_ms) wait = *deadline_ms - now;
-        if (pixels_->blinks()) {
-            const std::int64_t flip = (now / kBlinkHalfMs + 1) * kBlinkHalfMs - now;
+        if (const std::int64_t flip = until_blink(now); flip >= 0)
             wait = wait < 0 ? flip : std::min(wait, flip);
-        }
         pump(static_cast<int>(std::min<std::int64_t>(wait, 1 << 30)));
     }
 }
@@ -422,13 +473,10 @@ void Window::Impl::finish(bool keep_screen) {
     // Keys typed before the last screen came are not the answer to it.
     drain();
     key_pressed_ = false;
-    while (!key_pressed_ && !g_signal.load()) {
+    while (!key_pressed_ && !signals::ending_signal()) {
         const std::int64_t now = clock.monotonic_ms();
         present(now);
-        int wait = -1;
-        if (pixels_->blinks())
-            wait = static_cast<int>((now / kBlinkHalfMs + 1) * kBlinkHalfMs - now);
-        pump(wait);
+        pump(static_cast<int>(until_blink(now)));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -533,6 +536,32 @@ TEST_F(AudioDevice, SignalEndsATuneAtOnce) {
         EXPECT_LT(std::count_if(s.begin(), s.end(), [](auto v) { return v != 0; }),
                   kAudioRate * 6 / 10);
     }
+}
+
+// With no thread to be had (a limit on the player's processes) the tune
+// keeps its time in silence, and the game's thread takes its signals again:
+// the mask that keeps them off the speaker's thread is put back. In a child
+// of its own, which gives up root so that the limit holds.
+int play_without_threads() {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 3;
+    const rlimit none{0, 0};
+    if (::setrlimit(RLIMIT_NPROC, &none) != 0) return 4;
+    try {
+        std::thread([] {}).join();
+        return 5;  // the limit does not hold here: nothing would be tested
+    } catch (const std::system_error&) {
+    }
+    SdlSpeaker speaker;
+    speaker.play(kTonenice);
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    if (!speaker.silent()) return 1;
+    return sigismember(&mask, SIGTERM) == 0 ? 0 : 2;
+}
+
+TEST(SpeakerWithoutThreads, PlaysSilentlyAndTakesSignalsAgain) {
+    EXPECT_EXIT(::_exit(play_without_threads()), testing::ExitedWithCode(0), "");
 }
 
 // Without a device the game goes on in silence, keeping the tune's time, and

@@ -3,9 +3,24 @@
 #include "platform/window/window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "helpers.h"
+#include "platform/signals.h"
+#include "platform/sound/audio.h"
+#include "platform/sound/sdl_api.h"
 #include "platform/window/glyphs.h"
 
 namespace qx::platform {
@@ -125,6 +140,88 @@ TEST_F(WindowDevice, CursorIsABlinkingUnderlineWhereTheGameShowsIt) {
     window_->show_at(2 * kBlinkHalfMs);
     p = window_->read_pixels();
     EXPECT_EQ(p.at(40 * 8 + 3, 12 * 16 + 15), pc_colour(1));
+}
+
+// A ten-second tune on the window's speaker, through SDL's disk driver at
+// the pace of a sound card, is ended from another thread by `cut` once its
+// first samples have reached the device. What the device took by the time
+// play() returned tells whether the tune was cut or played to its end; then
+// `after` looks at the window. In a process of its own: the window takes
+// the process's signals.
+struct CutTune {
+    std::function<void(Window&)> before = [](Window&) {};
+    std::function<void()> cut;
+    std::function<int(Window&)> after = [](Window&) { return 0; };
+};
+
+int play_and_cut(const std::string& file, const CutTune& script) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ::unsetenv("SDL_DISKAUDIODELAY");
+    Window window;
+    script.before(window);
+    const Note tune[] = {{4000, 182}};
+    std::thread cutter([&] {
+        struct stat st {};
+        for (int i = 0; i < 2000 && (::stat(file.c_str(), &st) != 0 || st.st_size == 0); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        script.cut();
+    });
+    window.platform().speaker.play(tune);
+    cutter.join();
+    const std::string bytes = qx::testing::slurp(file);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const auto heard = std::count_if(samples.begin(), samples.end(), [](auto v) { return v; });
+    if (heard > 10 * kAudioRate / 2) {
+        std::fprintf(stderr, "the tune played on: %ld samples\n", static_cast<long>(heard));
+        return 1;
+    }
+    return script.after(window);
+}
+
+void push_event(Uint32 type, Uint8 window_event = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.window.event = window_event;
+    sdl_api()->PushEvent(&e);
+}
+
+// A signal during a tune ends it at once, as in the terminal.
+TEST(WindowDeviceTune, EndsOnASignal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string file = qx::testing::scratch_folder() + "/samples.raw";
+    CutTune script;
+    script.cut = [] { ::kill(::getpid(), SIGTERM); };
+    script.after = [](Window&) { return signals::ending_signal() == SIGTERM ? 0 : 2; };
+    EXPECT_EXIT(::_exit(play_and_cut(file, script)), ::testing::ExitedWithCode(0), "");
+}
+
+// The window's events are served while a tune plays: an uncovered window is
+// painted, with what the screen holds by then, and the close button ends
+// the tune and then the game.
+TEST(WindowDeviceTune, ServesTheWindowMeanwhile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string file = qx::testing::scratch_folder() + "/samples.raw";
+    CutTune script;
+    script.before = [](Window& w) {
+        Screen& s = w.platform().screen;
+        s.clear_all();
+        s.show_cursor(false);
+        w.show_at(0);
+        s.cell(12, 40) = {219, 0x0E};  // not shown yet
+        s.touch();
+    };
+    script.cut = [] {
+        push_event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
+        push_event(SDL_QUIT);
+    };
+    script.after = [](Window& w) {
+        if (w.read_pixels().at(40 * 8 + 4, 12 * 16 + 8) != pc_colour(14)) return 3;
+        return signals::ending_signal() == SIGHUP ? 0 : 2;
+    };
+    EXPECT_EXIT(::_exit(play_and_cut(file, script)), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
