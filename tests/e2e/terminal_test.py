@@ -811,6 +811,23 @@ class EndToEnd(unittest.TestCase):
         t.keys("n")
         self.assertEqual(t.wait_exit(), 0)
 
+    def test_f1_as_the_terminal_sends_it(self):
+        # With a modifier (tmux sends xterm's forms), and SCO's Esc [ M under
+        # an entry that names it, which is otherwise an old mouse report.
+        cases = [("Ctrl-F1", {}, ("C-F1",)), ("Shift-F1", {}, ("S-F1",)),
+                 ("SCO F1", {"TERM": "cons25"}, ("-H", "1b", "5b", "4d"))]
+        for name, env, keys in cases:
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-f1-", dir=self.folder)
+                known_table(folder)
+                t = self.start(folder=folder, env={"SDL_AUDIODRIVER": "dummy", **env})
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("1")
+                t.wait_for("PLEASE SIGN IN:")
+                t.keys(*keys)
+                t.wait_for("PRESS <ENTER> TO CONTINUE")
+                t.close()
+
     def test_terminal_reports_type_nothing_into_a_name(self):
         known_table(self.folder)
         t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
