@@ -825,7 +825,9 @@ class EndToEnd(unittest.TestCase):
                 t.keys("1")
                 t.wait_for("PLEASE SIGN IN:")
                 t.keys(*keys)
-                t.wait_for("PRESS <ENTER> TO CONTINUE")
+                lines = t.wait_for("PRESS <ENTER> TO CONTINUE")
+                # Where the terminal keeps F1 for itself, Ctrl-\ is the way.
+                self.assertIn("Keys: F1 or Ctrl-\\ shows this screen.", "\n".join(lines))
                 t.close()
 
     def test_terminal_reports_type_nothing_into_a_name(self):
