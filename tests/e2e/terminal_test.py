@@ -666,16 +666,23 @@ class EndToEnd(unittest.TestCase):
                 self.assertIsNone(rep, rep and "REP sent: %r" % out[rep.start() - 20:rep.end()])
 
     def test_monochrome_without_colours(self):
-        small_table(os.path.join(self.folder, "QRX1.DAT"))
-        t = self.start(env={"NO_COLOR": "1"})
-        t.wait_for("QUORIX Part 1")
-        plain = t.run("capture-pane", "-p", "-e")
-        self.assertNotRegex(plain, r"\x1b\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]",
-                            "no colour codes (39 and 49 are the defaults)")
-        self.assertRegex(plain, r"\x1b\[([0-9;]*;)?7[;m]", "the title box in reverse video")
-        t.wait_for("HOW MANY PLAYERS (1-4)?")
-        t.keys("Escape")
-        self.assertEqual(t.wait_exit(), 0)
+        # NO_COLOR counts when it is not empty, as no-color.org has it.
+        colour = r"\x1b\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]"
+        for value, mono in (("1", True), ("", False)):
+            with self.subTest(NO_COLOR=value):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-mono-", dir=self.folder)
+                small_table(os.path.join(folder, "QRX1.DAT"))
+                t = self.start(folder=folder, env={"NO_COLOR": value})
+                t.wait_for("QUORIX Part 1")
+                shown = t.run("capture-pane", "-p", "-e")
+                if mono:
+                    self.assertNotRegex(shown, colour, "no colour codes (39 and 49 are the defaults)")
+                    self.assertRegex(shown, r"\x1b\[([0-9;]*;)?7[;m]", "the title box in reverse video")
+                else:
+                    self.assertRegex(shown, colour)
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
 
     def sign_in(self, t, names, level="1"):
         t.wait_for("HOW MANY PLAYERS (1-4)?")
