@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 4> kSupport = {
     "Quorix keeps QRX1.MEM, the settings and top four, in",
     "its folder: where it starts, or ~/.local/share/quorix.",
     "Run-time failures are written to ERROR.LOG there.",
-    "Press F1 at any prompt for help while you play."};
+    "Press F1 or Ctrl-\\ at any prompt for help as you play."};
 constexpr std::array<std::string_view, 3> kContact = {"Help: man quorix", "Bugs: the Quorix",
                                                       "issue tracker"};
 

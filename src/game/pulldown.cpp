@@ -29,10 +29,10 @@ constexpr std::array<std::string_view, 9> kNotice = {
     "the MIT License and the questions are under Creative Commons Attribution 4.0;",
     "both come as is, without warranty of any kind.",
     "",
-    "Keys: F1 shows this screen. Alt-O Options, Alt-S Score, Alt-H High Scores and",
-    "Alt-X eXit open the menu bar; Left and Right move along it, Esc closes it.",
-    "At \"PICK YOUR TOPIC\" the arrows choose a topic, Enter starts a question,",
-    "and Esc asks whether to drop out."};
+    "Keys: F1 or Ctrl-\\ shows this screen. Alt-O Options, Alt-S Score, Alt-H High",
+    "Scores and Alt-X eXit open the menu bar; Left and Right move along it, Esc",
+    "closes it. At \"PICK YOUR TOPIC\" the arrows choose a topic, Enter starts a",
+    "question, and Esc asks whether to drop out."};
 // How to reach the people who keep the game: centred on rows 15 to 17.
 constexpr std::array<std::string_view, 3> kContact = {
     "Found a problem or a wrong answer? Please report it on the",

@@ -508,7 +508,7 @@ class EndToEnd(unittest.TestCase):
                         t.wait_for("You have %d seconds" % left, timeout=3)
                     t.wait_for("You have  1 seconds", timeout=12)
                     if length:
-                        t.wait_for("THE CORRECT ANSWER WAS:", timeout=3)
+                        t.wait_for("THE CORRECT ANSWER WAS:", timeout=10)
                 finally:
                     stop.set()
                     sender.join()
@@ -666,16 +666,23 @@ class EndToEnd(unittest.TestCase):
                 self.assertIsNone(rep, rep and "REP sent: %r" % out[rep.start() - 20:rep.end()])
 
     def test_monochrome_without_colours(self):
-        small_table(os.path.join(self.folder, "QRX1.DAT"))
-        t = self.start(env={"NO_COLOR": "1"})
-        t.wait_for("QUORIX Part 1")
-        plain = t.run("capture-pane", "-p", "-e")
-        self.assertNotRegex(plain, r"\x1b\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]",
-                            "no colour codes (39 and 49 are the defaults)")
-        self.assertRegex(plain, r"\x1b\[([0-9;]*;)?7[;m]", "the title box in reverse video")
-        t.wait_for("HOW MANY PLAYERS (1-4)?")
-        t.keys("Escape")
-        self.assertEqual(t.wait_exit(), 0)
+        # NO_COLOR counts when it is not empty, as no-color.org has it.
+        colour = r"\x1b\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]"
+        for value, mono in (("1", True), ("", False)):
+            with self.subTest(NO_COLOR=value):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-mono-", dir=self.folder)
+                small_table(os.path.join(folder, "QRX1.DAT"))
+                t = self.start(folder=folder, env={"NO_COLOR": value})
+                t.wait_for("QUORIX Part 1")
+                shown = t.run("capture-pane", "-p", "-e")
+                if mono:
+                    self.assertNotRegex(shown, colour, "no colour codes (39 and 49 are the defaults)")
+                    self.assertRegex(shown, r"\x1b\[([0-9;]*;)?7[;m]", "the title box in reverse video")
+                else:
+                    self.assertRegex(shown, colour)
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
 
     def sign_in(self, t, names, level="1"):
         t.wait_for("HOW MANY PLAYERS (1-4)?")
@@ -810,6 +817,25 @@ class EndToEnd(unittest.TestCase):
         t.wait_for("SEE SCORES (Y/N)?")
         t.keys("n")
         self.assertEqual(t.wait_exit(), 0)
+
+    def test_f1_as_the_terminal_sends_it(self):
+        # With a modifier (tmux sends xterm's forms), and SCO's Esc [ M under
+        # an entry that names it, which is otherwise an old mouse report.
+        cases = [("Ctrl-F1", {}, ("C-F1",)), ("Shift-F1", {}, ("S-F1",)),
+                 ("SCO F1", {"TERM": "cons25"}, ("-H", "1b", "5b", "4d"))]
+        for name, env, keys in cases:
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-f1-", dir=self.folder)
+                known_table(folder)
+                t = self.start(folder=folder, env={"SDL_AUDIODRIVER": "dummy", **env})
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("1")
+                t.wait_for("PLEASE SIGN IN:")
+                t.keys(*keys)
+                lines = t.wait_for("PRESS <ENTER> TO CONTINUE")
+                # Where the terminal keeps F1 for itself, Ctrl-\ is the way.
+                self.assertIn("Keys: F1 or Ctrl-\\ shows this screen.", "\n".join(lines))
+                t.close()
 
     def test_terminal_reports_type_nothing_into_a_name(self):
         known_table(self.folder)

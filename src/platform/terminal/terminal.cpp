@@ -73,6 +73,14 @@ termios game_modes(termios t) {
     return t;
 }
 
+// How long a lone Esc waits for a byte that would make it Alt or a
+// sequence: ESCDELAY, as curses reads it, or 25 ms.
+int esc_delay_ms() {
+    const char* d = std::getenv("ESCDELAY");
+    const int v = d ? std::atoi(d) : 0;
+    return v > 0 ? v : 25;
+}
+
 }  // namespace
 
 void require_terminal() {
@@ -139,11 +147,7 @@ class Terminal::Impl : public InputSource {
 };
 
 Terminal::Impl::Impl(const TerminalCaps& caps, const termios& saved)
-    : caps_(caps), saved_(saved), decoder_([] {
-          const char* d = std::getenv("ESCDELAY");
-          const int v = d ? std::atoi(d) : 0;
-          return v > 0 ? v : 25;
-      }()) {
+    : caps_(caps), saved_(saved), decoder_(esc_delay_ms(), entry_keys(caps.keys)) {
     // No locale is set up (loading one took a tenth of the start-up): the
     // frames are encoded as UTF-8 here, and the game's character tests are
     // on single bytes.
