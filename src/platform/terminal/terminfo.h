@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keydecode.h"
+#include "platform/terminal/keydecode.h"
 
 namespace qx::platform {
 
