@@ -100,7 +100,7 @@ TEST(TerminfoReader, EveryEntrysKeysDecodeAsTheGameKeys) {
             std::vector<std::pair<unsigned char, std::int64_t>> bytes;
             for (const char c : k.bytes + "z") bytes.emplace_back(static_cast<unsigned char>(c), 0);
             EXPECT_EQ(decode_keys(bytes, 1000, 25, keys), (std::vector<int>{k.key, 'z'}))
-                << testing::PrintToString(k.bytes);
+                << ::testing::PrintToString(k.bytes);
         }
     }
     EXPECT_EQ(parse_terminfo(system_entry("cons25"))->caps.keys.f1, "\x1b[M");
