@@ -81,6 +81,49 @@ std::string replacement_hint(char32_t cp) {
     }
 }
 
+// The plain letter a player types for an accented one of the code page
+// (e for é, A for Ä), or 0 when there is none.
+char plain_letter(unsigned char cp437) {
+    const char32_t c = platform::cp437_to_unicode(cp437);
+    struct Fold {
+        char32_t first, last;
+        char plain;
+    };
+    static const Fold folds[] = {
+        {0xC0, 0xC5, 'A'}, {0xC7, 0xC7, 'C'}, {0xC8, 0xCB, 'E'}, {0xCC, 0xCF, 'I'},
+        {0xD1, 0xD1, 'N'}, {0xD2, 0xD6, 'O'}, {0xD9, 0xDC, 'U'}, {0xDD, 0xDD, 'Y'},
+        {0xE0, 0xE5, 'a'}, {0xE7, 0xE7, 'c'}, {0xE8, 0xEB, 'e'}, {0xEC, 0xEF, 'i'},
+        {0xF1, 0xF1, 'n'}, {0xF2, 0xF6, 'o'}, {0xF9, 0xFC, 'u'}, {0xFD, 0xFF, 'y'},
+    };
+    for (const Fold& f : folds)
+        if (c >= f.first && c <= f.last) return f.plain;
+    return 0;
+}
+
+// The name of the source field a slot holds for a kind of record.
+std::string field_name(int type, Slot slot) {
+    switch (slot) {
+        case kQuestion:
+            return "question:";
+        case kAnswer:
+            return "answer:";
+        default:
+            break;
+    }
+    switch (type) {
+        case qtype::TrueFalse:
+            return "explain:";
+        case qtype::MultipleChoice:
+            return "choice:";
+        case qtype::Scrambled:
+            return slot == kChoice1 ? "letters:" : "also:";
+        case qtype::Pair:
+            return slot == kChoice1 ? "second:" : "also:";
+        default:
+            return "also:";
+    }
+}
+
 // The text shown to a reader of the tool's report: the CP437 bytes in UTF-8.
 std::string shown(std::string_view cp437) {
     std::string s(1, '`');
@@ -319,11 +362,23 @@ class RecordChecker {
                 auto u = static_cast<unsigned char>(c);
                 return u < 32 || u > 122;
             });
-            if (bad != n.end())
+            if (bad != n.end()) {
+                // The answer with its accented letters made plain, when they all can be.
+                std::string plain = text;
+                bool foldable = true;
+                for (char& c : plain) {
+                    auto u = static_cast<unsigned char>(c);
+                    if (u >= 32 && u <= 122) continue;
+                    c = plain_letter(u);
+                    foldable = foldable && c != 0;
+                }
                 problem(s, "typeable",
                         what + " holds " + shown(std::string(1, *bad)) +
-                            ", which a player cannot type: write the answer with the plain letters "
-                            "A-Z, digits and punctuation of a keyboard (e for é)");
+                            ", which a player cannot type on a plain keyboard: " +
+                            (foldable ? "write " + shown(plain) +
+                                            " (the question may keep the accents)"
+                                      : std::string("leave that character out")));
+            }
             if (n[0] == ' ')
                 problem(s, "leading-blank",
                         what + " starts with a blank once typed: start it with its first word");
@@ -639,7 +694,8 @@ std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
             if (c.missing) {
                 problems.push_back({r.file, t.line, "cp437",
                                     code_point_name(*c.missing) +
-                                        " is not in code page 437, the screen's characters" +
+                                        " is not among the characters the game's screen shows "
+                                        "(code page 437)" +
                                         replacement_hint(*c.missing)});
                 b.usable = false;
                 continue;
@@ -655,8 +711,9 @@ std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
             if (static_cast<int>(c.bytes.size()) > f.length) {
                 problems.push_back({r.file, t.line, "field-width",
                                     "the text is " + std::to_string(c.bytes.size()) +
-                                        " characters; the table's " + f.name + " field holds " +
-                                        std::to_string(f.length) + ": shorten it by " +
+                                        " characters; `" + field_name(r.type, slot) +
+                                        "` holds at most " + std::to_string(f.length) +
+                                        ": shorten it by " +
                                         std::to_string(c.bytes.size() -
                                                        static_cast<std::size_t>(f.length))});
                 b.usable = false;

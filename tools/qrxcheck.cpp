@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
     print_list(program, "records of different keys that accept the same answer", repeats);
     for (const std::string& n : notes) std::printf("%s: %s\n", program.c_str(), n.c_str());
 
-    const std::string counted = std::to_string(parsed.records.size()) + " records" +
+    const std::string counted = std::to_string(parsed.records.size()) +
+                                (parsed.records.size() == 1 ? " record" : " records") +
                                 (packs.size() > 1 ? " in " + std::to_string(packs.size()) + " packs"
                                                   : std::string());
     if (!problems.empty()) {

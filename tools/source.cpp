@@ -46,14 +46,14 @@ const std::vector<KindRule>& kind_rules() {
     return rules;
 }
 
-// A line the author can copy for a field a record lacks.
-std::string field_example(int type, const std::string& field) {
-    if (field == "question") return "`question: Which river flows through Paris?`";
-    if (field == "letters") return "`letters:` and the answer's letters, shuffled";
-    if (field == "second") return "`second:` and the other of the two answers";
-    if (type == 1) return "`answer: T` (true) or `answer: F` (false)";
-    if (type == 2) return "`answer: 2`, the number of the right choice";
-    return "`answer:` and the answer a player types";
+// What to write for a field a record lacks.
+std::string missing_field_hint(int type, const std::string& field) {
+    if (field == "question") return "add `question:` followed by the question";
+    if (field == "letters") return "add `letters:` followed by the answer's letters, shuffled";
+    if (field == "second") return "add `second:` followed by the other of the two answers";
+    if (type == 1) return "add `answer: T` for a true statement or `answer: F` for a false one";
+    if (type == 2) return "add `answer:` followed by the number of the right choice";
+    return "add `answer:` followed by the answer a player types";
 }
 
 std::string trim(const std::string& s) {
@@ -111,9 +111,10 @@ void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResul
         if (n < fr.min) {
             problem(r.line, "field",
                     fr.min == 1 ? "the " + r.kind + " record has no `" + fr.name +
-                                      ":` line: add one, like " + field_example(r.type, fr.name)
+                                      ":` line: " + missing_field_hint(r.type, fr.name)
                                 : "a " + r.kind + " record needs at least " +
-                                      std::to_string(fr.min) + " `" + fr.name + ":` lines");
+                                      std::to_string(fr.min) + " `" + fr.name +
+                                      ":` lines: add the missing ones");
             ok = false;
         }
     }
