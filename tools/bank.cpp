@@ -309,8 +309,9 @@ class RecordChecker {
                             " sides`)");
             else if (is_number_word(n))
                 problem(slot, "choice-number-word",
-                        which + " is a number in words, which a player types in digits: "
-                                "write it in digits (`7`, not `Seven`)");
+                        which +
+                            " is a number in words, which a player types in digits: "
+                            "write it in digits (`7`, not `Seven`)");
         }
     }
 
@@ -327,8 +328,8 @@ class RecordChecker {
         std::sort(sorted_letters.begin(), sorted_letters.end());
         if (sorted_answer != sorted_letters)
             problem(kChoice1, "scrambled-letters",
-                    shown(q_.cword1) + " is not a reordering of the letters of " +
-                        shown(q_.aword) + ": write exactly the answer's letters, shuffled");
+                    shown(q_.cword1) + " is not a reordering of the letters of " + shown(q_.aword) +
+                        ": write exactly the answer's letters, shuffled");
         else if (answer == letters)
             problem(kChoice1, "scrambled-letters",
                     shown(q_.cword1) + " is the answer itself: write its letters in another order");
@@ -354,8 +355,9 @@ class RecordChecker {
             std::string what = "accepted answer " + shown(text);
             if (n != text) what += " (typed as " + shown(n) + ")";
             if (visible.empty()) {
-                problem(s, "empty-answer",
-                        what + " is empty once typed: write a word or a number, or leave the line out");
+                problem(
+                    s, "empty-answer",
+                    what + " is empty once typed: write a word or a number, or leave the line out");
                 continue;
             }
             auto bad = std::find_if(n.begin(), n.end(), [](char c) {
@@ -372,19 +374,20 @@ class RecordChecker {
                     c = plain_letter(u);
                     foldable = foldable && c != 0;
                 }
-                problem(s, "typeable",
-                        what + " holds " + shown(std::string(1, *bad)) +
-                            ", which a player cannot type on a plain keyboard: " +
-                            (foldable ? "write " + shown(plain) +
-                                            " (the question may keep the accents)"
-                                      : std::string("leave that character out")));
+                problem(
+                    s, "typeable",
+                    what + " holds " + shown(std::string(1, *bad)) +
+                        ", which a player cannot type on a plain keyboard: " +
+                        (foldable ? "write " + shown(plain) + " (the question may keep the accents)"
+                                  : std::string("leave that character out")));
             }
             if (n[0] == ' ')
                 problem(s, "leading-blank",
                         what + " starts with a blank once typed: start it with its first word");
             if (n.find("  ") != std::string::npos)
-                problem(s, "doubled-blank",
-                        what + " holds two blanks in a row once typed: write one blank between words");
+                problem(
+                    s, "doubled-blank",
+                    what + " holds two blanks in a row once typed: write one blank between words");
             if (static_cast<int>(visible.size()) > kInputWidth)
                 problem(s, "too-long",
                         what + " is " + std::to_string(visible.size()) +
@@ -392,8 +395,9 @@ class RecordChecker {
                             ": shorten it");
             if (yes_no_letter(n))
                 problem(s, "yes-no",
-                        what + " is read as true or false when typed, so it can never be "
-                               "right: ask for another word");
+                        what +
+                            " is read as true or false when typed, so it can never be "
+                            "right: ask for another word");
             else if (s == kAnswer && (texts_equal(n, "T") || texts_equal(n, "F")))
                 problem(s, "true-false-letter",
                         what + " would be shown as " + (texts_equal(n, "T") ? "TRUE" : "FALSE") +
@@ -414,8 +418,8 @@ class RecordChecker {
             std::string digits = std::to_string(n), word = kSmallNumberWords[n];
             if (has(digits) && !has(word))
                 problem(kAnswer, "number-words",
-                        "`" + digits + "` is accepted but not " + word + ": add `also: " +
-                            lower(word) + "`");
+                        "`" + digits + "` is accepted but not " + word +
+                            ": add `also: " + lower(word) + "`");
             else if (has(word) && !has(digits))
                 problem(kAnswer, "number-words",
                         word + " is accepted but not `" + digits + "`: add `also: " + digits + "`");
@@ -573,9 +577,8 @@ void check_keys(const std::vector<BankRecord>& records, Scope scope, std::vector
         for (const Need& n : needs)
             if (n.have < n.least)
                 out.push_back({"", 0, "kind-mix",
-                               topic_name(topic) + " has " + std::to_string(n.have) + " " +
-                                   n.what + "; the bundled bank needs at least " +
-                                   std::to_string(n.least)});
+                               topic_name(topic) + " has " + std::to_string(n.have) + " " + n.what +
+                                   "; the bundled bank needs at least " + std::to_string(n.least)});
     }
 }
 
@@ -600,9 +603,8 @@ bool same_record(const BankRecord& a, const BankRecord& b) {
 // name that follow it ("the Ring of"). Empty when the sentence ends in an
 // ordinary word.
 std::string name_at_end(std::string_view sentence) {
-    static const char* const small_words[] = {"of",  "the", "de", "da",  "di",
-                                              "du",  "del", "la", "le",  "van",
-                                              "von", "der", "y",  "and"};
+    static const char* const small_words[] = {"of", "the", "de",  "da",  "di",  "du", "del",
+                                              "la", "le",  "van", "von", "der", "y",  "and"};
     std::vector<std::string_view> words;
     std::size_t at = 0;
     while (at < sentence.size()) {
@@ -709,13 +711,12 @@ std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
             }
             const platform::DbfField& f = slot_field(slot);
             if (static_cast<int>(c.bytes.size()) > f.length) {
-                problems.push_back({r.file, t.line, "field-width",
-                                    "the text is " + std::to_string(c.bytes.size()) +
-                                        " characters; `" + field_name(r.type, slot) +
-                                        "` holds at most " + std::to_string(f.length) +
-                                        ": shorten it by " +
-                                        std::to_string(c.bytes.size() -
-                                                       static_cast<std::size_t>(f.length))});
+                problems.push_back(
+                    {r.file, t.line, "field-width",
+                     "the text is " + std::to_string(c.bytes.size()) + " characters; `" +
+                         field_name(r.type, slot) + "` holds at most " + std::to_string(f.length) +
+                         ": shorten it by " +
+                         std::to_string(c.bytes.size() - static_cast<std::size_t>(f.length))});
                 b.usable = false;
                 continue;
             }
@@ -767,8 +768,8 @@ std::vector<std::string> topic_size_notes(const std::vector<BankRecord>& records
         const int n = count[static_cast<std::size_t>(topic)];
         if (n == 0 || n >= kAskedPerTopic) continue;
         out.push_back("topic " + topic_title(topic) + " has " + std::to_string(n) +
-                      (n == 1 ? " question" : " questions") + ": a game of four players asks up to " +
-                      std::to_string(kAskedPerTopic) +
+                      (n == 1 ? " question" : " questions") +
+                      ": a game of four players asks up to " + std::to_string(kAskedPerTopic) +
                       ", so questions will come round again in the same game");
     }
     return out;
@@ -838,8 +839,7 @@ std::vector<std::string> find_given_away(const std::vector<BankRecord>& records)
         for (std::size_t k = 0; k < found.size(); ++k)
             line += (k == 0 ? "`" : ", `") + found[k] + "`";
         line += " in";
-        for (std::size_t k = 0; k < places.size(); ++k)
-            line += (k == 0 ? " " : "; ") + places[k];
+        for (std::size_t k = 0; k < places.size(); ++k) line += (k == 0 ? " " : "; ") + places[k];
         out.push_back(std::move(line));
     }
     return out;

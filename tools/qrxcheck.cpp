@@ -127,8 +127,9 @@ int main(int argc, char** argv) {
 
     // What follows is a decision for the author, not a fault: listed, and the
     // check goes on.
-    print_list(program, "`complete` records whose sentence ends in a name or number typed with "
-                        "the answer",
+    print_list(program,
+               "`complete` records whose sentence ends in a name or number typed with "
+               "the answer",
                find_unaccepted_endings(records));
     print_list(program, "answers that stand in the text of another question of their topic",
                find_given_away(records));
@@ -137,10 +138,10 @@ int main(int argc, char** argv) {
     print_list(program, "records of different keys that accept the same answer", repeats);
     for (const std::string& n : notes) std::printf("%s: %s\n", program.c_str(), n.c_str());
 
-    const std::string counted = std::to_string(parsed.records.size()) +
-                                (parsed.records.size() == 1 ? " record" : " records") +
-                                (packs.size() > 1 ? " in " + std::to_string(packs.size()) + " packs"
-                                                  : std::string());
+    const std::string counted =
+        std::to_string(parsed.records.size()) +
+        (parsed.records.size() == 1 ? " record" : " records") +
+        (packs.size() > 1 ? " in " + std::to_string(packs.size()) + " packs" : std::string());
     if (!problems.empty()) {
         std::printf("%s: %zu problem%s in %s\n", program.c_str(), problems.size(),
                     problems.size() == 1 ? "" : "s", counted.c_str());

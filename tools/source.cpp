@@ -77,7 +77,9 @@ void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResul
     if (r.type == 0) {
         std::string kinds;
         for (const KindRule& k : kind_rules())
-            kinds += std::string(kinds.empty() ? "" : &k == &kind_rules().back() ? " or " : ", ") +
+            kinds += std::string(kinds.empty()                ? ""
+                                 : &k == &kind_rules().back() ? " or "
+                                                              : ", ") +
                      k.kind;
         problem(r.line, "kind", "unknown kind `" + r.kind + "`: write " + kinds);
         return;
@@ -85,8 +87,10 @@ void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResul
     const KindRule& kr = kind_rules()[static_cast<std::size_t>(r.type - 1)];
     std::string takes;
     for (const FieldRule& fr : kr.fields)
-        takes += std::string(takes.empty() ? "" : &fr == &kr.fields.back() ? " and " : ", ") + "`" +
-                 fr.name + ":`";
+        takes += std::string(takes.empty()              ? ""
+                             : &fr == &kr.fields.back() ? " and "
+                                                        : ", ") +
+                 "`" + fr.name + ":`";
     bool ok = true;
     for (const RawField& f : raw) {
         bool known = false;
@@ -110,11 +114,11 @@ void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResul
         if (n > fr.max) ok = false;
         if (n < fr.min) {
             problem(r.line, "field",
-                    fr.min == 1 ? "the " + r.kind + " record has no `" + fr.name +
-                                      ":` line: " + missing_field_hint(r.type, fr.name)
-                                : "a " + r.kind + " record needs at least " +
-                                      std::to_string(fr.min) + " `" + fr.name +
-                                      ":` lines: add the missing ones");
+                    fr.min == 1
+                        ? "the " + r.kind + " record has no `" + fr.name +
+                              ":` line: " + missing_field_hint(r.type, fr.name)
+                        : "a " + r.kind + " record needs at least " + std::to_string(fr.min) +
+                              " `" + fr.name + ":` lines: add the missing ones");
             ok = false;
         }
     }
