@@ -217,10 +217,7 @@ void DbfTable::create(const std::string& path, const std::vector<DbfField>& fiel
             const std::string& v = rec[i];
             if (v.size() > width)
                 throw std::invalid_argument("value too wide for " + fields[i].name);
-            if (fields[i].type == 'N')
-                out += std::string(width - v.size(), ' ') + v;
-            else
-                out += v + std::string(width - v.size(), ' ');
+            out += fields[i].type == 'N' ? text::right_aligned(v, width) : text::padded(v, width);
         }
     }
     out += '\x1A';
@@ -348,11 +345,8 @@ void DbfTable::put(std::string_view name, std::string_view bytes) {
     if (eof()) throw DbfIoError(path_ + ": no current record", 0);
     if (read_only_) throw DbfIoError(path_ + ": opened read-only", EBADF);
     const auto width = static_cast<std::size_t>(f.length);
-    std::string v(bytes.substr(0, width));
-    if (f.type == 'N')
-        v.insert(0, width - v.size(), ' ');
-    else
-        v.append(width - v.size(), ' ');
+    const std::string v = f.type == 'N' ? text::right_aligned(bytes.substr(0, width), width)
+                                        : text::padded(bytes, width);
     const std::size_t at = record_offset(recno_) + 1 + static_cast<std::size_t>(f.offset);
     const auto file_at = static_cast<off_t>(header_length_ + at);
     std::size_t done = 0;

@@ -1,9 +1,8 @@
 #include "game/entry.h"
 
-#include <cctype>
-
 #include "game/menubar.h"
 #include "platform/keyboard.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
@@ -17,49 +16,13 @@ using platform::key::Left;
 using platform::key::Right;
 using platform::key::Up;
 
-// The letters of the PC code page that a name may hold beside plain ASCII
-// (the keyboard delivers them as their CP437 byte): Ç ü é â ä à å ç ê ë è ï
-// î ì Ä Å É æ Æ ô ö ò û ù ÿ Ö Ü, á í ó ú ñ Ñ, and ß.
-bool cp437_letter(int k) {
-    return (k >= 128 && k <= 154) || (k >= 160 && k <= 165) || k == 225;
-}
-
-bool typeable(int k) {
-    return (k >= 32 && k <= 126) || cp437_letter(k);
-}
-
-// Upper case where the code page has it; the rest stays as typed.
-int to_upper(int k) {
-    if (k >= 'a' && k <= 'z') return k - 'a' + 'A';
-    switch (k) {
-        case 129:
-            return 154;  // ü
-        case 130:
-            return 144;  // é
-        case 132:
-            return 142;  // ä
-        case 134:
-            return 143;  // å
-        case 135:
-            return 128;  // ç
-        case 145:
-            return 146;  // æ
-        case 148:
-            return 153;  // ö
-        case 164:
-            return 165;  // ñ
-        default:
-            return k;
-    }
-}
-
 }  // namespace
 
 int edit_fields(GameState& g, Caller caller, std::vector<EntryField>& fields) {
     if (fields.empty()) return Enter;
     for (EntryField& f : fields) {
         if (f.width < 1) f.width = 1;
-        f.value->resize(static_cast<std::size_t>(f.width), ' ');
+        *f.value = text::padded(*f.value, static_cast<std::size_t>(f.width));
     }
     std::size_t i = 0;  // the field being edited
     int pos = 0;        // the cursor within it
@@ -110,8 +73,8 @@ int edit_fields(GameState& g, Caller caller, std::vector<EntryField>& fields) {
                 v.push_back(' ');
                 break;
             default: {
-                if (!typeable(k)) break;
-                const char ch = static_cast<char>(fields[i].upper ? to_upper(k) : k);
+                if (!text::is_field_character(k)) break;
+                const char ch = static_cast<char>(fields[i].upper ? text::name_upper(k) : k);
                 // Insert mode; a field whose last position is taken does not
                 // push a character out, it takes the new one in place.
                 if (v.back() == ' ') {
@@ -150,13 +113,11 @@ int menu_choice(GameState& g, Caller caller, const std::vector<MenuItem>& items,
         } else if (k == Down) {
             cur = cur == n ? 1 : cur + 1;
         } else if (k > 32 && k < 127) {
-            const int want = std::toupper(k);
+            const char want = text::upper(static_cast<char>(k));
             for (int j = 1; j <= n; ++j) {
                 const std::string& t = items[static_cast<std::size_t>(j - 1)].text;
                 const auto first = t.find_first_not_of(' ');
-                if (first != std::string::npos &&
-                    std::toupper(static_cast<unsigned char>(t[first])) == want)
-                    return j;
+                if (first != std::string::npos && text::upper(t[first]) == want) return j;
             }
         }
     }

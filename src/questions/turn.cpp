@@ -1,7 +1,6 @@
 #include "questions/turn.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "game/control.h"
 #include "game/pulldown.h"
@@ -82,7 +81,7 @@ void timed_input(GameState& g) {
         if (k == key::Backspace || k == key::Left) {
             if (!typed.empty()) typed.pop_back();
         } else if (k >= 32 && k <= 122 && typed.size() < kMaxTyped) {
-            typed.push_back(static_cast<char>(std::toupper(k)));
+            typed.push_back(text::upper(static_cast<char>(k)));
         }
     }
 }

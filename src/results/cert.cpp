@@ -5,18 +5,15 @@
 
 #include "game/pulldown.h"
 #include "game/screenkit.h"
-#include "results/format.h"
 #include "results/players.h"
 #include "support/box.h"
 #include "support/divide.h"
 #include "support/printer.h"
+#include "text/text.h"
 #include "text/wrap.h"
 
 namespace qx {
 namespace {
-
-using results::strip_blanks;
-using results::upper;
 
 constexpr std::string_view kCrLf = "\r\n";
 const std::string kMargin(15, ' ');
@@ -54,7 +51,7 @@ Degree degree_of(const Players& players, int p, double limit,
     const int level = level_points(limit);
     const bool beginner = level == 1, intermediate = level == 2, expert = level == 3;
     Degree d;
-    const std::string name = strip_blanks(players.names[p]);
+    const std::string name = text::strip_blanks(players.names[p]);
     for (const std::string& high : high_names)
         if (!name.empty() && high == name) d.top_scorer = true;
     d.brilliance = total > 119;
@@ -119,7 +116,7 @@ class Certificate {
                   centred(d.failed ? "Regrets that " : "Is proud to award to") +
                   code(slot::kNormalPitch) + bordered() + bordered();
         screen_blank_line();
-        print_ += code(slot::kHeadingOn) + code(slot::kItalicOn) + centred(upper(player)) +
+        print_ += code(slot::kHeadingOn) + code(slot::kItalicOn) + centred(text::upper(player)) +
                   code(slot::kHeadingOff) + code(slot::kItalicOff) + bordered() + bordered();
         screen_blank_line();
     }
@@ -260,7 +257,7 @@ void build_certificate(GameState& g, int p) {
     const Degree d = degree_of(g.players, p, g.mem.seconds_per_question, g.mem.top_names);
     Certificate c(g, type);
     c.top_border();
-    c.award(d, strip_blanks(g.players.names[p]));
+    c.award(d, text::strip_blanks(g.players.names[p]));
     c.title(d);
     c.honours(d, g.players.rates[Players::total(p)]);
     c.date_and_bottom_border(d.failed, g.io.clock.now());

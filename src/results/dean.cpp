@@ -5,15 +5,12 @@
 #include "game/menubar.h"
 #include "game/pulldown.h"
 #include "game/screenkit.h"
-#include "results/format.h"
 #include "results/score.h"
 #include "support/box.h"
 #include "support/printer.h"
+#include "text/text.h"
 
 namespace qx {
-
-using results::padded;
-using results::right;
 
 int top_score(const GameState& g, int entry) {
     const double v = g.mem.top_points[entry];
@@ -40,13 +37,14 @@ void enter_top_score(GameState& g, std::string_view name, int score) {
 }
 
 std::string top_score_text(const GameState& g) {
-    std::string text;
+    std::string list;
     for (int i = 1; i <= 4; ++i) {
         const int score = top_score(g, i);
-        if (score > 0) text += "   " + padded(g.mem.top_names[i], 15) + " " + right(score);
-        text += g.texts[slot::kLineEnd];
+        if (score > 0)
+            list += "   " + text::padded(g.mem.top_names[i], 15) + " " + shown_number(score);
+        list += g.texts[slot::kLineEnd];
     }
-    return text;
+    return list;
 }
 
 namespace {
@@ -54,7 +52,7 @@ namespace {
 void wipe_out(GameState& g, int top) {
     g.colour(colour::kHeading);
     message_box(g, "WIPE OUT ALL PAST SCORES (Y/N)?", top + 3, false);
-    if (results::is_yes(g.keyboard.wait(std::nullopt))) {
+    if (text::is_yes(g.keyboard.wait(std::nullopt))) {
         g.mem.top_names.fill("");
         g.mem.top_points.fill(0);
     }
@@ -63,7 +61,7 @@ void wipe_out(GameState& g, int top) {
 
 void print_list(GameState& g) {
     const std::string& nl = g.texts[slot::kLineEnd];
-    g.texts[slot::kReport] = "     " + results::upper(product_name(g)) + nl + "       TOP SCORERS" +
+    g.texts[slot::kReport] = "     " + text::upper(product_name(g)) + nl + "       TOP SCORERS" +
                              nl + nl + top_score_text(g);
     auto& printer = g.io.printer;
     const int margin = printer.margin;

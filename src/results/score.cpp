@@ -7,16 +7,16 @@
 #include "game/signin.h"
 #include "results/cert.h"
 #include "results/dean.h"
-#include "results/format.h"
 #include "support/box.h"
 #include "support/divide.h"
 #include "support/printer.h"
+#include "text/text.h"
 
 namespace qx {
 
-using results::padded;
-using results::right;
-using results::strip_blanks;
+std::string shown_number(long long n) {
+    return text::right_aligned(n, 3);
+}
 
 int points_per_question(const GameState& g) {
     return level_points(g.mem.seconds_per_question);
@@ -26,7 +26,7 @@ std::string rate_text(long long s, long long m) {
     if (m <= 0) return " NC";
     if (s > m) return "100%";
     // Whole numbers throughout: in floating point 23 of 40 is 57.4999...
-    return right(divide(200 * s + m, 2 * m)) + "%";
+    return shown_number(divide(200 * s + m, 2 * m)) + "%";
 }
 
 int highest_possible_score(const Players& pl, int ppq) {
@@ -41,7 +41,9 @@ std::string scoreboard_text(const Players& pl, int players, int ppq,
                             bool final_form) {
     std::string t;
     // Each player's column is 15 wide; the last one is not padded.
-    auto column = [&](int p, const std::string& s) { return p < players ? padded(s, 15) : s; };
+    auto column = [&](int p, const std::string& s) {
+        return p < players ? text::padded(s, 15) : s;
+    };
 
     const std::string heading = final_form ? "FINAL SCORE" : "SCORE SO FAR";
     t += std::string(static_cast<std::size_t>(40 - divide(static_cast<int>(heading.size()), 2)),
@@ -52,14 +54,14 @@ std::string scoreboard_text(const Players& pl, int players, int ppq,
     t += nl + nl;
 
     auto topic_row = [&](int topic) {
-        std::string row = padded(strip_blanks(captions[topic]), 13);
+        std::string row = text::padded(text::strip_blanks(captions[topic]), 13);
         for (int p = 1; p <= players; ++p) {
             const int cell = Players::cell(p, topic);
             if (final_form) {
-                row += right(pl.points[cell]) + " = " +
-                       (p < players ? padded(pl.rates[cell], 9) : pl.rates[cell]);
+                row += shown_number(pl.points[cell]) + " = " +
+                       (p < players ? text::padded(pl.rates[cell], 9) : pl.rates[cell]);
             } else {
-                row += right(pl.points[cell]) + (p < players ? std::string(12, ' ') : "");
+                row += shown_number(pl.points[cell]) + (p < players ? std::string(12, ' ') : "");
             }
         }
         return row + nl;
@@ -72,8 +74,8 @@ std::string scoreboard_text(const Players& pl, int players, int ppq,
     t += topic_row(5);
     t += "Entertainments" + nl;
     t += nl;
-    t += padded(captions[kCellsPerPlayer], 13);
-    for (int p = 1; p <= players; ++p) t += column(p, right(pl.points[Players::total(p)]));
+    t += text::padded(captions[kCellsPerPlayer], 13);
+    for (int p = 1; p <= players; ++p) t += column(p, shown_number(pl.points[Players::total(p)]));
     t += nl;
     if (final_form) {
         t += "ACCURACY RATE:" + std::string(5, ' ');
@@ -81,7 +83,7 @@ std::string scoreboard_text(const Players& pl, int players, int ppq,
     }
     t += nl + nl;
     t += std::string(27, ' ') +
-         "Highest Possible Score: " + right(highest_possible_score(pl, ppq)) + nl;
+         "Highest Possible Score: " + shown_number(highest_possible_score(pl, ppq)) + nl;
     return t;
 }
 
@@ -101,7 +103,8 @@ void game_end(GameState& g, int key) {
     message_box(g, "ONE MOMENT");
     g.screen.show();
     for (int p = 1; p <= g.player_count; ++p)
-        enter_top_score(g, strip_blanks(g.players.names[p]), g.players.points[Players::total(p)]);
+        enter_top_score(g, text::strip_blanks(g.players.names[p]),
+                        g.players.points[Players::total(p)]);
     if (key == 'P' || key == 'p') print_report(g);
     top_scores(g, Caller::FinalScoring);
     certificates(g);
@@ -109,7 +112,7 @@ void game_end(GameState& g, int key) {
     message_box(g, "PLAY AGAIN (Y/N)?");
     // Enters left over from the last question must not answer this.
     g.keyboard.clear_typeahead();
-    if (!results::is_yes(g.keyboard.wait(std::nullopt))) exit_screen(g);
+    if (!text::is_yes(g.keyboard.wait(std::nullopt))) exit_screen(g);
     sign_in(g);
 }
 

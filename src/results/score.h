@@ -14,6 +14,9 @@ namespace qx {
 // sign-in or ends the program. Any other caller: the Score pull-down.
 void scoreboard(GameState& g, Caller caller);
 
+// A number as the result screens show it: right-aligned in three characters.
+std::string shown_number(long long n);
+
 // Points a right answer earns at the level in force: 1, 2 or 3.
 int points_per_question(const GameState& g);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "text/text.h"
 #include "text/wrap.h"
 
 namespace qx {
@@ -86,10 +87,9 @@ void print_report(GameState& g) {
         auto& printer = g.io.printer;
         printer.console = false;
         printer.echo = true;
-        for (std::string line : platform::wrap_lines(g.texts[slot::kReport], 70)) {
+        for (const std::string& line : platform::wrap_lines(g.texts[slot::kReport], 70)) {
             printer.line_break();
-            line.resize(70, ' ');
-            printer.out("    " + line);
+            printer.out("    " + text::padded(line, 70));
         }
         printer.eject();
         printer.console = true;

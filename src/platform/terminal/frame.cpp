@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "text/cp437.h"
+#include "text/text.h"
 
 namespace qx::platform {
 namespace {
@@ -314,12 +315,12 @@ std::string FrameWriter::notice(const std::vector<std::string>& lines) {
         out += "\x1b[";
         append_number(out, r + 1);
         out += 'H';
-        std::string text =
-            r < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(r)] : std::string();
-        text.resize(static_cast<std::size_t>(width), ' ');
+        std::string line = text::padded(
+            r < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(r)] : std::string(),
+            static_cast<std::size_t>(width));
         // Writing the last cell would scroll a terminal that wraps at once.
-        if (r == traits_.rows - 1 && traits_.auto_wrap && !traits_.wrap_glitch) text.pop_back();
-        out += text;
+        if (r == traits_.rows - 1 && traits_.auto_wrap && !traits_.wrap_glitch) line.pop_back();
+        out += line;
     }
     out += "\x1b[H";
     invalidate();
