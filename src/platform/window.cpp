@@ -187,6 +187,7 @@ class Window::Impl : public InputSource {
   public:
     Impl();
     ~Impl() override;
+    void open(const std::string& title);
 
     std::optional<int> next_key(std::optional<std::int64_t> deadline_ms) override;
     void drain() override;
@@ -205,6 +206,8 @@ class Window::Impl : public InputSource {
     GlyphSet glyphs;
 
   private:
+    // Undoes what open() made so far and throws WindowUnavailable.
+    [[noreturn]] void fail(const std::string& why);
     void handle(const SDL_Event& e);
     void pump(int timeout_ms);
     // A tune's wait: the window's events served until `deadline`, or sooner
@@ -278,40 +281,45 @@ Window::Impl::Impl() {
         video_ = false;
         throw WindowUnavailable("no display for a window");
     }
-    auto fail = [this](const char* what) {
-        const std::string why = std::string(what) + ": " + sdl_->GetError();
-        if (texture_) sdl_->DestroyTexture(texture_);
-        if (renderer_) sdl_->DestroyRenderer(renderer_);
-        if (window_) sdl_->DestroyWindow(window_);
-        sdl_->QuitSubSystem(SDL_INIT_VIDEO);
-        video_ = false;
-        throw WindowUnavailable(why);
-    };
+}
+
+void Window::Impl::fail(const std::string& why) {
+    if (texture_) sdl_->DestroyTexture(texture_);
+    if (renderer_) sdl_->DestroyRenderer(renderer_);
+    if (window_) sdl_->DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    throw WindowUnavailable(why);
+}
+
+void Window::Impl::open(const std::string& title) {
+    auto sdl_fail = [this](const char* what) { fail(std::string(what) + ": " + sdl_->GetError()); };
     SDL_Rect usable{0, 0, kPixelWidth, kPixelHeight};
     if (sdl_->GetDisplayUsableBounds(0, &usable) == 0)
         scale_ = std::max(1, std::min(usable.w / kPixelWidth, usable.h / kPixelHeight));
-    window_ = sdl_->CreateWindow("Quorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = sdl_->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kPixelWidth * scale_, kPixelHeight * scale_,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) fail("no window could be opened");
+    if (!window_) sdl_fail("no window could be opened");
     sdl_->SetWindowMinimumSize(window_, kPixelWidth, kPixelHeight);
     renderer_ = sdl_->CreateRenderer(window_, -1, 0);
-    if (!renderer_) fail("no renderer for the window");
+    if (!renderer_) sdl_fail("no renderer for the window");
     // Whole-number scales only, centred, black around: lines stay as sharp
     // as the glyphs at every size.
     sdl_->RenderSetLogicalSize(renderer_, kPixelWidth, kPixelHeight);
     sdl_->RenderSetIntegerScale(renderer_, SDL_TRUE);
     texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    kPixelWidth, kPixelHeight);
-    if (!texture_) fail("no texture for the screen");
+    if (!texture_) sdl_fail("no texture for the screen");
     sdl_->StartTextInput();
 
     // The signals end the game as in a terminal, a tune among it.
     signals::install();
     try {
         waker_ = std::make_unique<EventWaker>(*sdl_);
-    } catch (const std::system_error&) {
-        fail("no thread for the window's events");
+    } catch (const std::system_error& e) {
+        fail(std::string("no thread for the window's events: ") + e.what());
     }
     speaker.set_interrupt({signals::wake_fd(), [] { return signals::ending_signal() != 0; },
                            [this](std::chrono::steady_clock::time_point deadline, int ready_fd) {
@@ -330,6 +338,7 @@ Window::Impl::~Impl() {
 }
 
 void Window::Impl::present(std::int64_t now_ms) {
+    if (!texture_) return;  // not open
     const bool blink = blink_visible(now_ms);
     const bool changed =
         screen.version() != shown_version_ || (blink != shown_blink_ && pixels_->blinks());
@@ -467,7 +476,7 @@ void Window::Impl::drain() {
 }
 
 void Window::Impl::finish(bool keep_screen) {
-    if (!video_) return;
+    if (!window_) return;
     present(clock.monotonic_ms());
     if (!keep_screen) return;
     // Keys typed before the last screen came are not the answer to it.
@@ -497,6 +506,10 @@ Window::Pixels Window::Impl::read_pixels() {
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() = default;
 
+void Window::open(const std::string& title) {
+    impl_->open(title);
+}
+
 Platform Window::platform() {
     return Platform{impl_->screen,  impl_->keyboard, impl_->clock, impl_->files,
                     impl_->speaker, impl_->printer,  true};
@@ -516,6 +529,17 @@ Window::Pixels Window::read_pixels() {
 
 int Window::missing_glyphs() const {
     return impl_->glyphs.missing;
+}
+
+void show_refusal(const std::string& text) {
+    // Without a display there is nothing to show it on, and SDL would look
+    // for other ways (a helper program) that the game does not want.
+    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) return;
+    const SdlApi* sdl = sdl_api();
+    if (!sdl) return;
+    sdl->LogSetOutputFunction(discard_sdl_log, nullptr);
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorix cannot start", text.c_str(), nullptr);
 }
 
 }  // namespace qx::platform

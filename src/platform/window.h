@@ -26,13 +26,27 @@ class WindowUnavailable : public std::runtime_error {
 // Where the console fonts are looked for, best first.
 std::vector<std::string> console_font_paths();
 
+// Says why the game cannot start (`text`) in a message box of its own, no
+// window of the game's needed, and returns once the player has closed it:
+// for a game refused where nobody reads standard error (one started from a
+// desktop launcher). Does nothing where no box can be shown (no display, no
+// SDL2).
+void show_refusal(const std::string& text);
+
 class Window {
   public:
-    // Throws WindowUnavailable before anything is shown.
+    // Reads the console fonts, loads SDL2 and connects to the display: every
+    // check that can refuse the window, with nothing shown yet, so that the
+    // program's own checks (the folder's lock) can come before the window
+    // does. Throws WindowUnavailable.
     Window();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
+
+    // Shows the window under `title` and takes the signals. Throws
+    // WindowUnavailable, rarely by now (no memory for the renderer).
+    void open(const std::string& title);
 
     Platform platform();
 

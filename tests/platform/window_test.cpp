@@ -32,6 +32,7 @@ class WindowDevice : public ::testing::Test {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         window_ = new Window();
+        window_->open("Quorix");
     }
     static void TearDownTestSuite() {
         delete window_;
@@ -160,6 +161,7 @@ int play_and_cut(const std::string& file, const CutTune& script) {
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     ::unsetenv("SDL_DISKAUDIODELAY");
     Window window;
+    window.open("Quorix");
     script.before(window);
     const Note tune[] = {{4000, 182}};
     std::thread cutter([&] {
