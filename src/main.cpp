@@ -103,6 +103,21 @@ int play(Backend& backend, const std::vector<std::string>& words) {
     }
 }
 
+// The title of a window game: the folder it plays in, and the command
+// line's place for the table when the table comes from there.
+std::string title_of_window(const std::vector<std::string>& words) {
+    std::string folder = ".";
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+        folder = cwd;
+        std::free(cwd);
+    }
+    const qx::platform::Files here;
+    const std::string location =
+        here.exists(qx::platform::kTableFile) ? "" : qx::parse_command_line(words).location;
+    const char* home = std::getenv("HOME");
+    return qx::platform::window_title(folder, location, home ? home : "");
+}
+
 // The terminal the game is to be played in, checked but not yet taken; none,
 // said on standard error, where there is no terminal the game can drive.
 std::unique_ptr<qx::platform::Terminal> open_terminal(int& status) {
@@ -174,7 +189,7 @@ int main(int argc, char** argv) {
     }
     if (window) {
         try {
-            window->open("Quorix");
+            window->open(title_of_window(options.game));
         } catch (const qx::platform::WindowUnavailable& e) {
             return refuse(qx::kExitNoWindow, std::string("cannot open a window: ") + e.what());
         }

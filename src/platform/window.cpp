@@ -173,6 +173,50 @@ std::vector<std::string> console_font_paths() {
     return paths;
 }
 
+namespace {
+
+// `text` with every byte that is not part of a well-formed UTF-8 character
+// replaced by '?'.
+std::string valid_utf8(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t len = lead < 0x80                   ? 1
+                                : lead >= 0xC2 && lead < 0xE0 ? 2
+                                : lead >= 0xE0 && lead < 0xF0 ? 3
+                                : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                              : 0;
+        bool ok = len > 0 && i + len <= text.size();
+        for (std::size_t k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (ok) {
+            out.append(text, i, len);
+            i += len;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string window_title(const std::string& folder, const std::string& location,
+                         const std::string& home) {
+    std::string shown = folder;
+    if (!home.empty() && home != "/") {
+        const std::string base = home.back() == '/' ? home.substr(0, home.size() - 1) : home;
+        if (folder == base)
+            shown = "~";
+        else if (folder.rfind(base + "/", 0) == 0)
+            shown = "~" + folder.substr(base.size());
+    }
+    std::string title = "Quorix - " + shown;
+    if (!location.empty()) title += " (" + location + ")";
+    return valid_utf8(title);
+}
+
 std::uint32_t Window::Pixels::at(int x, int y) const {
     const int x0 = (width - kPixelWidth * scale) / 2, y0 = (height - kPixelHeight * scale) / 2;
     const int px = x0 + x * scale + scale / 2, py = y0 + y * scale + scale / 2;

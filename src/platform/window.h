@@ -26,6 +26,14 @@ class WindowUnavailable : public std::runtime_error {
 // Where the console fonts are looked for, best first.
 std::vector<std::string> console_font_paths();
 
+// The window's title: the game and the folder it plays in (`home` and the
+// folders in it shown as ~), and the place the command line names for the
+// question table when the table is taken from there (`location`, empty when
+// none). Two games on one desktop are told apart by it. Bytes that are no
+// UTF-8 show as '?'.
+std::string window_title(const std::string& folder, const std::string& location,
+                         const std::string& home);
+
 // Says why the game cannot start (`text`) in a message box of its own, no
 // window of the game's needed, and returns once the player has closed it:
 // for a game refused where nobody reads standard error (one started from a

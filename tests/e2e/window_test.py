@@ -243,8 +243,8 @@ class WindowGame:
                 close_window(self.display.name, box)
                 self.proc.wait(10)
                 raise AssertionError("the game was refused: %s" % self.proc.stderr.read().decode())
-            out = self.x("xdotool", "search", "--pid", str(self.proc.pid), "--name", "^Quorix$",
-                         check=False).split()
+            out = self.x("xdotool", "search", "--all", "--pid", str(self.proc.pid),
+                         "--name", "^Quorix - ", check=False).split()
             if out:
                 self.window = out[-1]
                 return
@@ -358,6 +358,18 @@ class InAWindow(unittest.TestCase):
         g.x("xdotool", "key", "--window", g.window, "space", check=False)
         self.assertEqual(g.wait_exit(), 0)
         self.assertTrue(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
+
+    def test_two_games_in_two_folders_are_told_apart_by_their_titles(self):
+        other = tempfile.mkdtemp(prefix="quorix-window-")
+        try:
+            known_table(other)
+            games = [self.start(), WindowGame(self.display, other)]
+            self.games.append(games[1])
+            for g, folder in zip(games, (self.folder, other)):
+                self.assertEqual(g.x("xdotool", "getwindowname", g.window).strip(),
+                                 "Quorix - " + os.path.realpath(folder))
+        finally:
+            shutil.rmtree(other, ignore_errors=True)
 
     def test_resized_the_screen_stays_whole_and_centred(self):
         self.display.close()
