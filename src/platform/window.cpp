@@ -270,7 +270,9 @@ class Window::Impl : public InputSource {
     std::unique_ptr<EventWaker> waker_;
     bool video_ = false;
     bool repaint_ = true;       // the window lost what it showed
-    bool key_pressed_ = false;  // a key went down (for the final screen)
+    // A key the game reads was pressed, not repeated (for the last screen).
+    bool fresh_key_ = false;
+    bool repeating_ = false;  // the last key down was an auto-repeat
     int scale_ = 1;
     std::uint64_t shown_version_ = ~std::uint64_t{0};
     bool shown_blink_ = true;
@@ -432,7 +434,7 @@ void Window::Impl::handle(const SDL_Event& e) {
             return;
         case SDL_KEYDOWN: {
             const SDL_Keysym k = e.key.keysym;
-            if (!e.key.repeat) key_pressed_ = true;
+            repeating_ = e.key.repeat != 0;
             if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
                 const bool full = sdl_->GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
                 sdl_->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -453,6 +455,7 @@ void Window::Impl::handle(const SDL_Event& e) {
                   next.text.text[1] == 0);
             if (altgr_sign) return;
             keys_.push_back(*key);
+            fresh_key_ = fresh_key_ || !repeating_;
             // Alt-O types an "o" as well on some systems: it is the same key.
             if (text_follows)
                 sdl_->PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
@@ -460,6 +463,7 @@ void Window::Impl::handle(const SDL_Event& e) {
         }
         case SDL_TEXTINPUT:
             for (int k : keys_from_text(e.text.text)) keys_.push_back(k);
+            fresh_key_ = fresh_key_ || !repeating_;
             return;
         default:
             return;
@@ -525,8 +529,10 @@ void Window::Impl::finish(bool keep_screen) {
     if (!keep_screen) return;
     // Keys typed before the last screen came are not the answer to it.
     drain();
-    key_pressed_ = false;
-    while (!key_pressed_ && !signals::ending_signal()) {
+    // Only a key the game would read ends it: not a modifier on its own,
+    // nor Alt-Tab on the way to another window, nor Alt-Enter.
+    fresh_key_ = false;
+    while (!fresh_key_ && !signals::ending_signal()) {
         const std::int64_t now = clock.monotonic_ms();
         present(now);
         pump(static_cast<int>(until_blink(now)));

@@ -416,13 +416,12 @@ class InAWindow(unittest.TestCase):
             wm.terminate()
             wm.wait()
 
-    def wait_size(self, g, size, timeout=10.0):
-        """The window at a size, with the title drawn in it."""
+    def wait_size(self, g, size, text="HOW MANY PLAYERS", timeout=10.0):
+        """The window at a size, with `text` drawn in it."""
         end = time.monotonic() + timeout
         while True:
             shot = g.shot()
-            if (shot.width, shot.height) == size and any(
-                    "HOW MANY PLAYERS" in l for l in shot.text()):
+            if (shot.width, shot.height) == size and any(text in l for l in shot.text()):
                 return shot
             if time.monotonic() > end:
                 raise AssertionError("the window is %dx%d, not %dx%d, and shows:\n%s" % (
@@ -444,6 +443,22 @@ class InAWindow(unittest.TestCase):
         g.wait_for("Thank you for using this software!")
         self.assertIsNone(g.proc.poll(), "the window went at once")
         g.x("xdotool", "key", "--window", g.window, "Escape", check=False)
+        self.assertEqual(g.wait_exit(), 3)
+
+    def test_the_last_screen_stays_for_keys_that_are_no_keys(self):
+        os.remove(os.path.join(self.folder, "QRX1.DAT"))
+        g = self.start()
+        g.wait_for("I can't find the file named:")
+        g.keys("Return")
+        g.wait_for("Thank you for using this software!")
+        # Modifiers alone, a lock, the way to another window, full screen.
+        g.keys("shift", "ctrl", "alt", "super", "Caps_Lock", "Caps_Lock", "alt+Tab", "alt+Return")
+        # The window's events are taken in order: once it shows the last
+        # screen at a size it was given after those keys, it has read them.
+        g.x("xdotool", "windowsize", g.window, "700", "450")
+        self.wait_size(g, (700, 450), "Thank you for using this software!")
+        self.assertIsNone(g.proc.poll(), "a key that is no key closed the window")
+        g.x("xdotool", "key", "--window", g.window, "Home", check=False)
         self.assertEqual(g.wait_exit(), 3)
 
     def test_the_close_button_ends_the_game_as_a_hang_up(self):
