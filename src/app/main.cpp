@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,9 +35,25 @@ int print(const std::string& text) {
     return qx::kExitOk;
 }
 
-int no_home(const std::string& why) {
+// Set for a game that is to play in a window.
+bool g_window_game = false;
+
+// Says why the game cannot start, in one line on standard error, and
+// returns `status`. A window game started where nobody reads standard
+// error (a desktop launcher) says it in a message box too: else the player
+// would see nothing happen at all.
+int refuse(int status, const std::string& why) {
     std::fprintf(stderr, "quorix: %s\n", why.c_str());
-    return qx::kExitNoHome;
+    if (g_window_game && ::isatty(STDERR_FILENO) != 1) {
+        std::string text = why + ".";
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        qx::platform::show_refusal(text);
+    }
+    return status;
+}
+
+int no_home(const std::string& why) {
+    return refuse(qx::kExitNoHome, why);
 }
 
 // The player's folder the installed game moved to, and the installed table
@@ -140,6 +157,21 @@ int play(Backend& backend, const std::vector<std::string>& words) {
     }
 }
 
+// The title of a window game: the folder it plays in, and the command
+// line's place for the table when the table comes from there.
+std::string title_of_window(const std::vector<std::string>& words) {
+    std::string folder = ".";
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+        folder = cwd;
+        std::free(cwd);
+    }
+    const qx::platform::Files here;
+    const std::string location =
+        here.exists(qx::platform::kTableFile) ? "" : qx::parse_command_line(words).location;
+    const char* home = std::getenv("HOME");
+    return qx::platform::window_title(folder, location, home ? home : "");
+}
+
 // The terminal the game is to be played in, checked but not yet taken; none,
 // said on standard error, where there is no terminal the game can drive.
 std::unique_ptr<qx::platform::Terminal> open_terminal(int& status) {
@@ -176,14 +208,15 @@ int main(int argc, char** argv) {
         case qx::Options::Action::Play:
             break;
     }
-    // Whether a window can be had is known before any file is touched.
+    // Whether a window can be had is known before any file is touched; the
+    // window itself opens only once nothing else can refuse the game.
     std::unique_ptr<qx::platform::Window> window;
     if (options.window) {
+        g_window_game = true;
         try {
             window = std::make_unique<qx::platform::Window>();
         } catch (const qx::platform::WindowUnavailable& e) {
-            std::fprintf(stderr, "quorix: cannot open a window: %s\n", e.what());
-            return qx::kExitNoWindow;
+            return refuse(qx::kExitNoWindow, std::string("cannot open a window: ") + e.what());
         }
     }
     PlayerFolder home;
@@ -202,10 +235,8 @@ int main(int argc, char** argv) {
     // terminal is set up and before any file of the game is touched, so the
     // second game leaves the screen and the folder as they were.
     qx::platform::FolderLock folder;
-    if (folder.take(".") == qx::platform::FolderLock::Outcome::Busy) {
-        std::fprintf(stderr, "quorix: a game is already running in this folder\n");
-        return qx::kExitFolderBusy;
-    }
+    if (folder.take(".") == qx::platform::FolderLock::Outcome::Busy)
+        return refuse(qx::kExitFolderBusy, "a game is already running in this folder");
     // Not under a game that is playing from the copy.
     if (!home.table.empty()) {
         try {
@@ -214,7 +245,14 @@ int main(int argc, char** argv) {
             return no_home(e.what());
         }
     }
-    if (window) return play(*window, options.game);
+    if (window) {
+        try {
+            window->open(title_of_window(options.game));
+        } catch (const qx::platform::WindowUnavailable& e) {
+            return refuse(qx::kExitNoWindow, std::string("cannot open a window: ") + e.what());
+        }
+        return play(*window, options.game);
+    }
     terminal->take();
     return play(*terminal, options.game);
 }

@@ -173,6 +173,50 @@ std::vector<std::string> console_font_paths() {
     return paths;
 }
 
+namespace {
+
+// `text` with every byte that is not part of a well-formed UTF-8 character
+// replaced by '?'.
+std::string valid_utf8(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t len = lead < 0x80                   ? 1
+                                : lead >= 0xC2 && lead < 0xE0 ? 2
+                                : lead >= 0xE0 && lead < 0xF0 ? 3
+                                : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                              : 0;
+        bool ok = len > 0 && i + len <= text.size();
+        for (std::size_t k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (ok) {
+            out.append(text, i, len);
+            i += len;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string window_title(const std::string& folder, const std::string& location,
+                         const std::string& home) {
+    std::string shown = folder;
+    if (!home.empty() && home != "/") {
+        const std::string base = home.back() == '/' ? home.substr(0, home.size() - 1) : home;
+        if (folder == base)
+            shown = "~";
+        else if (folder.rfind(base + "/", 0) == 0)
+            shown = "~" + folder.substr(base.size());
+    }
+    std::string title = "Quorix - " + shown;
+    if (!location.empty()) title += " (" + location + ")";
+    return valid_utf8(title);
+}
+
 std::uint32_t Window::Pixels::at(int x, int y) const {
     const int x0 = (width - kPixelWidth * scale) / 2, y0 = (height - kPixelHeight * scale) / 2;
     const int px = x0 + x * scale + scale / 2, py = y0 + y * scale + scale / 2;
@@ -187,6 +231,7 @@ class Window::Impl : public InputSource {
   public:
     Impl();
     ~Impl() override;
+    void open(const std::string& title);
 
     std::optional<int> next_key(std::optional<std::int64_t> deadline_ms) override;
     void drain() override;
@@ -205,6 +250,8 @@ class Window::Impl : public InputSource {
     GlyphSet glyphs;
 
   private:
+    // Undoes what open() made so far and throws WindowUnavailable.
+    [[noreturn]] void fail(const std::string& why);
     void handle(const SDL_Event& e);
     void pump(int timeout_ms);
     // A tune's wait: the window's events served until `deadline`, or sooner
@@ -223,7 +270,9 @@ class Window::Impl : public InputSource {
     std::unique_ptr<EventWaker> waker_;
     bool video_ = false;
     bool repaint_ = true;       // the window lost what it showed
-    bool key_pressed_ = false;  // a key went down (for the final screen)
+    // A key the game reads was pressed, not repeated (for the last screen).
+    bool fresh_key_ = false;
+    bool repeating_ = false;  // the last key down was an auto-repeat
     int scale_ = 1;
     std::uint64_t shown_version_ = ~std::uint64_t{0};
     bool shown_blink_ = true;
@@ -278,40 +327,45 @@ Window::Impl::Impl() {
         video_ = false;
         throw WindowUnavailable("no display for a window");
     }
-    auto fail = [this](const char* what) {
-        const std::string why = std::string(what) + ": " + sdl_->GetError();
-        if (texture_) sdl_->DestroyTexture(texture_);
-        if (renderer_) sdl_->DestroyRenderer(renderer_);
-        if (window_) sdl_->DestroyWindow(window_);
-        sdl_->QuitSubSystem(SDL_INIT_VIDEO);
-        video_ = false;
-        throw WindowUnavailable(why);
-    };
+}
+
+void Window::Impl::fail(const std::string& why) {
+    if (texture_) sdl_->DestroyTexture(texture_);
+    if (renderer_) sdl_->DestroyRenderer(renderer_);
+    if (window_) sdl_->DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    throw WindowUnavailable(why);
+}
+
+void Window::Impl::open(const std::string& title) {
+    auto sdl_fail = [this](const char* what) { fail(std::string(what) + ": " + sdl_->GetError()); };
     SDL_Rect usable{0, 0, kPixelWidth, kPixelHeight};
     if (sdl_->GetDisplayUsableBounds(0, &usable) == 0)
         scale_ = std::max(1, std::min(usable.w / kPixelWidth, usable.h / kPixelHeight));
-    window_ = sdl_->CreateWindow("Quorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = sdl_->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kPixelWidth * scale_, kPixelHeight * scale_,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) fail("no window could be opened");
+    if (!window_) sdl_fail("no window could be opened");
     sdl_->SetWindowMinimumSize(window_, kPixelWidth, kPixelHeight);
     renderer_ = sdl_->CreateRenderer(window_, -1, 0);
-    if (!renderer_) fail("no renderer for the window");
+    if (!renderer_) sdl_fail("no renderer for the window");
     // Whole-number scales only, centred, black around: lines stay as sharp
     // as the glyphs at every size.
     sdl_->RenderSetLogicalSize(renderer_, kPixelWidth, kPixelHeight);
     sdl_->RenderSetIntegerScale(renderer_, SDL_TRUE);
     texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    kPixelWidth, kPixelHeight);
-    if (!texture_) fail("no texture for the screen");
+    if (!texture_) sdl_fail("no texture for the screen");
     sdl_->StartTextInput();
 
     // The signals end the game as in a terminal, a tune among it.
     signals::install();
     try {
         waker_ = std::make_unique<EventWaker>(*sdl_);
-    } catch (const std::system_error&) {
-        fail("no thread for the window's events");
+    } catch (const std::system_error& e) {
+        fail(std::string("no thread for the window's events: ") + e.what());
     }
     speaker.set_interrupt({signals::wake_fd(), [] { return signals::ending_signal() != 0; },
                            [this](std::chrono::steady_clock::time_point deadline, int ready_fd) {
@@ -330,6 +384,7 @@ Window::Impl::~Impl() {
 }
 
 void Window::Impl::present(std::int64_t now_ms) {
+    if (!texture_) return;  // not open
     const bool blink = blink_visible(now_ms);
     const bool changed =
         screen.version() != shown_version_ || (blink != shown_blink_ && pixels_->blinks());
@@ -379,7 +434,7 @@ void Window::Impl::handle(const SDL_Event& e) {
             return;
         case SDL_KEYDOWN: {
             const SDL_Keysym k = e.key.keysym;
-            if (!e.key.repeat) key_pressed_ = true;
+            repeating_ = e.key.repeat != 0;
             if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
                 const bool full = sdl_->GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
                 sdl_->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -400,6 +455,7 @@ void Window::Impl::handle(const SDL_Event& e) {
                   next.text.text[1] == 0);
             if (altgr_sign) return;
             keys_.push_back(*key);
+            fresh_key_ = fresh_key_ || !repeating_;
             // Alt-O types an "o" as well on some systems: it is the same key.
             if (text_follows)
                 sdl_->PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
@@ -407,6 +463,7 @@ void Window::Impl::handle(const SDL_Event& e) {
         }
         case SDL_TEXTINPUT:
             for (int k : keys_from_text(e.text.text)) keys_.push_back(k);
+            fresh_key_ = fresh_key_ || !repeating_;
             return;
         default:
             return;
@@ -467,13 +524,15 @@ void Window::Impl::drain() {
 }
 
 void Window::Impl::finish(bool keep_screen) {
-    if (!video_) return;
+    if (!window_) return;
     present(clock.monotonic_ms());
     if (!keep_screen) return;
     // Keys typed before the last screen came are not the answer to it.
     drain();
-    key_pressed_ = false;
-    while (!key_pressed_ && !signals::ending_signal()) {
+    // Only a key the game would read ends it: not a modifier on its own,
+    // nor Alt-Tab on the way to another window, nor Alt-Enter.
+    fresh_key_ = false;
+    while (!fresh_key_ && !signals::ending_signal()) {
         const std::int64_t now = clock.monotonic_ms();
         present(now);
         pump(static_cast<int>(until_blink(now)));
@@ -497,6 +556,10 @@ Window::Pixels Window::Impl::read_pixels() {
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() = default;
 
+void Window::open(const std::string& title) {
+    impl_->open(title);
+}
+
 Platform Window::platform() {
     return Platform{impl_->screen,  impl_->keyboard, impl_->clock, impl_->files,
                     impl_->speaker, impl_->printer,  true};
@@ -516,6 +579,17 @@ Window::Pixels Window::read_pixels() {
 
 int Window::missing_glyphs() const {
     return impl_->glyphs.missing;
+}
+
+void show_refusal(const std::string& text) {
+    // Without a display there is nothing to show it on, and SDL would look
+    // for other ways (a helper program) that the game does not want.
+    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) return;
+    const SdlApi* sdl = sdl_api();
+    if (!sdl) return;
+    sdl->LogSetOutputFunction(discard_sdl_log, nullptr);
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorix cannot start", text.c_str(), nullptr);
 }
 
 }  // namespace qx::platform

@@ -17,6 +17,7 @@ std::optional<int> key_from_press(std::int32_t sym, std::uint16_t mod) {
         return key::Other;  // Alt with a digit or a sign, as in a terminal
     }
     if (ctrl && sym >= 'a' && sym <= 'z') return sym - 'a' + 1;  // Ctrl-S is Left, as ever
+    if (alt && sym == SDLK_TAB) return std::nullopt;             // on the way to another window
     if (printable) return std::nullopt;
 
     // The keypad's second meaning when Num Lock is off; with it on the

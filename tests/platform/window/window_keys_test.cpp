@@ -49,6 +49,9 @@ TEST(WindowKeys, PressesAsTheGamesCodes) {
         {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
         {SDLK_LALT, KMOD_LALT, std::nullopt},
         {SDLK_CAPSLOCK, KMOD_NONE, std::nullopt},
+        // Alt-Tab goes to another window.
+        {SDLK_TAB, KMOD_LALT, std::nullopt},
+        {SDLK_TAB, KMOD_NONE, 9},
     };
     for (const Case& c : cases)
         EXPECT_EQ(key_from_press(c.sym, c.mod), c.key) << "key " << c.sym << " mod " << c.mod;

@@ -32,6 +32,7 @@ class WindowDevice : public ::testing::Test {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         window_ = new Window();
+        window_->open("Quorix");
     }
     static void TearDownTestSuite() {
         delete window_;
@@ -142,6 +143,24 @@ TEST_F(WindowDevice, CursorIsABlinkingUnderlineWhereTheGameShowsIt) {
     EXPECT_EQ(p.at(40 * 8 + 3, 12 * 16 + 15), pc_colour(1));
 }
 
+TEST(WindowTitle, NamesTheFolderAndThePlaceOfTheTable) {
+    struct Case {
+        const char *folder, *location, *home, *title;
+    };
+    for (const Case& c : {
+             Case{"/home/ann/games", "", "/home/ann", "Quorix - ~/games"},
+             Case{"/home/ann", "", "/home/ann/", "Quorix - ~"},
+             Case{"/home/annex/games", "", "/home/ann", "Quorix - /home/annex/games"},
+             Case{"/tmp/play", "B", "/home/ann", "Quorix - /tmp/play (B)"},
+             Case{"/home/ann/q", "../tables/", "/home/ann", "Quorix - ~/q (../tables/)"},
+             Case{"/", "", "/", "Quorix - /"},
+             Case{"/tmp/caf\xC3\xA9", "", "", "Quorix - /tmp/caf\xC3\xA9"},
+             Case{"/tmp/caf\xE9s", "", "", "Quorix - /tmp/caf?s"},  // Latin-1, no UTF-8
+             Case{"/tmp/\xE2\x82", "", "", "Quorix - /tmp/??"},     // cut short
+         })
+        EXPECT_EQ(window_title(c.folder, c.location, c.home), c.title) << c.folder;
+}
+
 // A ten-second tune on the window's speaker, through SDL's disk driver at
 // the pace of a sound card, is ended from another thread by `cut` once its
 // first samples have reached the device. What the device took by the time
@@ -160,6 +179,7 @@ int play_and_cut(const std::string& file, const CutTune& script) {
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     ::unsetenv("SDL_DISKAUDIODELAY");
     Window window;
+    window.open("Quorix");
     script.before(window);
     const Note tune[] = {{4000, 182}};
     std::thread cutter([&] {
