@@ -53,13 +53,16 @@ build: deps
 # Only the game and its question table.
 build-game: deps-run
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target quorix question_table
+	@cmake --build $(BUILD) -j $(JOBS) --target quorix question_table question_packs
 
 # The game plays in play/, where QRX1.MEM and ERROR.LOG are written; the
-# bundled table is copied there when it is new.
+# bundled table is copied there when it is new, by rename, so that a game
+# still playing from the old copy is not written under. Another pack plays
+# in play/NAME/ (make run ARGS="--pack challenge").
 run: build-game
 	@mkdir -p play
-	@if [ ! -f play/QRX1.DAT ] || [ $(BUILD)/QRX1.DAT -nt play/QRX1.DAT ]; then cp $(BUILD)/QRX1.DAT play/QRX1.DAT; fi
+	@if [ ! -f play/QRX1.DAT ] || [ $(BUILD)/QRX1.DAT -nt play/QRX1.DAT ]; then \
+	  cp $(BUILD)/QRX1.DAT play/.QRX1.DAT.make && mv -f play/.QRX1.DAT.make play/QRX1.DAT; fi
 	@cd play && ../$(BUILD)/quorix $(ARGS)
 
 # Under PREFIX (and DESTDIR, for a staged install). The list of what was put
@@ -73,7 +76,9 @@ install: build-game
 uninstall:
 	@if [ ! -f $(BUILD)/installed.txt ]; then echo "Nothing was installed from $(BUILD)."; exit 1; fi
 	@while IFS= read -r f || [ -n "$$f" ]; do rm -f "$$f"; done < $(BUILD)/installed.txt
-	@for d in $$(grep -o '^.*/quorix/' $(BUILD)/installed.txt | sort -u); do rmdir "$$d" 2>/dev/null || true; done
+	@for d in $$(awk '{ n = split($$0, part, "/"); p = ""; \
+	                   for (i = 2; i < n; i++) { p = p "/" part[i]; if (index(p "/", "/quorix/")) print length(p), p } }' \
+	               $(BUILD)/installed.txt | sort -u | sort -rn | cut -d' ' -f2-); do rmdir "$$d" 2>/dev/null || true; done
 	@rm -f $(BUILD)/installed.txt
 	@echo "Removed the files listed by the install."
 
@@ -85,7 +90,7 @@ package: deps-package
 	  CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
 	  cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DQUORIX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target quorix question_table
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target quorix question_table question_packs qrxbuild qrxcheck
 	@cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null
 	@ls $(PACKAGE_BUILD)/package/*.deb
 

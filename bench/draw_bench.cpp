@@ -1,5 +1,5 @@
 // How long the question draw takes on the bundled table, from the first
-// question of a topic to the 100th, where RNUM needs about 100 numbers to
+// question of a topic to the 100th, where random_number needs about 100 numbers to
 // name the one question left.
 #include <benchmark/benchmark.h>
 
@@ -7,7 +7,7 @@
 
 #include "bundled_table.h"
 #include "game/state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "questions/table.h"
 
 namespace {
@@ -18,8 +18,8 @@ struct Fixture {
         const auto copy = std::filesystem::temp_directory_path() / "quorix-bench" / "QRX1.DAT";
         std::filesystem::copy_file(g_table, copy,
                                    std::filesystem::copy_options::overwrite_existing);
-        g.EX1 = qx::platform::DbfTable::open(copy.string(), "EX1");
-        g.mem.ZS = 0.987654321;
+        g.table = qx::platform::DbfTable::open(copy.string(), "EX1");
+        g.mem.random_state = 0.987654321;
     }
     qx::platform::Headless io;
     qx::GameState g;
@@ -43,12 +43,12 @@ BENCHMARK(BM_Draw)->Arg(0)->Arg(20)->Arg(39)->Arg(99)->Unit(benchmark::kMicrosec
 // The first draw of a run, which learns where every question is.
 void BM_FirstDraw(benchmark::State& state) {
     Fixture f;
-    const std::string path = f.g.EX1->path();
+    const std::string path = f.g.table->path();
     for (auto _ : state) {
         state.PauseTiming();
         qx::clear_all_marks(f.g);
-        f.g.EX1.reset();
-        f.g.EX1 = qx::platform::DbfTable::open(path, "EX1");
+        f.g.table.reset();
+        f.g.table = qx::platform::DbfTable::open(path, "EX1");
         state.ResumeTiming();
         qx::draw_question(f.g, 3);
     }
@@ -71,7 +71,7 @@ BENCHMARK(BM_ClearMarks)->Unit(benchmark::kMicrosecond);
 void BM_LoadQuestion(benchmark::State& state) {
     Fixture f;
     qx::draw_question(f.g, 1);
-    for (auto _ : state) benchmark::DoNotOptimize(qx::load_question(*f.g.EX1));
+    for (auto _ : state) benchmark::DoNotOptimize(qx::load_question(*f.g.table));
 }
 BENCHMARK(BM_LoadQuestion);
 

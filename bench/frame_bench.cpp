@@ -1,14 +1,13 @@
 // How long the frame writer takes to turn the title screen, the first thing
-// a player sees, into the bytes for a cleared terminal, in each colour mode
-// and with and without REP.
+// a player sees, into the bytes for a cleared terminal, in each colour mode.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 #include "bundled_table.h"
 #include "game/qrx1.h"
-#include "platform/frame.h"
-#include "platform/headless.h"
+#include "platform/terminal/frame.h"
+#include "platform/headless/headless.h"
 
 namespace {
 
@@ -36,7 +35,6 @@ const qx::platform::Screen& title_screen() {
 void BM_TitleFrame(benchmark::State& state) {
     qx::platform::TerminalTraits traits;
     traits.mode = static_cast<qx::platform::ColourMode>(state.range(0));
-    traits.repeat_char = state.range(1) != 0;
     const qx::platform::Screen& title = title_screen();
     qx::platform::FrameWriter writer(traits);
     std::size_t bytes = 0;
@@ -49,11 +47,10 @@ void BM_TitleFrame(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_TitleFrame)
-    ->ArgNames({"mode", "rep"})
-    ->Args({static_cast<int>(qx::platform::ColourMode::Sixteen), 0})
-    ->Args({static_cast<int>(qx::platform::ColourMode::Sixteen), 1})
-    ->Args({static_cast<int>(qx::platform::ColourMode::Eight), 0})
-    ->Args({static_cast<int>(qx::platform::ColourMode::Mono), 0})
+    ->ArgNames({"mode"})
+    ->Args({static_cast<int>(qx::platform::ColourMode::Sixteen)})
+    ->Args({static_cast<int>(qx::platform::ColourMode::Eight)})
+    ->Args({static_cast<int>(qx::platform::ColourMode::Mono)})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/audio.h"
+#include "platform/sound/audio.h"
 
 namespace {
 

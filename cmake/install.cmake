@@ -1,8 +1,10 @@
 # Install layout (Debian's habits for games) and the Debian package.
 #
 #   games/quorix                                   the program
-#   share/games/quorix/QRX1.DAT                    the question table, copied
-#                                                  into each player's folder
+#   games/quorix-build, games/quorix-check         the players' pack tools
+#   share/games/quorix/packs/NAME/QRX1.DAT         the question packs (cmake/
+#   share/games/quorix/packs/NAME/pack.info        packs.cmake), copied into
+#                                                  the player's folders
 #   share/man/man6/quorix.6                        the manual
 #   share/doc/quorix/{README.md,copyright}         the README and the licences
 #   share/applications/quorix.desktop              the menu entry
@@ -15,7 +17,10 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS quorix RUNTIME DESTINATION ${QUORIX_INSTALL_BINDIR})
-install(FILES ${CMAKE_BINARY_DIR}/QRX1.DAT DESTINATION ${QUORIX_INSTALL_DATADIR})
+# The table tools under the names players type; in the build folder they
+# keep their short ones.
+install(PROGRAMS $<TARGET_FILE:qrxbuild> DESTINATION ${QUORIX_INSTALL_BINDIR} RENAME quorix-build)
+install(PROGRAMS $<TARGET_FILE:qrxcheck> DESTINATION ${QUORIX_INSTALL_BINDIR} RENAME quorix-check)
 install(FILES man/quorix.6 DESTINATION share/man/man6)
 install(FILES README.md DESTINATION share/doc/quorix)
 install(FILES debian/copyright DESTINATION share/doc/quorix)

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dbf.h"
+#include "formats/dbf.h"
 #include "platform/files.h"
 #include "questions/decrypt.h"
 #include "questions/record.h"
@@ -109,7 +109,7 @@ inline void write_known_table(const std::string& path, const std::vector<KnownRe
     auto scrambled = [](const std::string& text, std::size_t width) {
         std::string padded = text;
         padded.resize(width, ' ');
-        return DECRYPT(padded);
+        return descramble(padded);
     };
     std::vector<std::vector<std::string>> rows;
     for (const KnownRecord& r : records)

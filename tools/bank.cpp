@@ -6,19 +6,22 @@
 #include <map>
 #include <optional>
 
-#include "platform/cp437.h"
-#include "platform/dbf.h"
-#include "platform/wrap.h"
+#include "formats/dbf.h"
 #include "questions/decrypt.h"
 #include "questions/forms.h"
 #include "questions/judge.h"
 #include "questions/record.h"
 #include "results/players.h"
+#include "text/cp437.h"
 #include "text/text.h"
+#include "text/wrap.h"
 
 namespace qx::tools {
 
 namespace {
+
+// The questions of a topic that a game of four players asks at most.
+constexpr int kAskedPerTopic = 40;
 
 std::string Question::*slot_member(Slot slot) {
     switch (slot) {
@@ -56,25 +59,25 @@ std::string replacement_hint(char32_t cp) {
         case 0x2019:
         case 0x201A:
         case 0x2032:
-            return "; write ' instead";
+            return ": write ' instead";
         case 0x201C:
         case 0x201D:
         case 0x201E:
         case 0x2033:
-            return "; write \" instead";
+            return ": write \" instead";
         case 0x2010:
         case 0x2011:
         case 0x2012:
         case 0x2013:
         case 0x2014:
         case 0x2212:
-            return "; write - instead";
+            return ": write - instead";
         case 0x2026:
-            return "; write ... instead";
+            return ": write ... instead";
         case 0xFFFD:
             return " (the file is not valid UTF-8 here)";
         default:
-            return "";
+            return ": write it another way (a plain letter, or in words)";
     }
 }
 
@@ -86,6 +89,12 @@ std::string shown(std::string_view cp437) {
 
 std::string without_trailing_blanks(std::string s) {
     return std::string(text::without_trailing_blanks(s));
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
 }
 
 // Number words, as a player would spell a number: "SEVEN", "TWENTY-ONE",
@@ -198,7 +207,9 @@ class RecordChecker {
             case qtype::TrueFalse:
                 if (q_.aword != "T" && q_.aword != "F")
                     problem(kAnswer, "true-false-answer",
-                            "a true-false answer is T or F, not " + shown(q_.aword));
+                            "a true-false answer is T or F, not " + shown(q_.aword) +
+                                ": write `answer: T` for a true statement, `answer: F` for a "
+                                "false one");
                 break;
             case qtype::MultipleChoice:
                 check_choices();
@@ -227,14 +238,16 @@ class RecordChecker {
         if (!choice_ok_)
             problem(kAnswer, "choice-answer",
                     "answer " + shown(q_.aword) + " names none of the " + std::to_string(count) +
-                        " choices");
+                        " choices: write the number of the right choice, " +
+                        (count == 2 ? "1 or 2" : "1, 2 or 3"));
         for (int i = 0; i < count; ++i)
             for (int j = i + 1; j < count; ++j) {
                 Slot a = static_cast<Slot>(kChoice1 + i), b = static_cast<Slot>(kChoice1 + j);
                 if (normal_form(member(q_, a)) == normal_form(member(q_, b)))
                     problem(b, "duplicate-choice",
                             "choices " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
-                                " read the same");
+                                " read the same once typed (case, full stops and commas do not "
+                                "count): make them differ");
             }
         for (int i = 0; i < count; ++i) {
             const Slot slot = static_cast<Slot>(kChoice1 + i);
@@ -244,14 +257,17 @@ class RecordChecker {
             if (const std::string article = leading_article(text); !article.empty())
                 problem(slot, "choice-article",
                         which + " begins with `" + article +
-                            "`; a player who types the choice leaves it out");
+                            "`, which a player who types the choice leaves out: write " +
+                            shown(text.substr(article.size() + 1)));
             if (n == "1" || n == "2" || n == "3")
                 problem(slot, "choice-digit",
                         which + " reads as the number of choice " + n +
-                            ": typing it would pick either");
+                            ", so typing it would pick either: write it with its unit (`" + n +
+                            " sides`)");
             else if (is_number_word(n))
                 problem(slot, "choice-number-word",
-                        which + " is a number in words; write it in digits");
+                        which + " is a number in words, which a player types in digits: "
+                                "write it in digits (`7`, not `Seven`)");
         }
     }
 
@@ -268,14 +284,17 @@ class RecordChecker {
         std::sort(sorted_letters.begin(), sorted_letters.end());
         if (sorted_answer != sorted_letters)
             problem(kChoice1, "scrambled-letters",
-                    shown(q_.cword1) + " is not a reordering of the letters of " + shown(q_.aword));
+                    shown(q_.cword1) + " is not a reordering of the letters of " +
+                        shown(q_.aword) + ": write exactly the answer's letters, shuffled");
         else if (answer == letters)
             problem(kChoice1, "scrambled-letters",
-                    shown(q_.cword1) + " is the answer itself, not scrambled");
+                    shown(q_.cword1) + " is the answer itself: write its letters in another order");
         if (!q_.cword2.empty() && letters_sorted(q_.cword2) != letters_sorted(q_.aword))
             problem(kChoice2, "scrambled-also",
                     "the further answer " + shown(q_.cword2) +
-                        " cannot be made from the letters of " + shown(q_.aword));
+                        " cannot be made from the letters of " + shown(q_.aword) +
+                        ": a scrambled word's `also:` is the same letters (with a blank, "
+                        "hyphen or apostrophe); leave this one out");
     }
 
     std::vector<TypedForm> forms() const {
@@ -292,7 +311,8 @@ class RecordChecker {
             std::string what = "accepted answer " + shown(text);
             if (n != text) what += " (typed as " + shown(n) + ")";
             if (visible.empty()) {
-                problem(s, "empty-answer", what + " is empty");
+                problem(s, "empty-answer",
+                        what + " is empty once typed: write a word or a number, or leave the line out");
                 continue;
             }
             auto bad = std::find_if(n.begin(), n.end(), [](char c) {
@@ -301,20 +321,28 @@ class RecordChecker {
             });
             if (bad != n.end())
                 problem(s, "typeable",
-                        what + " holds " + shown(std::string(1, *bad)) + ", which cannot be typed");
-            if (n[0] == ' ') problem(s, "leading-blank", what + " starts with a blank");
+                        what + " holds " + shown(std::string(1, *bad)) +
+                            ", which a player cannot type: write the answer with the plain letters "
+                            "A-Z, digits and punctuation of a keyboard (e for é)");
+            if (n[0] == ' ')
+                problem(s, "leading-blank",
+                        what + " starts with a blank once typed: start it with its first word");
             if (n.find("  ") != std::string::npos)
-                problem(s, "doubled-blank", what + " holds two blanks in a row");
+                problem(s, "doubled-blank",
+                        what + " holds two blanks in a row once typed: write one blank between words");
             if (static_cast<int>(visible.size()) > kInputWidth)
                 problem(s, "too-long",
                         what + " is " + std::to_string(visible.size()) +
-                            " characters; the input line shows " + std::to_string(kInputWidth));
+                            " characters; a player can type " + std::to_string(kInputWidth) +
+                            ": shorten it");
             if (yes_no_letter(n))
-                problem(s, "yes-no", what + " is read as T or F and can never match");
+                problem(s, "yes-no",
+                        what + " is read as true or false when typed, so it can never be "
+                               "right: ask for another word");
             else if (s == kAnswer && (texts_equal(n, "T") || texts_equal(n, "F")))
                 problem(s, "true-false-letter",
                         what + " would be shown as " + (texts_equal(n, "T") ? "TRUE" : "FALSE") +
-                            " after a wrong answer");
+                            " after a wrong answer: ask for another word");
         }
     }
 
@@ -330,9 +358,12 @@ class RecordChecker {
         for (int n = 0; n <= 20; ++n) {
             std::string digits = std::to_string(n), word = kSmallNumberWords[n];
             if (has(digits) && !has(word))
-                problem(kAnswer, "number-words", "`" + digits + "` is accepted but not " + word);
+                problem(kAnswer, "number-words",
+                        "`" + digits + "` is accepted but not " + word + ": add `also: " +
+                            lower(word) + "`");
             else if (has(word) && !has(digits))
-                problem(kAnswer, "number-words", word + " is accepted but not `" + digits + "`");
+                problem(kAnswer, "number-words",
+                        word + " is accepted but not `" + digits + "`: add `also: " + digits + "`");
         }
     }
 
@@ -344,18 +375,24 @@ class RecordChecker {
         if (asked > kWindowLines)
             problem(kQuestion, "fit-question",
                     "the question takes " + std::to_string(asked) + " lines; the window has " +
-                        std::to_string(kWindowLines));
+                        std::to_string(kWindowLines) + " of " + std::to_string(kWindowWidth) +
+                        " columns: shorten it");
         int answered = lines(answer_form(q_));
         if (answered > kAnswerFormLines)
             problem(kQuestion, "fit-answer",
                     "after a right answer the window needs " + std::to_string(answered) +
-                        " lines; " + std::to_string(kAnswerFormLines) + " are free");
+                        " lines; " + std::to_string(kAnswerFormLines) + " are free: shorten the " +
+                        (q_.type == qtype::TrueFalse ? "question or the explanation"
+                                                     : "question or the answer"));
         std::string correct = correct_answer_line(q_);
         if (static_cast<int>(correct.size()) > kCorrectLineWidth)
             problem(q_.type == qtype::TrueFalse ? kChoice1 : kAnswer, "fit-correct",
                     "the correct-answer line " + shown(correct) + " is " +
                         std::to_string(correct.size()) + " characters; the box holds " +
-                        std::to_string(kCorrectLineWidth));
+                        std::to_string(kCorrectLineWidth) + ": shorten the " +
+                        (q_.type == qtype::TrueFalse  ? "explanation"
+                         : q_.type == qtype::Complete ? "question or the answer"
+                                                      : "answer"));
         if (q_.type == qtype::MultipleChoice)
             for (int i = 0; i < 3; ++i) {
                 Slot s = static_cast<Slot>(kChoice1 + i);
@@ -364,7 +401,8 @@ class RecordChecker {
                     problem(s, "fit-choice",
                             "choice " + std::to_string(i + 1) + " takes " + std::to_string(width) +
                                 " columns with its number; the window has " +
-                                std::to_string(kWindowWidth));
+                                std::to_string(kWindowWidth) + ": shorten it to " +
+                                std::to_string(kWindowWidth - 3) + " characters");
             }
     }
 
@@ -388,8 +426,14 @@ int topic_of_file(const std::string& path) {
     return std::stoi(name.substr(0, 2));
 }
 
+// "topic 03 History".
 std::string topic_name(int topic) {
-    return "topic " + question_key(topic, 0).substr(0, 2);
+    return "topic " + question_key(topic, 0).substr(0, 2) + " " + topic_title(topic);
+}
+
+// "03001-03100".
+std::string key_range(int topic) {
+    return question_key(topic, 1) + "-" + question_key(topic, kQuestionsPerTopic);
 }
 
 // "038-040, 077" for the numbers missing from 1..100.
@@ -418,19 +462,25 @@ void check_keys(const std::vector<BankRecord>& records, Scope scope, std::vector
         auto [topic, number] = *split;
         if (topic < 1 || topic > kTopics || number < 1 || number > kQuestionsPerTopic) {
             out.push_back({r.file, r.line, "key-range",
-                           "key " + r.key + " is outside 01001-05100 and is never drawn"});
+                           "key " + r.key +
+                               " is outside 01001-05100, so it is never drawn: write the topic "
+                               "(01-05) and then the question's number (001-100)"});
             continue;
         }
         int file_topic = topic_of_file(r.file);
         if (file_topic != 0 && file_topic != topic)
             out.push_back({r.file, r.line, "key-topic",
                            "key " + r.key + " belongs to " + topic_name(topic) +
-                               ", not to this file's " + topic_name(file_topic)});
+                               ", not to this file's " + topic_name(file_topic) +
+                               ": give it a key of " + key_range(file_topic) +
+                               " or move it to its topic's file"});
         auto [it, fresh] = first.emplace(r.key, &r);
         if (!fresh) {
             out.push_back({r.file, r.line, "duplicate-key",
                            "key " + r.key + " is already used at " + it->second->file + ":" +
-                               std::to_string(it->second->line) + "; this record is never drawn"});
+                               std::to_string(it->second->line) +
+                               ", so this record is never drawn: give it a number of its topic "
+                               "that is not used yet"});
             continue;
         }
         present[topic][number] = true;
@@ -441,13 +491,13 @@ void check_keys(const std::vector<BankRecord>& records, Scope scope, std::vector
     for (int topic = 1; topic <= kTopics; ++topic) {
         int drawable =
             static_cast<int>(std::count(present[topic].begin(), present[topic].end(), true));
-        if (drawable < 40)
-            out.push_back(
-                {topic_name(topic), 0, "topic-size",
-                 std::to_string(drawable) + " drawable questions; four players draw up to 40"});
+        // The game stops on its error screen at the first pick from an empty topic.
+        if (drawable == 0)
+            out.push_back({"", 0, "topic-empty", empty_topic_message(topic)});
         else if (scope == Scope::Bank && drawable < kQuestionsPerTopic)
-            out.push_back({topic_name(topic), 0, "topic-size",
-                           std::to_string(drawable) + " of its 100 questions; missing " +
+            out.push_back({"", 0, "topic-size",
+                           topic_name(topic) + " has " + std::to_string(drawable) +
+                               " of its 100 questions: missing " +
                                missing_numbers(present[topic])});
         if (scope != Scope::Bank) continue;
         const auto& k = kinds[topic];
@@ -457,24 +507,104 @@ void check_keys(const std::vector<BankRecord>& records, Scope scope, std::vector
             int least;
         };
         const Need needs[] = {
-            {"true-false", k[1], 15},
-            {"multiple-choice", k[2], 30},
-            {"scrambled", k[3], 10},
-            {"fill-in, complete and pair together", k[4] + k[5] + k[6], 30},
-            {"fill-in", k[4], 1},
-            {"complete", k[5], 1},
-            {"pair", k[6], 1},
+            {"true-false records", k[1], 15},
+            {"multiple-choice records", k[2], 30},
+            {"scrambled records", k[3], 10},
+            {"fill-in, complete and pair records together", k[4] + k[5] + k[6], 30},
+            {"fill-in records", k[4], 1},
+            {"complete records", k[5], 1},
+            {"pair records", k[6], 1},
         };
         for (const Need& n : needs)
             if (n.have < n.least)
-                out.push_back({topic_name(topic), 0, "kind-mix",
-                               std::string(n.what) + ": " + std::to_string(n.have) +
-                                   " records, needs at least " + std::to_string(n.least)});
+                out.push_back({"", 0, "kind-mix",
+                               topic_name(topic) + " has " + std::to_string(n.have) + " " +
+                                   n.what + "; the bundled bank needs at least " +
+                                   std::to_string(n.least)});
     }
 }
 
 std::string padded(const std::string& text, int width) {
     return text::padded(text, static_cast<std::size_t>(width));
+}
+
+// "01030 (data/classic/01-literature.txt:172)".
+std::string where(const SourceRecord& s) {
+    return s.key + " (" + s.file + ":" + std::to_string(s.line) + ")";
+}
+
+// Two entries of one record: a key used twice in one pack is the
+// duplicate-key problem, not a repeat.
+bool same_record(const BankRecord& a, const BankRecord& b) {
+    return a.pack == b.pack && a.source->key == b.source->key;
+}
+
+// The name or number a `complete` sentence ends in, as a player would type
+// it before the answer: the last word when it is capitalised or starts with
+// a digit ("by Alexandre", "at 221B", "is 22"), with the small words of a
+// name that follow it ("the Ring of"). Empty when the sentence ends in an
+// ordinary word.
+std::string name_at_end(std::string_view sentence) {
+    static const char* const small_words[] = {"of",  "the", "de", "da",  "di",
+                                              "du",  "del", "la", "le",  "van",
+                                              "von", "der", "y",  "and"};
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < sentence.size()) {
+        std::size_t end = sentence.find(' ', at);
+        if (end == std::string_view::npos) end = sentence.size();
+        if (end > at) words.push_back(sentence.substr(at, end - at));
+        at = end + 1;
+    }
+    std::size_t first = words.size();
+    while (first > 0 && std::find(std::begin(small_words), std::end(small_words),
+                                  words[first - 1]) != std::end(small_words))
+        --first;
+    if (first == 0) return {};
+    const char c = words[first - 1].front();
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return {};
+    const char* begin = words[first - 1].data();
+    return std::string(begin, static_cast<std::size_t>(sentence.data() + sentence.size() - begin));
+}
+
+// A text a player reads while a question is asked or after it is answered.
+struct ShownText {
+    Slot slot;
+    const char* name;
+};
+
+std::vector<ShownText> shown_texts(const BankRecord& b) {
+    std::vector<ShownText> out{{kQuestion, "question"}};
+    const Question& q = b.question;
+    if (q.type == qtype::TrueFalse) {
+        if (!q.cword1.empty()) out.push_back({kChoice1, "explanation"});
+        if (!q.cword2.empty()) out.push_back({kChoice2, "explanation"});
+    } else if (q.type == qtype::MultipleChoice) {
+        out.push_back({kChoice1, "choice 1"});
+        out.push_back({kChoice2, "choice 2"});
+        if (!q.cword3.empty()) out.push_back({kChoice3, "choice 3"});
+    } else {
+        // Shown once the question is answered, right or wrong.
+        out.push_back({kAnswer, "answer"});
+        if (q.type == qtype::Pair) out.push_back({kChoice1, "answer"});
+    }
+    return out;
+}
+
+// True when `words`, a text in normal form, stands in `text` (normal form
+// too) with no letter or digit touching it on either side.
+bool holds_words(std::string_view text, std::string_view words) {
+    auto word_char = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || u >= 0x80;
+    };
+    for (std::size_t at = text.find(words); at != std::string_view::npos;
+         at = text.find(words, at + 1)) {
+        const std::size_t end = at + words.size();
+        if ((at == 0 || !word_char(text[at - 1])) && (end == text.size() || !word_char(text[end])))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -501,13 +631,15 @@ std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
                 problems.push_back({r.file, t.line, "utf8",
                                     "the text is not valid UTF-8 from its byte " +
                                         std::to_string(c.offset + 1) +
-                                        " on (a stray, cut-short or overlong sequence)"});
+                                        " on (a stray, cut-short or overlong sequence): save "
+                                        "the file as UTF-8, or type that character again"});
                 b.usable = false;
                 continue;
             }
             if (c.missing) {
                 problems.push_back({r.file, t.line, "cp437",
-                                    code_point_name(*c.missing) + " is not in code page 437" +
+                                    code_point_name(*c.missing) +
+                                        " is not in code page 437, the screen's characters" +
                                         replacement_hint(*c.missing)});
                 b.usable = false;
                 continue;
@@ -515,15 +647,18 @@ std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
             if (std::any_of(c.bytes.begin(), c.bytes.end(),
                             [](char ch) { return static_cast<unsigned char>(ch) < 32; })) {
                 problems.push_back({r.file, t.line, "control-char",
-                                    "the text holds a tab or another control character"});
+                                    "the text holds a tab or another control character: write "
+                                    "blanks instead"});
                 b.usable = false;
             }
             const platform::DbfField& f = slot_field(slot);
             if (static_cast<int>(c.bytes.size()) > f.length) {
                 problems.push_back({r.file, t.line, "field-width",
                                     "the text is " + std::to_string(c.bytes.size()) +
-                                        " characters; " + f.name + " holds " +
-                                        std::to_string(f.length)});
+                                        " characters; the table's " + f.name + " field holds " +
+                                        std::to_string(f.length) + ": shorten it by " +
+                                        std::to_string(c.bytes.size() -
+                                                       static_cast<std::size_t>(f.length))});
                 b.usable = false;
                 continue;
             }
@@ -539,6 +674,117 @@ std::vector<Problem> check_records(const std::vector<BankRecord>& records, Scope
     check_keys(records, scope, out);
     for (const BankRecord& b : records)
         if (b.usable) RecordChecker(b, out).run();
+    return out;
+}
+
+std::string topic_title(int topic) {
+    static const char* const titles[] = {"Literature", "Science and Computing", "History",
+                                         "Geography", "Sport and Entertainments"};
+    return topic >= 1 && topic <= kTopics ? titles[topic - 1] : "?";
+}
+
+std::string empty_topic_message(int topic) {
+    return "the pack has no question in " + topic_name(topic) +
+           ": every topic needs at least one (keys " + key_range(topic) + ")";
+}
+
+std::array<int, kTopics + 1> questions_per_topic(const std::vector<BankRecord>& records) {
+    std::array<int, kTopics + 1> count{};
+    std::vector<std::string> keys;
+    for (const BankRecord& b : records) {
+        auto split = split_key(b.source->key);
+        if (!split || split->first < 1 || split->first > kTopics || split->second < 1 ||
+            split->second > kQuestionsPerTopic)
+            continue;
+        if (std::find(keys.begin(), keys.end(), b.source->key) != keys.end()) continue;
+        keys.push_back(b.source->key);
+        ++count[static_cast<std::size_t>(split->first)];
+    }
+    return count;
+}
+
+std::vector<std::string> topic_size_notes(const std::vector<BankRecord>& records) {
+    std::vector<std::string> out;
+    const auto count = questions_per_topic(records);
+    for (int topic = 1; topic <= kTopics; ++topic) {
+        const int n = count[static_cast<std::size_t>(topic)];
+        if (n == 0 || n >= kAskedPerTopic) continue;
+        out.push_back("topic " + topic_title(topic) + " has " + std::to_string(n) +
+                      (n == 1 ? " question" : " questions") + ": a game of four players asks up to " +
+                      std::to_string(kAskedPerTopic) +
+                      ", so questions will come round again in the same game");
+    }
+    return out;
+}
+
+std::vector<std::string> find_unaccepted_endings(const std::vector<BankRecord>& records) {
+    std::vector<std::string> out;
+    for (const BankRecord& b : records) {
+        const Question& q = b.question;
+        if (!b.usable || q.type != qtype::Complete) continue;
+        const std::string ending = name_at_end(q.question);
+        if (ending.empty()) continue;
+        const std::string fuller = without_trailing_blanks(normal_form(ending + " " + q.aword));
+        bool accepted = false;
+        for (const TypedForm& f : typed_forms(q))
+            accepted = accepted || without_trailing_blanks(f.normal) == fuller;
+        if (!accepted)
+            out.push_back(where(*b.source) + ": the sentence ends in " + shown(ending) + ", but " +
+                          shown(fuller) + " is not accepted");
+    }
+    return out;
+}
+
+std::vector<std::string> find_given_away(const std::vector<BankRecord>& records) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const BankRecord& a = records[i];
+        const Question& q = a.question;
+        if (!a.usable || q.type < qtype::Scrambled) continue;
+        std::vector<std::string> answers;
+        for (const TypedForm& f : typed_forms(q)) {
+            std::string n = without_trailing_blanks(f.normal);
+            if (!n.empty() && std::find(answers.begin(), answers.end(), n) == answers.end())
+                answers.push_back(n);
+        }
+        std::vector<std::string> found, places;
+        for (std::size_t j = 0; j < records.size(); ++j) {
+            const BankRecord& b = records[j];
+            if (j == i || !b.usable || b.pack != a.pack ||
+                b.source->key.substr(0, 2) != a.source->key.substr(0, 2) || same_record(a, b))
+                continue;
+            std::vector<std::string> b_answers;
+            for (const TypedForm& f : typed_forms(b.question))
+                b_answers.push_back(without_trailing_blanks(f.normal));
+            std::string fields;
+            for (const ShownText& t : shown_texts(b)) {
+                const std::string text = normal_form(member(b.question, t.slot));
+                bool here = false;
+                for (const std::string& n : answers) {
+                    // Another record's own answer, whole, is a repeat, listed as one.
+                    if (without_trailing_blanks(text) == n &&
+                        std::find(b_answers.begin(), b_answers.end(), n) != b_answers.end())
+                        continue;
+                    if (!holds_words(text, n)) continue;
+                    here = true;
+                    if (std::find(found.begin(), found.end(), n) == found.end()) found.push_back(n);
+                }
+                if (here && fields.find(t.name) == std::string::npos)
+                    fields += (fields.empty() ? "" : ", ") + std::string(t.name);
+            }
+            if (!fields.empty())
+                places.push_back(b.source->key + " (" + fields + ", line " +
+                                 std::to_string(b.source->line) + ")");
+        }
+        if (places.empty()) continue;
+        std::string line = where(*a.source) + ": ";
+        for (std::size_t k = 0; k < found.size(); ++k)
+            line += (k == 0 ? "`" : ", `") + found[k] + "`";
+        line += " in";
+        for (std::size_t k = 0; k < places.size(); ++k)
+            line += (k == 0 ? " " : "; ") + places[k];
+        out.push_back(std::move(line));
+    }
     return out;
 }
 
@@ -564,7 +810,7 @@ std::vector<Repeat> find_repeats(const std::vector<BankRecord>& records) {
     for (const auto& [answer, holders] : by_answer)
         for (std::size_t a = 0; a < holders.size(); ++a)
             for (std::size_t b = a + 1; b < holders.size(); ++b)
-                if (records[holders[a]].source->key != records[holders[b]].source->key)
+                if (!same_record(records[holders[a]], records[holders[b]]))
                     pairs[{holders[a], holders[b]}].push_back(answer);
     std::vector<Repeat> out;
     for (const auto& [which, answers] : pairs)
@@ -573,12 +819,9 @@ std::vector<Repeat> find_repeats(const std::vector<BankRecord>& records) {
 }
 
 std::string format_repeat(const Repeat& r) {
-    auto where = [](const SourceRecord* s) {
-        return s->key + " (" + s->file + ":" + std::to_string(s->line) + ")";
-    };
     std::string answers;
     for (const std::string& a : r.answers) answers += (answers.empty() ? "`" : ", `") + a + "`";
-    return where(r.first) + " and " + where(r.second) + " both accept " + answers;
+    return where(*r.first) + " and " + where(*r.second) + " both accept " + answers;
 }
 
 void write_table(const std::string& path, const std::vector<BankRecord>& records,
@@ -591,7 +834,8 @@ void write_table(const std::string& path, const std::vector<BankRecord>& records
         row.push_back(b.source->key);
         for (int i = 0; i < kSlots; ++i) {
             auto slot = static_cast<Slot>(i);
-            row.push_back(DECRYPT(padded(member(b.question, slot), slot_field(slot).length), key));
+            row.push_back(
+                descramble(padded(member(b.question, slot), slot_field(slot).length), key));
         }
         row.push_back(std::to_string(b.question.type));
         row.push_back("F");
@@ -644,7 +888,7 @@ std::vector<Problem> check_table(const std::string& path, const std::vector<Bank
         for (int s = 0; s < kSlots; ++s) {
             auto slot = static_cast<Slot>(s);
             const platform::DbfField& f = slot_field(slot);
-            if (DECRYPT(t.get(f.name), key) != padded(member(b.question, slot), f.length))
+            if (descramble(t.get(f.name), key) != padded(member(b.question, slot), f.length))
                 problem(r.file, r.slots[slot].line ? r.slots[slot].line : r.line,
                         where + f.name + " does not descramble to the source text");
         }

@@ -3,12 +3,14 @@
 // keep and the comparison of a built table with its source.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/dbf.h"
+#include "formats/dbf.h"
 #include "questions/record.h"
+#include "results/players.h"
 #include "tools/source.h"
 
 namespace qx::tools {
@@ -23,18 +25,35 @@ struct BankRecord {
     const SourceRecord* source = nullptr;
     Question question;
     bool usable = false;
+    // Which of the packs checked together the record belongs to: keys repeat
+    // from one pack to the next, answers should not.
+    int pack = 0;
 };
 
 std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
                                 std::vector<Problem>& problems);
 
 // What a set of files must be. Records: each record on its own and the keys.
-// Game: also what a game needs of a table, 40 drawable questions a topic.
-// Bank: also the bundled bank's own rules, 100 questions a topic and the mix
-// of kinds.
-enum class Scope { Records, Game, Bank };
+// Pack: also what the game needs of a table, a question in every topic (the
+// draw starts a used-up topic again, so one is enough to play). Bank: also
+// the bundled packs' own rules, 100 questions a topic and the mix of kinds.
+enum class Scope { Records, Pack, Bank };
 
 std::vector<Problem> check_records(const std::vector<BankRecord>& records, Scope scope);
+
+// "History" for topic 3.
+std::string topic_title(int topic);
+
+// What the builder and the checker say of a topic with no question at all.
+std::string empty_topic_message(int topic);
+
+// The questions a game can draw in each topic (index 1-5): records whose key
+// is in range, the first record of each key.
+std::array<int, kTopics + 1> questions_per_topic(const std::vector<BankRecord>& records);
+
+// What a player should know of a pack that is still playable: a topic that
+// holds fewer questions than a game of four players asks.
+std::vector<std::string> topic_size_notes(const std::vector<BankRecord>& records);
 
 // Records of different keys that accept an answer in common: a question
 // asked twice under two keys, or two questions a player cannot tell apart by
@@ -46,6 +65,17 @@ struct Repeat {
 };
 std::vector<Repeat> find_repeats(const std::vector<BankRecord>& records);
 std::string format_repeat(const Repeat& r);
+
+// `complete` records whose sentence ends in a name or number a player types
+// with the answer ("Alexandre" + "Dumas", "22" + "yards") when that fuller
+// form is not accepted, each as a line of the checker's list.
+std::vector<std::string> find_unaccepted_endings(const std::vector<BankRecord>& records);
+
+// Typed answers that stand, as whole words, in the shown text (question,
+// choices, explanations, the answer shown after it) of another record of the
+// same pack and topic: a game that asks both may hand a player the answer.
+// Each a line of the list.
+std::vector<std::string> find_given_away(const std::vector<BankRecord>& records);
 
 // Writes the table: one record per source record, in order, texts scrambled
 // with `key` over the whole field width.

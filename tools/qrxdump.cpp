@@ -8,11 +8,11 @@
 #include <string>
 
 #include "build_config.h"
-#include "platform/cp437.h"
-#include "platform/dbf.h"
+#include "formats/dbf.h"
 #include "questions/decrypt.h"
 #include "questions/question.h"
 #include "questions/record.h"
+#include "text/cp437.h"
 #include "text/text.h"
 #include "tools/source.h"
 
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
                         t.deleted() ? ", deleted" : "");
             for (const auto& f : t.fields()) {
                 std::string value = t.get(f.name);
-                if (is_scrambled(f.name)) value = qx::DECRYPT(value, key);
+                if (is_scrambled(f.name)) value = qx::descramble(value, key);
                 value = std::string(qx::text::without_trailing_blanks(value));
                 std::printf("%s: %s\n", f.name.c_str(), printable(value).c_str());
             }

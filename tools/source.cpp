@@ -1,7 +1,9 @@
 #include "tools/source.h"
 
-#include <fstream>
+#include <cstring>
 #include <sstream>
+
+#include "platform/files.h"
 
 namespace qx::tools {
 
@@ -44,6 +46,16 @@ const std::vector<KindRule>& kind_rules() {
     return rules;
 }
 
+// A line the author can copy for a field a record lacks.
+std::string field_example(int type, const std::string& field) {
+    if (field == "question") return "`question: Which river flows through Paris?`";
+    if (field == "letters") return "`letters:` and the answer's letters, shuffled";
+    if (field == "second") return "`second:` and the other of the two answers";
+    if (type == 1) return "`answer: T` (true) or `answer: F` (false)";
+    if (type == 2) return "`answer: 2`, the number of the right choice";
+    return "`answer:` and the answer a player types";
+}
+
 std::string trim(const std::string& s) {
     const char* blanks = " \t";
     std::size_t first = s.find_first_not_of(blanks);
@@ -63,16 +75,25 @@ void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResul
     };
     r.type = type_of_kind(r.kind);
     if (r.type == 0) {
-        problem(r.line, "kind", "unknown kind `" + r.kind + "`");
+        std::string kinds;
+        for (const KindRule& k : kind_rules())
+            kinds += std::string(kinds.empty() ? "" : &k == &kind_rules().back() ? " or " : ", ") +
+                     k.kind;
+        problem(r.line, "kind", "unknown kind `" + r.kind + "`: write " + kinds);
         return;
     }
     const KindRule& kr = kind_rules()[static_cast<std::size_t>(r.type - 1)];
+    std::string takes;
+    for (const FieldRule& fr : kr.fields)
+        takes += std::string(takes.empty() ? "" : &fr == &kr.fields.back() ? " and " : ", ") + "`" +
+                 fr.name + ":`";
     bool ok = true;
     for (const RawField& f : raw) {
         bool known = false;
         for (const FieldRule& fr : kr.fields) known = known || f.name == fr.name;
         if (!known) {
-            problem(f.value.line, "field", "a " + r.kind + " record takes no `" + f.name + ":`");
+            problem(f.value.line, "field",
+                    "a " + r.kind + " record takes no `" + f.name + ":`; its fields are " + takes);
             ok = false;
         }
     }
@@ -84,14 +105,15 @@ void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResul
             if (++n == fr.max + 1)
                 problem(f.value.line, "field",
                         "a " + r.kind + " record takes at most " + std::to_string(fr.max) + " `" +
-                            fr.name + ":`");
+                            fr.name + ":`: leave out the rest");
         }
         if (n > fr.max) ok = false;
         if (n < fr.min) {
             problem(r.line, "field",
-                    fr.min == 1 ? "missing `" + std::string(fr.name) + ":`"
+                    fr.min == 1 ? "the " + r.kind + " record has no `" + fr.name +
+                                      ":` line: add one, like " + field_example(r.type, fr.name)
                                 : "a " + r.kind + " record needs at least " +
-                                      std::to_string(fr.min) + " `" + fr.name + ":`");
+                                      std::to_string(fr.min) + " `" + fr.name + ":` lines");
             ok = false;
         }
     }
@@ -100,10 +122,16 @@ void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResul
 
 }  // namespace
 
-std::string format_problem(const Problem& p) {
-    std::string s = p.file;
+std::string format_problem(const Problem& p, std::string_view program) {
+    std::string s = p.file.empty() ? std::string(program) : p.file;
     if (p.line > 0) s.append(":").append(std::to_string(p.line));
     return s.append(": ").append(p.message).append(" [").append(p.rule).append("]");
+}
+
+std::string program_name(std::string_view argv0, std::string_view fallback) {
+    const std::size_t slash = argv0.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1);
+    return std::string(name.empty() ? fallback : name);
 }
 
 int type_of_kind(const std::string& kind) {
@@ -149,7 +177,9 @@ void parse_source(const std::string& file, const std::string& contents, ParseRes
             std::string kind = close == std::string::npos ? "" : trim(t.substr(close + 1));
             if (close == std::string::npos || kind.empty() ||
                 kind.find_first_of(" \t") != std::string::npos) {
-                problem("syntax", "a record starts with `[KEY] kind`");
+                problem("syntax",
+                        "a record starts with a line like `[01001] fill-in`: the key in square "
+                        "brackets, a blank, then one word for its kind");
                 continue;
             }
             current = SourceRecord{};
@@ -160,7 +190,10 @@ void parse_source(const std::string& file, const std::string& contents, ParseRes
             open = true;
             bool digits = current.key.size() == 5;
             for (char c : current.key) digits = digits && c >= '0' && c <= '9';
-            if (!digits) problem("key-range", "key `" + current.key + "` is not five digits");
+            if (!digits)
+                problem("key-range", "key `" + current.key +
+                                         "` is not five digits: write the topic (01-05) and then "
+                                         "the question's number (001-100), like `[03012]`");
             continue;
         }
 
@@ -169,15 +202,22 @@ void parse_source(const std::string& file, const std::string& contents, ParseRes
         bool word = !name.empty();
         for (char c : name) word = word && c >= 'a' && c <= 'z';
         if (!word) {
-            problem("syntax", "expected `field: text`");
+            problem("syntax",
+                    "this line is neither `[KEY] kind` nor `field: text`: write the field's name "
+                    "in small letters and a colon, like `answer: Paris`, or start the line "
+                    "with # to make it a comment");
             continue;
         }
         if (!open) {
-            problem("syntax", "`" + name + ":` before the first `[KEY] kind` line");
+            problem("syntax", "`" + name +
+                                  ":` comes before any record: start the record with a line "
+                                  "like `[01001] fill-in`");
             continue;
         }
         SourceText value{trim(t.substr(colon + 1)), number};
-        if (value.text.empty()) problem("empty-text", "`" + name + ":` has no text");
+        if (value.text.empty())
+            problem("empty-text",
+                    "`" + name + ":` has no text: write it after the colon, or leave the line out");
         raw.push_back({name, value});
     }
     finish();
@@ -186,14 +226,20 @@ void parse_source(const std::string& file, const std::string& contents, ParseRes
 ParseResult parse_files(const std::vector<std::string>& paths) {
     ParseResult out;
     for (const std::string& path : paths) {
-        std::ifstream f(path, std::ios::binary);
-        if (!f) {
-            out.problems.push_back({path, 0, "file", "cannot be read"});
+        // A source is a plain file: a FIFO or a device under its name would
+        // hang the build or feed it without end.
+        std::string contents;
+        try {
+            contents = platform::Files("").read(path);
+        } catch (const platform::FileError& e) {
+            out.problems.push_back(
+                {path, 0, "file",
+                 "cannot be read (" + std::string(std::strerror(e.os_error)) +
+                     (e.os_error == platform::kNotARegularFile ? ", it is not a plain file" : "") +
+                     "): name a text file of questions"});
             continue;
         }
-        std::ostringstream buf;
-        buf << f.rdbuf();
-        parse_source(path, buf.str(), out);
+        parse_source(path, contents, out);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qx::tools {
@@ -17,7 +18,13 @@ struct Problem {
     std::string message;
 };
 
-std::string format_problem(const Problem& p);
+// "FILE:LINE: message [rule]"; a problem of no one file (a topic of the whole
+// pack) is told by the program, "quorix-check: message [rule]".
+std::string format_problem(const Problem& p, std::string_view program);
+
+// The name the program was started by, without its folder: the messages of
+// quorix-build and of build/qrxbuild each name the command that was typed.
+std::string program_name(std::string_view argv0, std::string_view fallback);
 
 // A text as written in the source (UTF-8) and the line it came from; line 0
 // for a text the record does not have.

@@ -23,33 +23,33 @@ namespace key = platform::key;
 // ended instead).
 bool drop_out(GameState& g) {
     g.colour(colour::kHeading);
-    TONELOSE(g);
-    SQUARE(g, "DROP OUT NOW (Y/N)?", 13, false);
+    play_lose_tune(g);
+    message_box(g, "DROP OUT NOW (Y/N)?", 13, false);
     if (!text::is_yes(g.keyboard.wait(std::nullopt))) {
-        FIXUP(g, true, 2);
+        restore_control_centre(g, true, 2);
         return false;
     }
-    if (g.players.TRIES[Players::total(g.PLAYERS)] == 0) XIT(g);
-    if (g.players.COMPLETE[g.PLAYERS] < 1) {
-        SQUARE(g, "SEE SCORES (Y/N)?", 13, false);
-        if (!text::is_yes(g.keyboard.wait(std::nullopt))) XIT(g);
+    if (g.players.tries[Players::total(g.player_count)] == 0) exit_screen(g);
+    if (g.players.topics_done[g.player_count] < 1) {
+        message_box(g, "SEE SCORES (Y/N)?", 13, false);
+        if (!text::is_yes(g.keyboard.wait(std::nullopt))) exit_screen(g);
     }
-    g.FINAL = true;
-    SCORE(g, "F");
-    g.FINAL = false;
-    g.control.WHICHONE = 1;
+    g.game_over = true;
+    scoreboard(g, Caller::FinalScoring);
+    g.game_over = false;
+    g.control.current_player = 1;
     return true;
 }
 
 void game_over(GameState& g) {
     g.colour(colour::kBlinking);
-    SQUARE(g, "GAME OVER!", 3, false);
-    TONEBONUS(g);
+    message_box(g, "GAME OVER!", 3, false);
+    play_bonus_tune(g);
     g.screen.show();
     g.keyboard.wait(10.0);
-    SCORE(g, "F");
-    g.FINAL = false;
-    g.control.WHICHONE = 1;
+    scoreboard(g, Caller::FinalScoring);
+    g.game_over = false;
+    g.control.current_player = 1;
 }
 
 // One turn: the current player picks until a topic is asked or the game ends.
@@ -57,16 +57,16 @@ void turn(GameState& g) {
     // The picker reads this at once and draws the highlight without a wait.
     g.keyboard.push(key::PgDn);
     g.colour(colour::kPrompt);
-    CNTR(g, g.players.PLAYER[g.control.WHICHONE], 6);
-    CNTR(g, "PICK YOUR TOPIC", 7);
+    centre_text(g, g.players.names[g.control.current_player], 6);
+    centre_text(g, "PICK YOUR TOPIC", 7);
     for (;;) {
-        g.bar.GETOUT = false;
-        g.control.XNUM = g.control.CHOICE;
-        PICKEM(g);
-        g.MEMVAR[slot::kLastPick] = g.screen.save();
-        if (g.control.CHOICE >= 1 && g.control.CHOICE <= 5) {
-            g.control.POPPING = false;
-            ANALYZE(g);
+        g.bar.closing = false;
+        g.control.highlighted_topic = g.control.topic;
+        pick_topic(g);
+        g.texts[slot::kLastPick] = g.screen.save();
+        if (g.control.topic >= 1 && g.control.topic <= 5) {
+            g.control.bar_just_closed = false;
+            question_turn(g);
             return;
         }
         const int k = g.keyboard.last_key();
@@ -74,37 +74,37 @@ void turn(GameState& g) {
         switch (k) {
             case key::Esc:
                 pulled_down = false;
-                if (!g.control.POPPING && drop_out(g)) return;
+                if (!g.control.bar_just_closed && drop_out(g)) return;
                 break;
             case key::AltS:
-                SCORE(g, "M", 0, "X");
+                scoreboard(g, Caller::ControlCentre);
                 break;
             case key::AltO:
-                SMENU(g, "M", 0, "X");
+                options_pulldown(g, Caller::ControlCentre);
                 break;
             case key::AltH:
-                DEAN(g, "M", 0, "X");
+                top_scores(g, Caller::ControlCentre);
                 break;
             case key::AltX:
-                X1(g, "M", 0, "X");
+                exit_pulldown(g, Caller::ControlCentre);
                 break;
             default:
                 pulled_down = false;
                 break;
         }
         if (pulled_down) {
-            FIXUP(g, true, 2);
+            restore_control_centre(g, true, 2);
             // "End Game" can be chosen in any pull-down's eXit neighbour: the
             // game-end sequence has run there, and this game is over.
-            if (g.FINAL) {
-                g.FINAL = false;
-                g.control.WHICHONE = 1;
+            if (g.game_over) {
+                g.game_over = false;
+                g.control.current_player = 1;
                 return;
             }
         }
         g.keyboard.clear_typeahead();
-        g.control.CHOICE = g.control.XNUM;
-        g.control.POPPING = false;
+        g.control.topic = g.control.highlighted_topic;
+        g.control.bar_just_closed = false;
     }
 }
 
@@ -138,8 +138,8 @@ void say_topic_caption(GameState& g, int topic, bool further_lines) {
     }};
     if (topic < 1 || topic > kTopics) fail_subscript("CATEGORY[_1]", topic);
     const Caption& c = kCaptions[static_cast<std::size_t>(topic - 1)];
-    const int top = g.control.ROW, left = topic_column(topic);
-    g.screen.say(top + c.first_row, left + 1, g.CATEGORY[topic]);
+    const int top = g.control.boxes_row, left = topic_column(topic);
+    g.screen.say(top + c.first_row, left + 1, g.topic_captions[topic]);
     if (!further_lines) return;
     for (const Line& l : c.further)
         if (l.text) g.screen.say(top + l.row, left + l.col, l.text);
@@ -147,59 +147,61 @@ void say_topic_caption(GameState& g, int topic, bool further_lines) {
 
 void draw_topic_box(GameState& g, int topic, BoxStyle style, bool further_lines) {
     // The colour in force, then the box's fill.
-    int setting = colour::kSmallBox, fill = g.COLOR[colour::kSmallFill].attr;
+    int setting = colour::kSmallBox, fill = g.colours[colour::kSmallFill].attr;
     if (style == BoxStyle::Open) {
         setting = colour::kHeading;
-        fill = g.COLOR[colour::kLargeFill].attr;
+        fill = g.colours[colour::kLargeFill].attr;
     } else if (style == BoxStyle::Completed) {
         setting = colour::kCompleted;
         fill = kCompletedFill;
     }
     g.colour(setting);
-    const int top = g.control.ROW, left = topic_column(topic);
+    const int top = g.control.boxes_row, left = topic_column(topic);
     draw_window(g, top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, fill);
     say_topic_caption(g, topic, further_lines);
 }
 
-int PICKEM(GameState& g) {
+int pick_topic(GameState& g) {
     ProcScope scope("PICKEM");
     int k = g.keyboard.wait(std::nullopt);
     while (k == key::F1) {
-        HELP(g, "P");
+        help_screen(g, Caller::TopicPicker);
         k = g.keyboard.wait(std::nullopt);
     }
-    if (g.control.CHOICE >= 1 && g.control.CHOICE <= 5)
-        draw_topic_box(g, g.control.CHOICE, BoxStyle::Normal);
+    if (g.control.topic >= 1 && g.control.topic <= 5)
+        draw_topic_box(g, g.control.topic, BoxStyle::Normal);
     if (k == key::Esc) {
-        g.control.CHOICE = 0;
+        g.control.topic = 0;
         return 0;
     }
     if (k == key::Left || k == key::Down)
-        g.control.COLUMN = g.control.COLUMN == 1 ? 65 : g.control.COLUMN - 16;
+        g.control.highlight_column =
+            g.control.highlight_column == 1 ? 65 : g.control.highlight_column - 16;
     if (k == key::Right || k == key::Up)
-        g.control.COLUMN = g.control.COLUMN == 65 ? 1 : g.control.COLUMN + 16;
-    g.control.CHOICE = column_topic(g.control.COLUMN);
-    const bool completed = g.players.completed(g.control.WHICHONE, g.control.CHOICE);
+        g.control.highlight_column =
+            g.control.highlight_column == 65 ? 1 : g.control.highlight_column + 16;
+    g.control.topic = column_topic(g.control.highlight_column);
+    const bool completed = g.players.completed(g.control.current_player, g.control.topic);
     const bool refused = k == key::Enter && completed;
-    draw_topic_box(g, g.control.CHOICE, completed ? BoxStyle::Completed : BoxStyle::Open, !refused);
-    g.control.XNUM = g.control.CHOICE;
+    draw_topic_box(g, g.control.topic, completed ? BoxStyle::Completed : BoxStyle::Open, !refused);
+    g.control.highlighted_topic = g.control.topic;
     if (refused) {
         g.colour(colour::kCompleted);
-        g.screen.say(g.control.ROW + 2, g.control.COLUMN + 1, " COMPLETED! ");
-        g.control.CHOICE = 0;
+        g.screen.say(g.control.boxes_row + 2, g.control.highlight_column + 1, " COMPLETED! ");
+        g.control.topic = 0;
     }
-    if (k != key::Enter) g.control.CHOICE = 0;
+    if (k != key::Enter) g.control.topic = 0;
     return 0;
 }
 
-void M(GameState& g) {
+void control_centre(GameState& g) {
     ProcScope scope("M");
     g.control = Control{};
     for (;;) {
-        FIXUP(g, true);
+        restore_control_centre(g, true);
         g.keyboard.clear_typeahead();
-        g.bar.GETOUT = false;
-        if (g.FINAL)
+        g.bar.closing = false;
+        if (g.game_over)
             game_over(g);
         else
             turn(g);

@@ -8,20 +8,20 @@ class GameState;
 
 // Created with their start values each time M starts.
 struct Control {
-    int WHICHONE = 1;      // the player whose turn it is
-    int CHOICE = 1;        // the topic picked (0: none), or under the highlight
-    int XNUM = 0;          // the topic under the highlight, across picker calls
-    int ROW = 15;          // top row of the topic boxes
-    int COLUMN = 1;        // left column of the highlighted box
-    bool POPPING = false;  // the last Esc only closed the menu bar
+    int current_player = 1;        // the player whose turn it is
+    int topic = 1;                 // the topic picked (0: none), or under the highlight
+    int highlighted_topic = 0;     // the topic under the highlight, across picker calls
+    int boxes_row = 15;            // top row of the topic boxes
+    int highlight_column = 1;      // left column of the highlighted box
+    bool bar_just_closed = false;  // the last Esc only closed the menu bar
 };
 
-// The control-centre loop; never returns (the program ends in XIT).
-[[noreturn]] void M(GameState& g);
+// The control-centre loop; never returns (the program ends in exit_screen).
+[[noreturn]] void control_centre(GameState& g);
 
 // The topic picker: one key, the highlight moved or redrawn; CHOICE is the
 // picked topic (1-5) or 0. Returns 0.
-int PICKEM(GameState& g);
+int pick_topic(GameState& g);
 
 // Topic boxes: the column of topic t (1, 17, 33, 49, 65) and back.
 int topic_column(int topic);

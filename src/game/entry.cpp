@@ -55,7 +55,7 @@ int to_upper(int k) {
 
 }  // namespace
 
-int edit_fields(GameState& g, std::string_view caller, std::vector<EntryField>& fields) {
+int edit_fields(GameState& g, Caller caller, std::vector<EntryField>& fields) {
     if (fields.empty()) return Enter;
     for (EntryField& f : fields) {
         if (f.width < 1) f.width = 1;
@@ -131,8 +131,7 @@ int edit_fields(GameState& g, std::string_view caller, std::vector<EntryField>& 
     }
 }
 
-int menu_choice(GameState& g, std::string_view caller, const std::vector<MenuItem>& items,
-                int initial) {
+int menu_choice(GameState& g, Caller caller, const std::vector<MenuItem>& items, int initial) {
     const int n = static_cast<int>(items.size());
     if (n == 0) return 0;
     int cur = initial >= 1 && initial <= n ? initial : 1;

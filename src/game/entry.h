@@ -29,7 +29,7 @@ struct EntryField {
 // Esc ends it at once, keeping what was typed. Returns the key that ended
 // the entry (Enter, Esc, Up, Down, or the key that filled the last field).
 // `caller` is the waiting procedure's name, passed to the hot keys.
-int edit_fields(GameState& g, std::string_view caller, std::vector<EntryField>& fields);
+int edit_fields(GameState& g, Caller caller, std::vector<EntryField>& fields);
 
 struct MenuItem {
     int row = 0;
@@ -42,7 +42,6 @@ struct MenuItem {
 // a choice (either case; the first such choice) chooses, Esc gives 0. The
 // highlight starts on `initial` (1-based; out of range: the first). Returns
 // the chosen choice, counted from 1.
-int menu_choice(GameState& g, std::string_view caller, const std::vector<MenuItem>& items,
-                int initial = 1);
+int menu_choice(GameState& g, Caller caller, const std::vector<MenuItem>& items, int initial = 1);
 
 }  // namespace qx

@@ -23,30 +23,30 @@ static_assert(text::all_fit(kSupport, 54) && text::all_fit(kContact, 23));
 
 }  // namespace
 
-void XIT(GameState& g, int status) {
+void exit_screen(GameState& g, int status) {
     ProcScope scope("XIT");
-    BACKGROUND(g);
+    draw_background(g);
     g.colour(colour::kLargeBox);
     draw_window(g, 4, 7, 20, 72, Window::Large);
     g.colour(colour::kHeading);
-    CNTR(g, " " + g.MEMVAR[slot::kTitle] + ", Ver. " + g.MEMVAR[slot::kVersion] + " ", 4);
+    centre_text(g, " " + g.texts[slot::kTitle] + ", Ver. " + g.texts[slot::kVersion] + " ", 4);
     g.colour(colour::kPrompt);
-    CNTR(g, "Thank you for using this software!", 6);
+    centre_text(g, "Thank you for using this software!", 6);
     g.colour(colour::kLargeBox);
     const int support_rows[] = {8, 9, 11, 13};
     for (std::size_t i = 0; i < kSupport.size(); ++i)
-        CNTR(g, text::padded(kSupport[i], 54), support_rows[i]);
+        centre_text(g, text::padded(kSupport[i], 54), support_rows[i]);
     g.colour(colour::kHeading);
     for (std::size_t i = 0; i < kContact.size(); ++i)
-        CNTR(g, text::padded(kContact[i], 23), 15 + static_cast<int>(i));
+        centre_text(g, text::padded(kContact[i], 23), 15 + static_cast<int>(i));
 
     save_settings(g);
 
-    g.screen.set_colour(g.OLDCOLOR);
+    g.screen.set_colour(g.saved_colour);
     g.screen.say(23, 0, "");
     g.screen.move_cursor(23, 0);
     g.screen.show_cursor(true);
-    g.EX1.reset();  // closes the question table with its marks
+    g.table.reset();  // closes the question table with its marks
     throw ProgramExit{status};
 }
 

@@ -7,6 +7,6 @@ namespace qx {
 // The exit screen: saves the settings and ends the program with `status`
 // (kExitNoTable after the missing-file screen, which is a failed run for
 // whatever started the game).
-[[noreturn]] void XIT(GameState& g, int status = kExitOk);
+[[noreturn]] void exit_screen(GameState& g, int status = kExitOk);
 
 }  // namespace qx

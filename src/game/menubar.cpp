@@ -1,34 +1,33 @@
 #include "game/menubar.h"
 
-#include <string>
-
 #include "game/state.h"
 
 namespace qx {
 
-void KEYSET(GameState& g, std::string_view left, std::string_view right, bool open) {
+void bind_closed_bar_keys(MenuBar& bar) {
     using namespace platform;
-    auto& keys = g.bar.hotkeys;
-    if (open) {
-        keys.erase(key::AltO);
-        keys.erase(key::AltS);
-        keys.erase(key::AltX);
-        keys[key::Left] = std::string(left);
-        keys[key::Right] = std::string(right);
-    } else {
-        keys[key::AltO] = "SMENU";
-        keys[key::AltS] = "SCORE";
-        keys[key::AltH] = "DEAN";
-        keys[key::AltX] = "X1";
-        keys.erase(key::Left);
-        keys.erase(key::Right);
-        keys.erase(key::Esc);
-    }
+    auto& keys = bar.hotkeys;
+    keys[key::AltO] = HotProcedure::Options;
+    keys[key::AltS] = HotProcedure::Scoreboard;
+    keys[key::AltH] = HotProcedure::TopScores;
+    keys[key::AltX] = HotProcedure::Exit;
+    keys.erase(key::Left);
+    keys.erase(key::Right);
+    keys.erase(key::Esc);
 }
 
-HotProc find_procedure(const GameState& g, std::string_view name) {
-    const auto it = g.bar.procedures.find(name);
-    return it == g.bar.procedures.end() ? nullptr : it->second;
+void bind_pulldown_keys(MenuBar& bar, HotProcedure left, HotProcedure right) {
+    using namespace platform;
+    auto& keys = bar.hotkeys;
+    keys.erase(key::AltO);
+    keys.erase(key::AltS);
+    keys.erase(key::AltX);
+    keys[key::Left] = left;
+    keys[key::Right] = right;
+}
+
+HotProc find_procedure(const MenuBar& bar, HotProcedure which) {
+    return bar.procedures.at(static_cast<std::size_t>(which));
 }
 
 bool pulldown_may_open(const GameState& g) {
@@ -43,13 +42,11 @@ PulldownScope::~PulldownScope() {
     --g_.bar.pulldowns_open;
 }
 
-bool run_hot_key(GameState& g, int key, std::string_view caller, int line,
-                 std::string_view variable) {
+bool run_hot_key(GameState& g, int key, Caller caller) {
     using namespace platform;
     const auto it = g.bar.hotkeys.find(key);
     if (it == g.bar.hotkeys.end()) return false;
-    const std::string name = it->second;  // the procedure may rebind the table
-    HotProc proc = find_procedure(g, name);
+    HotProc proc = find_procedure(g.bar, it->second);
     if (!proc) return true;
     // The arrows open neighbours; at the bound they do nothing.
     if ((key == key::Left || key == key::Right) && !pulldown_may_open(g)) return true;
@@ -61,9 +58,9 @@ bool run_hot_key(GameState& g, int key, std::string_view caller, int line,
     const auto bindings = g.bar.hotkeys;
 
     g.screen.show_cursor(false);
-    proc(g, caller, line, variable);
+    proc(g, caller);
 
-    if (!g.bar.GETOUT) g.bar.hotkeys = bindings;
+    if (!g.bar.closing) g.bar.hotkeys = bindings;
     g.screen.restore(screen);
     g.screen.set_colour(colour);
     g.screen.move_cursor(cursor_row, cursor_col);

@@ -4,38 +4,60 @@
 // pull-downs are open.
 #pragma once
 
-#include <functional>
+#include <array>
 #include <map>
-#include <string>
-#include <string_view>
 
 namespace qx {
 
 class GameState;
 
-// A procedure that a hot key can start: (caller, line, variable).
-using HotProc = void (*)(GameState&, std::string_view, int, std::string_view);
+// Who is waiting for a key when a procedure starts: a procedure that the
+// waiting one is itself returns at once, and some screens differ by who
+// called them (the final scoreboard, the end of a game, the control centre).
+enum class Caller {
+    ControlCentre,
+    TopicPicker,
+    FinalScoring,
+    SignIn,
+    QuestionTurn,
+    Certificates,
+    Scoreboard,
+    TopScores,
+    OptionsPulldown,
+    ExitPulldown,
+    Help,
+    CloseBar,
+};
+
+// What a hot key can start. `None` is a binding that does nothing: the key
+// is taken, and no procedure runs.
+enum class HotProcedure { None, Help, Options, Scoreboard, TopScores, Exit };
+inline constexpr std::size_t kHotProcedures = 6;
+
+using HotProc = void (*)(GameState&, Caller);
 
 struct MenuBar {
-    bool GETOUT = false;  // pull-downs return at once: the bar is closing
-    bool STAYING = true;  // the Options pull-down keeps looping
-    // Key code to the name of the procedure it starts.
-    std::map<int, std::string> hotkeys;
-    // The procedures by name, filled by the main procedure with its hot
-    // keys; a name missing here has no procedure and its binding does nothing.
-    std::map<std::string, HotProc, std::less<>> procedures;
+    bool closing = false;         // pull-downs return at once: the bar is closing
+    bool options_looping = true;  // the Options pull-down keeps looping
+    // Key code to the procedure it starts.
+    std::map<int, HotProcedure> hotkeys;
+    // The procedures, filled by the start-up with its hot keys; one left
+    // empty here has no procedure and its binding does nothing.
+    std::array<HotProc, kHotProcedures> procedures{};
     // Pull-downs open at once, each neighbour nested in the one it was
     // opened from (see PulldownScope).
     int pulldowns_open = 0;
 };
 
-// Open true: the pull-down state, Left bound to `left`, Right to `right`.
-// Open false: the normal bindings.
-void KEYSET(GameState& g, std::string_view left, std::string_view right, bool open);
+// The bindings while the bar is closed: F1 and the Alt keys of the bar.
+void bind_closed_bar_keys(MenuBar& bar);
+// The bindings while a pull-down is open: no Alt keys of the bar, and Left
+// and Right open the neighbours.
+void bind_pulldown_keys(MenuBar& bar, HotProcedure left, HotProcedure right);
 
-// The procedure a hot key may start, by name; nullptr for a name that has no
-// procedure, whose binding then does nothing.
-HotProc find_procedure(const GameState& g, std::string_view name);
+// The procedure a hot key may start; nullptr for one that has none, whose
+// binding then does nothing.
+HotProc find_procedure(const MenuBar& bar, HotProcedure which);
 
 // Runs the procedure bound to `key`, if any, for the waiting procedure
 // `caller`; true when the key is bound (whether or not anything ran). The
@@ -44,8 +66,7 @@ HotProc find_procedure(const GameState& g, std::string_view name);
 // the menu bar was closed meanwhile (the normal ones then stand): a
 // pull-down that returns without closing the bar leaves the waiting entry
 // or menu as it found it.
-bool run_hot_key(GameState& g, int key, std::string_view caller, int line = 0,
-                 std::string_view variable = {});
+bool run_hot_key(GameState& g, int key, Caller caller);
 
 // Each move to a neighbouring pull-down opens it inside the current one.
 // Beyond this many open at once a further neighbour does not open, so a

@@ -43,33 +43,33 @@ static_assert(text::all_fit(kNotice, 78) && text::all_fit(kContact, 80));
 
 // A pull-down may open unless it is open already, the bar is closing, or
 // the neighbours are nested as deep as they may go.
-bool may_open(const GameState& g, std::string_view caller, std::string_view self) {
-    return caller != self && !g.bar.GETOUT && pulldown_may_open(g);
+bool may_open(const GameState& g, Caller caller, Caller self) {
+    return caller != self && !g.bar.closing && pulldown_may_open(g);
 }
 
 // A sub-menu of the Options pull-down in a box over the plain control centre.
 int submenu(GameState& g, int bottom, int right, std::string_view title,
             const std::vector<MenuItem>& items, int initial) {
-    FIXUP(g, false, 1);
+    restore_control_centre(g, false, 1);
     draw_window(g, 1, 0, bottom, right, Window::Small);
-    CNTR(g, title, 1, 0, right);
-    return menu_choice(g, "SMENU", items, initial);
+    centre_text(g, title, 1, 0, right);
+    return menu_choice(g, Caller::OptionsPulldown, items, initial);
 }
 
 }  // namespace
 
-void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
+void options_pulldown(GameState& g, Caller caller) {
     ProcScope scope("SMENU");
-    if (!may_open(g, caller, "SMENU")) return;
-    if (caller != "M") FIXUP(g, false);
-    KEYSET(g, "X1", "SCORE", true);
+    if (!may_open(g, caller, Caller::OptionsPulldown)) return;
+    if (caller != Caller::ControlCentre) restore_control_centre(g, false);
+    bind_pulldown_keys(g.bar, HotProcedure::Exit, HotProcedure::Scoreboard);
     g.colour(colour::kOpenTitle);
     g.screen.say(0, 0, " Options ");
     PulldownScope open(g);
 
-    g.bar.STAYING = true;
+    g.bar.options_looping = true;
     int current = 1;
-    while (g.bar.STAYING) {
+    while (g.bar.options_looping) {
         g.colour(colour::kOpenTitle);
         g.screen.say(0, 0, " Options ");
         g.colour(colour::kSmallBox);
@@ -77,8 +77,8 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
         const std::vector<MenuItem> items = {
             {2, 1, "Select Printer Type  "},
             {3, 1, "Select Printer Port  "},
-            {4, 1, std::string("Sound Effects are ") + (g.mem.SOUND ? "ON " : "OFF")}};
-        const int choice = menu_choice(g, "SMENU", items, current);
+            {4, 1, std::string("Sound Effects are ") + (g.mem.sound_on ? "ON " : "OFF")}};
+        const int choice = menu_choice(g, Caller::OptionsPulldown, items, current);
         if (choice != 0) current = choice;
         if (choice == 1) {
             std::vector<MenuItem> types;
@@ -87,36 +87,36 @@ void SMENU(GameState& g, std::string_view caller, int, std::string_view) {
             // The highlight names the type that printing would use.
             const int type = submenu(g, 6, 28, " Printer Type ", types, printer_type(g));
             if (type != 0) {
-                g.mem.PTYPE = type;
-                PSETUP(g);
+                g.mem.printer_type = type;
+                set_up_printer(g);
             }
             // An arrow there opened a neighbour and the bar was closed: the
             // sub-menu used up one of the queued Esc presses, so queue them
             // afresh for the pull-downs still waiting underneath.
-            if (g.bar.GETOUT) ESC(g, "S");
+            if (g.bar.closing) close_menu_bar(g, Caller::OptionsPulldown);
         } else if (choice == 2) {
             std::vector<MenuItem> ports;
             for (std::size_t i = 0; i < Printer::kPorts.size(); ++i)
                 ports.push_back({2 + static_cast<int>(i), 5, std::string(Printer::kPorts[i])});
             // A port that is none of the four prints to LPT1, where the highlight starts.
-            const int current_port = std::max(Printer::port_number(g.mem.LPT1), 1);
+            const int current_port = std::max(Printer::port_number(g.mem.port), 1);
             const int port = submenu(g, 7, 29, " Printer Port ", ports, current_port);
-            if (port != 0) g.mem.LPT1 = Printer::kPorts[static_cast<std::size_t>(port - 1)];
-            ESC(g, "S");
+            if (port != 0) g.mem.port = Printer::kPorts[static_cast<std::size_t>(port - 1)];
+            close_menu_bar(g, Caller::OptionsPulldown);
         } else if (choice == 3) {
-            g.mem.SOUND = !g.mem.SOUND;
+            g.mem.sound_on = !g.mem.sound_on;
         } else {
-            ESC(g, "S");
+            close_menu_bar(g, Caller::OptionsPulldown);
         }
-        if (g.bar.STAYING) FIXUP(g, false);
+        if (g.bar.options_looping) restore_control_centre(g, false);
     }
 }
 
-void X1(GameState& g, std::string_view caller, int, std::string_view) {
+void exit_pulldown(GameState& g, Caller caller) {
     ProcScope scope("X1");
-    if (!may_open(g, caller, "X1")) return;
-    if (caller != "M") FIXUP(g, false);
-    KEYSET(g, "DEAN", "SMENU", true);
+    if (!may_open(g, caller, Caller::ExitPulldown)) return;
+    if (caller != Caller::ControlCentre) restore_control_centre(g, false);
+    bind_pulldown_keys(g.bar, HotProcedure::TopScores, HotProcedure::Options);
     PulldownScope open(g);
 
     g.colour(colour::kOpenTitle);
@@ -125,40 +125,40 @@ void X1(GameState& g, std::string_view caller, int, std::string_view) {
     // A game can be ended only while one is in progress and the last player
     // has completed a topic: not during a sign-in, whose arrays still hold
     // the game just scored, and not while the final scoring runs.
-    const bool end_game =
-        caller != "SIGNUP" && !g.signing_in && !g.FINAL && g.players.COMPLETE[g.PLAYERS] > 0;
+    const bool end_game = caller != Caller::SignIn && !g.signing_in && !g.game_over &&
+                          g.players.topics_done[g.player_count] > 0;
     const int bottom = end_game ? 4 : 3;
     draw_window(g, 1, 35, bottom, 51, Window::Small);
     std::vector<MenuItem> items = {{2, 36, "Exit to DOS now"}};
     if (end_game) items.push_back({3, 36, "End Game       "});
-    const int choice = menu_choice(g, "X1", items, 1);
-    if (choice == 1) XIT(g);
+    const int choice = menu_choice(g, Caller::ExitPulldown, items, 1);
+    if (choice == 1) exit_screen(g);
     if (choice == 2) {
-        g.FINAL = true;
+        g.game_over = true;
         // The game-end sequence is no pull-down: the sign-in of a new game
         // must find the normal bindings.
-        KEYSET(g, " ", " ", false);
-        SCORE(g, "F");
+        bind_closed_bar_keys(g.bar);
+        scoreboard(g, Caller::FinalScoring);
     }
     // Whatever happened, the whole bar closes: after "End Game" the
     // pull-downs still waiting underneath belong to the game just ended.
-    ESC(g, "X");
+    close_menu_bar(g, Caller::ExitPulldown);
 }
 
-void ESC(GameState& g, std::string_view caller) {
+void close_menu_bar(GameState& g, Caller caller) {
     ProcScope scope("ESC");
-    if (caller == "ESC") return;
-    KEYSET(g, " ", " ", false);
-    g.bar.STAYING = false;
-    g.bar.GETOUT = true;
-    g.control.POPPING = true;
+    if (caller == Caller::CloseBar) return;
+    bind_closed_bar_keys(g.bar);
+    g.bar.options_looping = false;
+    g.bar.closing = true;
+    g.control.bar_just_closed = true;
     g.keyboard.clear_typeahead();
     g.keyboard.push({platform::key::Esc, platform::key::Esc});
 }
 
-void HELP(GameState& g, std::string_view caller, int, std::string_view) {
+void help_screen(GameState& g, Caller caller) {
     ProcScope scope("HELP");
-    if (caller == "HELP") return;
+    if (caller == Caller::Help) return;
     const platform::ColourSetting kept = g.screen.colour();
     const std::string saved = g.screen.save();
     g.colour(colour::kLargeBox);
@@ -167,9 +167,9 @@ void HELP(GameState& g, std::string_view caller, int, std::string_view) {
         g.screen.say(2 + static_cast<int>(i), 1, kNotice[i]);
     g.colour(colour::kHeading);
     for (std::size_t i = 0; i < kContact.size(); ++i)
-        CNTR(g, kContact[i], 15 + static_cast<int>(i));
+        centre_text(g, kContact[i], 15 + static_cast<int>(i));
     g.colour(colour::kPrompt);
-    CNTR(g, g.MEMVAR[slot::kContinue], 23);
+    centre_text(g, g.texts[slot::kContinue], 23);
     g.keyboard.wait(std::nullopt);
     g.screen.set_colour(kept);
     g.screen.restore(saved);

@@ -8,9 +8,9 @@
 
 namespace qx {
 
-void SMENU(GameState& g, std::string_view caller, int line = 0, std::string_view variable = {});
-void X1(GameState& g, std::string_view caller, int line = 0, std::string_view variable = {});
-void ESC(GameState& g, std::string_view caller);
-void HELP(GameState& g, std::string_view caller, int line = 0, std::string_view variable = {});
+void options_pulldown(GameState& g, Caller caller);
+void exit_pulldown(GameState& g, Caller caller);
+void close_menu_bar(GameState& g, Caller caller);
+void help_screen(GameState& g, Caller caller);
 
 }  // namespace qx

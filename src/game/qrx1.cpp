@@ -12,7 +12,6 @@
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "game/signin.h"
-#include "platform/home.h"
 #include "questions/rnum.h"
 #include "questions/table.h"
 #include "results/dean.h"
@@ -24,7 +23,7 @@
 namespace qx {
 namespace {
 
-constexpr const char* kTable = platform::kTableFile;
+constexpr const char* kTable = kTableFile;
 constexpr std::string_view kCrLf = "\r\n";
 
 // The comparison in force before start-up sets whole-text equality: a word
@@ -34,23 +33,23 @@ bool begins_with_mono(const std::string& word) {
 }
 
 void title_box(GameState& g) {
-    BACKGROUND(g);
+    draw_background(g);
     g.colour(colour::kSmallBox);
     draw_window(g, 8, 20, 12, 58, Window::Small);
-    g.screen.say(9, 23, g.MEMVAR[slot::kTitle]);
+    g.screen.say(9, 23, g.texts[slot::kTitle]);
     g.screen.say(10, 23, "(c) 2026 the Quorix developers");
     g.screen.say(11, 23, "MIT License; questions CC BY 4.0.");
 }
 
 void open_table(GameState& g, const std::string& name) {
     try {
-        g.EX1 = platform::DbfTable::open(g.io.files.path(name), "EX1");
+        g.table = platform::DbfTable::open(g.io.files.path(name), "EX1");
     } catch (const platform::DbfOpenError& e) {
         fail_open("USE", name, e.os_error);
     }
     // A table without the question fields would fail in the middle of a game.
-    if (!has_question_fields(*g.EX1)) {
-        g.EX1.reset();
+    if (!has_question_fields(*g.table)) {
+        g.table.reset();
         fail_open("USE", name, 0);
     }
 }
@@ -85,16 +84,16 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
 }
 
 void paint_control_centre(GameState& g) {
-    BACKGROUND(g);
-    BAR(g);
+    draw_background(g);
+    draw_menu_bar(g);
     g.colour(colour::kLargeBox);
     draw_window(g, 4, 10, 9, 68, Window::Large);
     for (int topic = 1; topic <= kTopics; ++topic) draw_topic_box(g, topic, BoxStyle::Normal);
 }
 
-void NODAT(GameState& g, const std::string& file) {
+void missing_table_screen(GameState& g, const std::string& file) {
     ProcScope scope("NODAT");
-    BACKGROUND(g);
+    draw_background(g);
     g.colour(colour::kLargeBox);
     g.screen.clear(4, 7, 20, 72);
     g.screen.frame(4, 7, 20, 72, true);
@@ -108,9 +107,9 @@ void NODAT(GameState& g, const std::string& file) {
     g.screen.say(17, 31, "Press <ENTER> now.");
     g.keyboard.wait(std::nullopt);
     const auto now = g.io.clock.now();
-    ERRLOG(g, now.date_text() + " " + now.time_text() + ": Couldn't find " + file +
-                  g.MEMVAR[slot::kBlankLine]);
-    XIT(g, kExitNoTable);
+    append_to_error_log(g, now.date_text() + " " + now.time_text() + ": Couldn't find " + file +
+                               g.texts[slot::kBlankLine]);
+    exit_screen(g, kExitNoTable);
 }
 
 void prepare(GameState& g, bool saved_settings) {
@@ -118,53 +117,57 @@ void prepare(GameState& g, bool saved_settings) {
     // The hot keys, and the procedures their bindings may start: only the
     // main procedure knows them all, so the code that merely consults the
     // table does not bring every pull-down with it.
-    g.bar.procedures = {
-        {"HELP", &HELP}, {"SMENU", &SMENU}, {"SCORE", &SCORE}, {"DEAN", &DEAN}, {"X1", &X1}};
-    g.bar.hotkeys[platform::key::F1] = "HELP";
-    KEYSET(g, " ", " ", false);
+    auto& procedures = g.bar.procedures;
+    procedures[static_cast<std::size_t>(HotProcedure::Help)] = &help_screen;
+    procedures[static_cast<std::size_t>(HotProcedure::Options)] = &options_pulldown;
+    procedures[static_cast<std::size_t>(HotProcedure::Scoreboard)] = &scoreboard;
+    procedures[static_cast<std::size_t>(HotProcedure::TopScores)] = &top_scores;
+    procedures[static_cast<std::size_t>(HotProcedure::Exit)] = &exit_pulldown;
+    g.bar.hotkeys[platform::key::F1] = HotProcedure::Help;
+    bind_closed_bar_keys(g.bar);
     // The saved settings' defaults, and a seed from the seconds of the clock
     // until the settings file gives its own.
     g.mem = SavedSettings{};
-    g.mem.ZS = seed_from_seconds(g.io.clock.second_of_minute());
-    for (int n = 1; n <= slot::kCount; ++n) g.MEMVAR[n].clear();
-    g.FINAL = false;
-    g.bar.GETOUT = false;
-    g.MEMVAR[slot::kLineEnd] = kCrLf;
-    g.MEMVAR[slot::kBlankLine] = g.MEMVAR[slot::kLineEnd] + g.MEMVAR[slot::kLineEnd];
-    g.MEMVAR[slot::kContinue] = "PRESS <ENTER> TO CONTINUE";
-    g.MEMVAR[slot::kTitle] = "QUORIX Part 1";
-    g.MEMVAR[slot::kVersion] = build::kVersion;
-    g.MEMVAR[slot::kPrintPrompt] = "Press <P> to Print";
-    g.MEMVAR[slot::kExtraBanner] = "E X T R A !";
-    g.PLAYERS = 1;
-    g.bar.STAYING = true;
+    g.mem.random_state = seed_from_seconds(g.io.clock.second_of_minute());
+    for (int n = 1; n <= slot::kCount; ++n) g.texts[n].clear();
+    g.game_over = false;
+    g.bar.closing = false;
+    g.texts[slot::kLineEnd] = kCrLf;
+    g.texts[slot::kBlankLine] = g.texts[slot::kLineEnd] + g.texts[slot::kLineEnd];
+    g.texts[slot::kContinue] = "PRESS <ENTER> TO CONTINUE";
+    g.texts[slot::kTitle] = "QUORIX Part 1";
+    g.texts[slot::kVersion] = build::kVersion;
+    g.texts[slot::kPrintPrompt] = "Press <P> to Print";
+    g.texts[slot::kExtraBanner] = "E X T R A !";
+    g.player_count = 1;
+    g.bar.options_looping = true;
     if (saved_settings) {
         // A state of 0 would make every draw the same, and so would any other
-        // state from which RNUM soon repeats (0.5 maps to itself): they all
+        // state from which random_number soon repeats (0.5 maps to itself): they all
         // give way to the same fallback.
         load_settings(g);
-        if (poor_random_state(g.mem.ZS)) g.mem.ZS = kFallbackState;
+        if (poor_random_state(g.mem.random_state)) g.mem.random_state = kFallbackState;
     }
     // The port's spool file opens at the first print.
-    g.io.printer.open(g.mem.LPT1);
-    PSETUP(g);
+    g.io.printer.open(g.mem.port);
+    set_up_printer(g);
     fill_colour_table(g);
     const char* captions[] = {"  Literature", " Science and", "   History",
                               "  Geography",  "  Sport and",  "TOTAL:"};
-    for (int k = 1; k <= 6; ++k) g.CATEGORY[k] = captions[k - 1];
+    for (int k = 1; k <= 6; ++k) g.topic_captions[k] = captions[k - 1];
     g.players.reset();
-    g.players.PLAYER.fill(std::string(kNameWidth, ' '));
+    g.players.names.fill(std::string(kNameWidth, ' '));
 }
 
-void QRX1(GameState& g, const std::vector<std::string>& words) {
+void run_game(GameState& g, const std::vector<std::string>& words) {
     ProcScope scope("QRX1");
     // A display that shows no colours, or MONO on the command line, takes
     // the monochrome column of the colour table.
-    g.MONO = !g.io.colour_display;
+    g.monochrome = !g.io.colour_display;
     const CommandLine cl = parse_command_line(words);
-    if (cl.mono) g.MONO = true;
+    if (cl.mono) g.monochrome = true;
     g.table_location = cl.location;
-    g.OLDCOLOR = g.screen.colour();
+    g.saved_colour = g.screen.colour();
     g.screen.show_cursor(false);
     prepare(g, true);
     // The question table, here or where the command line says.
@@ -173,7 +176,7 @@ void QRX1(GameState& g, const std::vector<std::string>& words) {
     else if (!g.table_location.empty() && g.io.files.exists(g.table_location + kTable))
         open_table(g, g.table_location + kTable);
     else
-        NODAT(g, kTable);
+        missing_table_screen(g, kTable);
     // The title, for a second or until a key.
     title_box(g);
     g.keyboard.wait(1.0);
@@ -183,16 +186,16 @@ void QRX1(GameState& g, const std::vector<std::string>& words) {
     // sign-in box. Nothing of it shows: the sign-in paints over it before
     // the terminal is next drawn.
     paint_control_centre(g);
-    g.MEMVAR[slot::kControlCentre] = g.screen.save();
-    SIGNUP(g);
-    M(g);
-    XIT(g);
+    g.texts[slot::kControlCentre] = g.screen.save();
+    sign_in(g);
+    control_centre(g);
+    exit_screen(g);
 }
 
 int run(GameState& g, const std::vector<std::string>& words) {
     try {
         try {
-            QRX1(g, words);
+            run_game(g, words);
         } catch (const Failure& f) {
             const std::string where = f.procedure.empty() ? "<startup>" : f.procedure;
             handle_failure(g, where, f);

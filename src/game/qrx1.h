@@ -28,10 +28,10 @@ void prepare(GameState& g, bool saved_settings);
 
 // The program's entry; ends only by throwing ProgramExit (or a Failure,
 // which run() hands to the error handling).
-void QRX1(GameState& g, const std::vector<std::string>& words);
+void run_game(GameState& g, const std::vector<std::string>& words);
 
-// The missing-file screen; ends the program through XIT.
-[[noreturn]] void NODAT(GameState& g, const std::string& file);
+// The missing-file screen; ends the program through exit_screen.
+[[noreturn]] void missing_table_screen(GameState& g, const std::string& file);
 
 // Paints the control centre (it stays empty of players until the turn shows them).
 void paint_control_centre(GameState& g);

@@ -42,8 +42,8 @@ std::string colour_table_value(bool mono, int n) {
 
 void fill_colour_table(GameState& g) {
     for (int n = 1; n <= colour::kCount; ++n) {
-        ColourEntry& e = g.COLOR[n];
-        e.text = colour_table_value(g.MONO, n);
+        ColourEntry& e = g.colours[n];
+        e.text = colour_table_value(g.monochrome, n);
         if (n == colour::kLargeFill || n == colour::kSmallFill)
             // from_chars, not stoi: the C library's locale tables stay untouched at start.
             std::from_chars(e.text.data(), e.text.data() + e.text.size(), e.attr);
@@ -53,20 +53,20 @@ void fill_colour_table(GameState& g) {
 }
 
 std::string product_name(const GameState& g) {
-    const std::string& title = g.MEMVAR[slot::kTitle];
+    const std::string& title = g.texts[slot::kTitle];
     const std::size_t blank = title.find(' ');
     std::string name = title.substr(0, blank);
     return name.empty() ? "QUORIX" : name;
 }
 
-void BACKGROUND(GameState& g) {
+void draw_background(GameState& g) {
     g.colour(colour::kBackground);
     const std::string fill(
-        80, g.COLOR[colour::kFillChar].text.empty() ? ' ' : g.COLOR[colour::kFillChar].text[0]);
+        80, g.colours[colour::kFillChar].text.empty() ? ' ' : g.colours[colour::kFillChar].text[0]);
     for (int row = 0; row <= 24; ++row) g.screen.say(row, 0, fill);
 }
 
-void BAR(GameState& g) {
+void draw_menu_bar(GameState& g) {
     g.colour(colour::kMenuBar);
     g.screen.say(0, 0, std::string(80, ' '));
     g.screen.say(0, 1, "Options    Score    High Scores    eXit");
@@ -77,20 +77,20 @@ void BAR(GameState& g) {
     g.screen.say(0, 37, "X");
 }
 
-int MDL(std::string_view text) {
+int centring_indent(std::string_view text) {
     return 40 - divide(static_cast<int>(text.size()), 2);
 }
 
-void CNTR(GameState& g, std::string_view text, int row) {
-    g.screen.say(row, MDL(text), text);
+void centre_text(GameState& g, std::string_view text, int row) {
+    g.screen.say(row, centring_indent(text), text);
 }
 
-void CNTR(GameState& g, std::string_view text, int row, int left, int right) {
+void centre_text(GameState& g, std::string_view text, int row, int left, int right) {
     g.screen.say(row, left + divide(right - left, 2) - divide(static_cast<int>(text.size()), 2),
                  text);
 }
 
-void SQUARE(GameState& g, std::string_view text, const SquareArg& a, const SquareArg& b) {
+void message_box(GameState& g, std::string_view text, const SquareArg& a, const SquareArg& b) {
     using Kind = SquareArg::Kind;
     const platform::ColourSetting kept = g.screen.colour();
     int top = 7;
@@ -114,23 +114,24 @@ void SQUARE(GameState& g, std::string_view text, const SquareArg& a, const Squar
         }
     }
     if (flag) g.colour(colour::kSmallBox);
-    const int m = two_lines && second.size() >= text.size() ? MDL(second) : MDL(text);
+    const int m =
+        two_lines && second.size() >= text.size() ? centring_indent(second) : centring_indent(text);
     const int left = m - 2, right = (79 - m) + 2;
     const int bottom = top + (two_lines ? 5 : 4);
     g.screen.clear(top, left, bottom, right);
     g.screen.frame(top, left, bottom, right, true);
-    CNTR(g, text, top + 2);
-    if (two_lines) CNTR(g, second, top + 3);
+    centre_text(g, text, top + 2);
+    if (two_lines) centre_text(g, second, top + 3);
     g.screen.set_colour(kept);
 }
 
-void FIXUP(GameState& g, bool reset, int screen) {
+void restore_control_centre(GameState& g, bool reset, int screen) {
     const std::string& saved =
-        screen == 1 ? g.MEMVAR[slot::kControlCentre] : g.MEMVAR[slot::kLastPick];
+        screen == 1 ? g.texts[slot::kControlCentre] : g.texts[slot::kLastPick];
     if (!saved.empty()) g.screen.restore(saved);
     if (reset) {
         g.colour(colour::kPrompt);
-        KEYSET(g, " ", " ", false);
+        bind_closed_bar_keys(g.bar);
     }
 }
 

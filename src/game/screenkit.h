@@ -19,13 +19,13 @@ void fill_colour_table(GameState& g);
 // The title of slot 8 without its part label ("QUORIX").
 std::string product_name(const GameState& g);
 
-void BACKGROUND(GameState& g);
-void BAR(GameState& g);
-int MDL(std::string_view text);
-void CNTR(GameState& g, std::string_view text, int row);
-void CNTR(GameState& g, std::string_view text, int row, int left, int right);
+void draw_background(GameState& g);
+void draw_menu_bar(GameState& g);
+int centring_indent(std::string_view text);
+void centre_text(GameState& g, std::string_view text, int row);
+void centre_text(GameState& g, std::string_view text, int row, int left, int right);
 
-// The optional arguments of SQUARE, told apart by their types as the game
+// The optional arguments of message_box, told apart by their types as the game
 // passes them: a second text, a row, or a colour flag.
 struct SquareArg {
     enum class Kind { None, Text, Row, Flag };
@@ -40,8 +40,9 @@ struct SquareArg {
     int row = 0;
     bool flag = true;
 };
-void SQUARE(GameState& g, std::string_view text, const SquareArg& a = {}, const SquareArg& b = {});
+void message_box(GameState& g, std::string_view text, const SquareArg& a = {},
+                 const SquareArg& b = {});
 
-void FIXUP(GameState& g, bool reset, int screen = 1);
+void restore_control_centre(GameState& g, bool reset, int screen = 1);
 
 }  // namespace qx

@@ -17,16 +17,6 @@ inline constexpr std::string_view kSettingsFile = "QRX1.MEM";
 // would otherwise be read whole into memory).
 inline constexpr std::size_t kSettingsFileBound = std::size_t{16} << 20;
 
-// Width and decimals of a numeric record: the fewest decimals (at most nine)
-// that show the value exactly, and ten columns for the whole part or as many
-// as its digits and a sign need: 42 is 10/0, 12.5 12/1, 3.25 13/2,
-// 123456789012 13/0, a random state 20/9.
-struct NumberLayout {
-    std::uint8_t width;
-    std::uint8_t decimals;
-};
-NumberLayout number_layout(double v);
-
 // The file's bytes for the settings (the known variables in their fixed
 // order, then any others read from an earlier file).
 std::string encode_settings(const SavedSettings& s);

@@ -21,10 +21,10 @@ int key_number(int k) {
 }
 
 void welcome_box(GameState& g) {
-    BACKGROUND(g);
+    draw_background(g);
     g.colour(colour::kHeading);
     draw_window(g, 6, 10, 15, 68, Window::Large);
-    CNTR(g, "WELCOME TO " + text::upper(product_name(g)) + "!", 7);
+    centre_text(g, "WELCOME TO " + text::upper(product_name(g)) + "!", 7);
 }
 
 struct SigningIn {
@@ -51,68 +51,68 @@ double limit_for_key(int key) {
     }
 }
 
-void SIGNUP(GameState& g) {
+void sign_in(GameState& g) {
     ProcScope scope("SIGNUP");
     SigningIn signing(g);
     // A sign-in after "PLAY AGAIN" may be reached from inside a pull-down:
     // its arrows must edit the names, not open the pull-down's neighbours.
-    KEYSET(g, " ", " ", false);
+    bind_closed_bar_keys(g.bar);
 
     // No names yet: the pull-downs open during the entry show blanks.
-    g.players.PLAYER.fill(std::string(kNameWidth, ' '));
+    g.players.names.fill(std::string(kNameWidth, ' '));
     welcome_box(g);
     // The number of players; Esc ends the program before any game.
     g.colour(colour::kPrompt);
-    CNTR(g, "HOW MANY PLAYERS (1-4)?", 9);
+    centre_text(g, "HOW MANY PLAYERS (1-4)?", 9);
     const int count_key = g.keyboard.wait(std::nullopt);
-    if (count_key == platform::key::Esc) XIT(g);
-    g.PLAYERS = players_for_key(count_key);
+    if (count_key == platform::key::Esc) exit_screen(g);
+    g.player_count = players_for_key(count_key);
 
     // The names, in one entry over all the fields.
     g.screen.clear(8, 11, 14, 67);
     g.colour(colour::kHeading);
-    CNTR(g, "PLEASE SIGN IN:", 8);
+    centre_text(g, "PLEASE SIGN IN:", 8);
     g.colour(colour::kPrompt);
     std::vector<EntryField> fields;
-    for (int n = 1; n <= g.PLAYERS; ++n) {
+    for (int n = 1; n <= g.player_count; ++n) {
         const std::string label = "Player " + std::to_string(n) + ":";
         g.screen.say(9 + n, 20, label);
         fields.push_back({9 + n, 20 + static_cast<int>(label.size()) + 1, kNameWidth,
-                          &g.players.PLAYER[n], true});
+                          &g.players.names[n], true});
     }
     g.screen.show_cursor(true);
-    edit_fields(g, "SIGNUP", fields);
+    edit_fields(g, Caller::SignIn, fields);
     g.screen.show_cursor(false);
-    if (g.bar.GETOUT) {
+    if (g.bar.closing) {
         // The bar was opened and closed during the entry: its queued Esc
         // presses ended the entry, and none may answer the level for the
         // players. The pull-down drew over the box: draw it again.
         g.keyboard.clear_typeahead();
-        g.bar.GETOUT = false;
-        g.control.POPPING = false;
-        KEYSET(g, " ", " ", false);
+        g.bar.closing = false;
+        g.control.bar_just_closed = false;
+        bind_closed_bar_keys(g.bar);
         welcome_box(g);
     }
 
     // Blank fields get default names.
-    for (int n = 1; n <= g.PLAYERS; ++n) {
-        const std::string name = text::strip_blanks(g.players.PLAYER[n]);
-        g.players.PLAYER[n] = name.empty() ? "Player " + std::to_string(n) : name;
+    for (int n = 1; n <= g.player_count; ++n) {
+        const std::string name = text::strip_blanks(g.players.names[n]);
+        g.players.names[n] = name.empty() ? "Player " + std::to_string(n) : name;
     }
 
     // The level: any key but 2 or 3 is Beginner.
     g.colour(colour::kPrompt);
     g.screen.clear(7, 11, 14, 67);
     g.colour(colour::kHeading);
-    CNTR(g, "CHOOSE YOUR LEVEL", 8);
+    centre_text(g, "CHOOSE YOUR LEVEL", 8);
     g.colour(colour::kPrompt);
-    CNTR(g, "1. Beginner      (30 seconds/1 point per question)", 10);
-    CNTR(g, "2. Intermediate  (20 seconds/2 points per question)", 11);
-    CNTR(g, "3. Expert        (15 seconds/3 points per question)", 12);
-    g.mem.LIMIT = limit_for_key(g.keyboard.wait(std::nullopt));
+    centre_text(g, "1. Beginner      (30 seconds/1 point per question)", 10);
+    centre_text(g, "2. Intermediate  (20 seconds/2 points per question)", 11);
+    centre_text(g, "3. Expert        (15 seconds/3 points per question)", 12);
+    g.mem.seconds_per_question = limit_for_key(g.keyboard.wait(std::nullopt));
 
     // A fresh game: empty arrays, and every question askable again.
-    SQUARE(g, "ONE MOMENT", "RANDOMIZING QUESTIONS");
+    message_box(g, "ONE MOMENT", "RANDOMIZING QUESTIONS");
     g.screen.show();
     g.players.reset();
     clear_all_marks(g);

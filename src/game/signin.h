@@ -5,7 +5,7 @@
 namespace qx {
 
 // The sign-in: players, names, level, and a fresh game.
-void SIGNUP(GameState& g);
+void sign_in(GameState& g);
 
 // The number of players a key at "HOW MANY PLAYERS (1-4)?" gives.
 int players_for_key(int key);

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/dbf.h"
+#include "formats/mem.h"
 #include "game/control.h"
 #include "game/menubar.h"
-#include "platform/dbf.h"
 #include "platform/platform.h"
 #include "questions/draw_index.h"
 #include "results/players.h"
@@ -22,19 +23,19 @@
 
 namespace qx {
 
-// The text slots of MEMVAR, at their numbers.
+// The text slots of texts, at their numbers.
 namespace slot {
 inline constexpr int kWork = 1;           // the question block, the certificate being built
 inline constexpr int kLineEnd = 2;        // CR LF; wider while a certificate prints
 inline constexpr int kBlankLine = 3;      // a line end and an empty line
-inline constexpr int kReport = 4;         // the typed answer; the text PRNT prints
+inline constexpr int kReport = 4;         // the typed answer; the text print_report prints
 inline constexpr int kControlCentre = 5;  // the plain control-centre screen
 inline constexpr int kLastPick = 6;       // the screen as the topic picker last left it
 inline constexpr int kContinue = 7;       // "PRESS <ENTER> TO CONTINUE"
 inline constexpr int kTitle = 8;          // "QUORIX Part 1"
 inline constexpr int kVersion = 9;        // the version number
 inline constexpr int kPrintPrompt = 10;   // "Press <P> to Print"
-// The printer control strings that PSETUP fills, in this order.
+// The printer control strings that set_up_printer fills, in this order.
 inline constexpr int kPrintEnd = 11;
 inline constexpr int kItalicOn = 12;
 inline constexpr int kItalicOff = 13;
@@ -71,28 +72,18 @@ inline constexpr int kTopScores = 15;  // the top-score box's heading; the corre
 inline constexpr int kCount = 15;
 }  // namespace colour
 
-// One record of the settings file: a variable whose name begins with "_".
-struct MemVar {
-    std::string name;
-    char type = 0;  // 'C', 'N', 'L', 'D'; 0: no value
-    std::string text;
-    double number = 0;
-    bool logical = false;
-    std::uint8_t width = 0, decimals = 0;  // of a numeric record, kept as read
-};
-
 // The saved settings: the variables stored in QRX1.MEM under the names
 // "_HIGHNAME1".."_HIGHNAME4", "_HIGHNUM1".."_HIGHNUM4", "_LIMIT", "_LPT1",
 // "_PTYPE", "_SOUND" and "_ZS". (A leading underscore before a capital is
 // reserved in C++, so the members drop it.)
 struct SavedSettings {
-    Array1<std::string, 4> HIGHNAME{"_HIGHNAME"};
-    Array1<double, 4> HIGHNUM{"_HIGHNUM", 0.0};
-    double LIMIT = 30;
-    std::string LPT1 = "LPT1";
-    double PTYPE = 2;
-    bool SOUND = true;
-    double ZS = 0;
+    Array1<std::string, 4> top_names{"_HIGHNAME"};
+    Array1<double, 4> top_points{"_HIGHNUM", 0.0};
+    double seconds_per_question = 30;
+    std::string port = "LPT1";
+    double printer_type = 2;
+    bool sound_on = true;
+    double random_state = 0;
     // Other "_" variables found in the file, written back unchanged.
     std::vector<MemVar> others;
 };
@@ -114,17 +105,17 @@ class GameState {
     platform::Keyboard& keyboard;
 
     // Flags and values of the main procedure.
-    bool MONO = false;
-    platform::ColourSetting OLDCOLOR;
-    bool FINAL = false;
-    int PLAYERS = 1;
+    bool monochrome = false;
+    platform::ColourSetting saved_colour;
+    bool game_over = false;
+    int player_count = 1;
 
     SavedSettings mem;
 
-    Array1<std::string, slot::kCount> MEMVAR{"MEMVAR"};
-    Array1<ColourEntry, colour::kCount> COLOR{"COLOR"};
+    Array1<std::string, slot::kCount> texts{"MEMVAR"};
+    Array1<ColourEntry, colour::kCount> colours{"COLOR"};
     // The topic boxes' first caption lines and the scoreboard's "TOTAL:".
-    Array1<std::string, kCellsPerPlayer> CATEGORY{"CATEGORY"};
+    Array1<std::string, kCellsPerPlayer> topic_captions{"CATEGORY"};
 
     Players players;
     Control control;
@@ -133,9 +124,9 @@ class GameState {
     // A sign-in is running: no game is in progress, so none can be ended.
     bool signing_in = false;
 
-    // The question table, open under the alias EX1 for the whole run.
-    std::optional<platform::DbfTable> EX1;
-    // Where the draw finds the questions of EX1 (see draw_question).
+    // The question table, open under the alias table for the whole run.
+    std::optional<platform::DbfTable> table;
+    // Where the draw finds the questions of table (see draw_question).
     DrawIndex draw_index;
     // Where the command line said the table may be ("" for nowhere).
     std::string table_location;

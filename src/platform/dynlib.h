@@ -8,7 +8,7 @@
 
 namespace qx::platform {
 
-// The speaker and the window load the same SDL2; dlopen hands both one copy.
+// SDL2, which the speaker and the window share through sdl_api.h.
 inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
 // Points `fn` at the library's `name`; false, with `fn` untouched, when the

@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "platform/printer.h"
+#include "platform/printer_port.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 

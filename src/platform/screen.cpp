@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/wrap.h"
+#include "text/wrap.h"
 
 namespace qx::platform {
 namespace {

@@ -170,6 +170,10 @@ void raise_ending(int sig) {
     wake();
 }
 
+void throw_if_ending() {
+    if (const int sig = g_ending.load()) throw EndingSignal(sig);
+}
+
 bool take_resized() {
     return g_resized.exchange(false);
 }

@@ -9,6 +9,20 @@
 #include <termios.h>
 
 #include <cstddef>
+#include <stdexcept>
+
+namespace qx::platform {
+
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived, or the player went away (the
+// terminal or the window closed): the program is to end at once. Thrown by
+// the backends' key loops, in the terminal and in the window alike.
+class EndingSignal : public std::runtime_error {
+  public:
+    explicit EndingSignal(int sig) : std::runtime_error("signal"), signal(sig) {}
+    int signal;
+};
+
+}  // namespace qx::platform
 
 namespace qx::platform::signals {
 
@@ -29,6 +43,8 @@ void clear_wake();
 int ending_signal();
 // Ends the program as though `sig` had arrived (the terminal went away).
 void raise_ending(int sig);
+// Throws EndingSignal once an ending signal has arrived.
+void throw_if_ending();
 
 // True once since the last call when the window changed size, the program
 // was continued after a stop, or a stop (Ctrl-Z) was asked for.

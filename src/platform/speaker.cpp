@@ -27,6 +27,12 @@ Speaker::Waited Speaker::wait_until(TimePoint deadline, int ready_fd) const {
         if (stopping()) return Waited::Stopped;
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return Waited::Elapsed;
+        if (interrupt_.wait) {
+            pollfd ready{ready_fd, POLLIN, 0};
+            if (ready_fd >= 0 && ::poll(&ready, 1, 0) > 0 && ready.revents) return Waited::Ready;
+            interrupt_.wait(deadline, ready_fd);
+            continue;
+        }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
         int timeout = static_cast<int>(std::min<std::int64_t>(left, 1 << 30));
         if (!watch_wake && interrupt_.stop) timeout = std::min(timeout, kRecheckMs);

@@ -31,9 +31,16 @@ std::chrono::microseconds tune_length(std::span<const Note> tune);
 // ending signal): `wake_fd` turns readable when something happened, and
 // `stop` says whether it means the end. The descriptor is only watched,
 // never read: its bytes belong to the backend.
+//
+// A backend with more to do while a tune plays (a window with its events to
+// serve) gives `wait`, which the speaker then sleeps in instead of poll():
+// it waits until `deadline` at the most, and returns sooner when `ready_fd`
+// (unless -1) turns readable or something happened that `stop` may answer.
+// It may return early for any reason; the speaker looks again and waits on.
 struct SpeakerInterrupt {
     int wake_fd = -1;
     std::function<bool()> stop;
+    std::function<void(std::chrono::steady_clock::time_point deadline, int ready_fd)> wait = {};
 };
 
 class Speaker {

@@ -4,11 +4,11 @@
 
 namespace qx {
 
-std::string DECRYPT(std::string_view text) {
-    return DECRYPT(text, build::kTableKey);
+std::string descramble(std::string_view text) {
+    return descramble(text, build::kTableKey);
 }
 
-std::string DECRYPT(std::string_view text, std::string_view key) {
+std::string descramble(std::string_view text, std::string_view key) {
     key = key.substr(0, key.find('\0'));
     std::string out(text);
     if (key.empty()) return out;

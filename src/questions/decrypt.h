@@ -8,11 +8,11 @@
 namespace qx {
 
 // With the table key the game was built with.
-std::string DECRYPT(std::string_view text);
+std::string descramble(std::string_view text);
 
 // With `key` up to its first zero byte. The key starts again at its first
 // byte with every call, so each field is scrambled on its own. An empty key
 // leaves the text as it is.
-std::string DECRYPT(std::string_view text, std::string_view key);
+std::string descramble(std::string_view text, std::string_view key);
 
 }  // namespace qx

@@ -11,7 +11,7 @@ bool texts_equal(std::string_view a, std::string_view b) {
     return without_trailing_blanks(a) == without_trailing_blanks(b);
 }
 
-std::string NOPUNC(std::string_view text) {
+std::string without_punctuation(std::string_view text) {
     std::string kept;
     kept.reserve(text.size());
     for (char c : text)
@@ -26,7 +26,7 @@ std::string NOPUNC(std::string_view text) {
 }
 
 std::string normal_form(std::string_view text) {
-    return NOPUNC(text::upper(text));
+    return without_punctuation(text::upper(text));
 }
 
 const std::string& choice_named(const Question& q, std::string_view digit) {

@@ -18,9 +18,9 @@ bool texts_equal(std::string_view a, std::string_view b);
 
 // Drops full stops and commas, then makes each pair of adjacent blanks one
 // in a single left-to-right pass (three blanks become two).
-std::string NOPUNC(std::string_view text);
+std::string without_punctuation(std::string_view text);
 
-// a-z turned into A-Z, then NOPUNC.
+// a-z turned into A-Z, then without_punctuation.
 std::string normal_form(std::string_view text);
 
 // The expected answer and up to three alternatives, each in normal form; an

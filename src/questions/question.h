@@ -7,6 +7,9 @@
 
 namespace qx {
 
+// The question table, by this name in whichever folder the game plays in.
+inline constexpr const char* kTableFile = "QRX1.DAT";
+
 // A record's key "TTNNN": topic 01-05 (kTopics of results/players.h) and
 // question number 001-100.
 inline constexpr int kQuestionsPerTopic = 100;

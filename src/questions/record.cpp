@@ -31,7 +31,7 @@ std::optional<double> plain_number(const std::string& field) {
 }
 
 Question load_one(const platform::DbfTable& table) {
-    auto text = [&](const char* field) { return text::strip_blanks(DECRYPT(table.get(field))); };
+    auto text = [&](const char* field) { return text::strip_blanks(descramble(table.get(field))); };
     Question q;
     const auto kind = record_kind(table);
     if (!kind)

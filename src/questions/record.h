@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dbf.h"
+#include "formats/dbf.h"
 #include "questions/question.h"
 #include "support/failure.h"
 

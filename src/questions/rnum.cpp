@@ -22,8 +22,8 @@ double seed_from_seconds(double seconds) {
     return zs - std::floor(zs);
 }
 
-int RNUM(GameState& g, int n) {
-    return rnum_step(g.mem.ZS, n);
+int random_number(GameState& g, int n) {
+    return rnum_step(g.mem.random_state, n);
 }
 
 bool poor_random_state(double zs) {

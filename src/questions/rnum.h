@@ -7,7 +7,7 @@ class GameState;
 
 // One step of the generator kept in the saved setting _ZS: a whole number
 // from 1 to n.
-int RNUM(GameState& g, int n);
+int random_number(GameState& g, int n);
 
 // The same step on a bare state, for code that has no game state.
 int rnum_step(double& zs, int n);
@@ -19,7 +19,7 @@ double seed_from_seconds(double seconds);
 // The state the start-up puts in place of a poor one.
 inline constexpr double kFallbackState = 0.987654321;
 
-// True for a state from which RNUM would soon repeat itself or stay on one
+// True for a state from which random_number would soon repeat itself or stay on one
 // number: anything outside (0, 1), a state so small that the first draws all
 // give 1 (subnormal numbers among them), and a state that settles on a short
 // cycle, such as 0.5, 0.25, 0.75 (fixed points) or 0.125 (0.125, 0.625, ...).

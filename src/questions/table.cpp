@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "formats/dbf.h"
 #include "game/state.h"
-#include "platform/dbf.h"
 #include "questions/record.h"
 #include "questions/rnum.h"
 #include "support/errors.h"
@@ -15,8 +15,8 @@ namespace qx {
 namespace {
 
 platform::DbfTable& question_table(GameState& g) {
-    if (!g.EX1) fail_run("question table not open", 0);
-    return *g.EX1;
+    if (!g.table) fail_run("question table not open", 0);
+    return *g.table;
 }
 
 // The question number of a key of `topic`, or 0 when the key belongs to
@@ -159,16 +159,16 @@ static void draw_one(GameState& g, int topic) {
     DrawIndex::Topic& entry = topic_entry(index, topic);
     const DrawFields f = draw_fields(t);
 
-    // An untagged record is now reachable as soon as RNUM names it. RNUM can
+    // An untagged record is now reachable as soon as random_number names it. random_number can
     // still be caught in a short cycle (a state such as 0.5 maps to itself),
     // which would never name it: a repeated state gives way to a fresh seed
     // from the clock. The check is Brent's, so it costs nothing on a healthy
     // sequence.
-    double tortoise = g.mem.ZS;
+    double tortoise = g.mem.random_state;
     long power = 1, length = 0;
     int reseeds = 0;
     for (;;) {
-        const int n = RNUM(g, kQuestionsPerTopic);
+        const int n = random_number(g, kQuestionsPerTopic);
         if (seek_question(t, index, topic, n, f.category)) {
             const bool tagged = t.get_logical(f.tag);
             if (!tagged) {
@@ -189,15 +189,15 @@ static void draw_one(GameState& g, int topic) {
                 make_drawable(t, index, topic);
             }
         }
-        if (g.mem.ZS == tortoise) {
-            g.mem.ZS = clock_state(g, reseeds++);
-            tortoise = g.mem.ZS;
+        if (g.mem.random_state == tortoise) {
+            g.mem.random_state = clock_state(g, reseeds++);
+            tortoise = g.mem.random_state;
             power = 1;
             length = 0;
             continue;
         }
         if (++length == power) {
-            tortoise = g.mem.ZS;
+            tortoise = g.mem.random_state;
             power *= 2;
             length = 0;
         }

@@ -11,10 +11,10 @@ namespace qx {
 class GameState;
 
 // Draws a question of `topic` that has not been asked in this game: numbers
-// come from RNUM(100) until one names an untagged record, which is tagged in
-// the file at once and left as the current record of g.EX1.
+// come from random_number(100) until one names an untagged record, which is tagged in
+// the file at once and left as the current record of g.table.
 //
-// A repeated state of RNUM (a short cycle) gives way to a fresh seed from
+// A repeated state of random_number (a short cycle) gives way to a fresh seed from
 // the clock, so the draw never ends the game while a question is left.
 //
 // A topic whose every drawable record (the first record of each key 001-100)

@@ -16,7 +16,7 @@ constexpr std::array<Note, 5> kBonus{{{261.7, 2}, {349.2, 2}, {440.0, 1}, {349.2
 
 void play(GameState& g, const char* name, std::span<const Note> tune) {
     ProcScope scope(name);
-    if (!g.mem.SOUND) return;
+    if (!g.mem.sound_on) return;
     // What the tune accompanies must be on the screen while it plays.
     g.screen.show();
     g.io.speaker.play(tune);
@@ -37,16 +37,16 @@ std::span<const Note> tune_bonus() {
     return kBonus;
 }
 
-void TONEWIN(GameState& g) {
+void play_win_tune(GameState& g) {
     play(g, "TONEWIN", kWin);
 }
-void TONENICE(GameState& g) {
+void play_nice_tune(GameState& g) {
     play(g, "TONENICE", kNice);
 }
-void TONELOSE(GameState& g) {
+void play_lose_tune(GameState& g) {
     play(g, "TONELOSE", kLose);
 }
-void TONEBONUS(GameState& g) {
+void play_bonus_tune(GameState& g) {
     play(g, "TONEBONUS", kBonus);
 }
 

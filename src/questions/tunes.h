@@ -16,9 +16,9 @@ std::span<const platform::Note> tune_nice();
 std::span<const platform::Note> tune_lose();
 std::span<const platform::Note> tune_bonus();
 
-void TONEWIN(GameState& g);    // a right answer, RNUM(100) above 50
-void TONENICE(GameState& g);   // a right answer, RNUM(100) 1-50
-void TONELOSE(GameState& g);   // a wrong answer, a drop-out request
-void TONEBONUS(GameState& g);  // an Extra-Points question, the end of a game
+void play_win_tune(GameState& g);    // a right answer, random_number(100) above 50
+void play_nice_tune(GameState& g);   // a right answer, random_number(100) 1-50
+void play_lose_tune(GameState& g);   // a wrong answer, a drop-out request
+void play_bonus_tune(GameState& g);  // an Extra-Points question, the end of a game
 
 }  // namespace qx

@@ -29,32 +29,34 @@ std::string right2(long n) {
 // The picked box, framed twice and blinking while the question is drawn.
 void mark_topic(GameState& g) {
     g.colour(colour::kBlinking);
-    const int top = g.control.ROW, left = g.control.COLUMN;
+    const int top = g.control.boxes_row, left = g.control.highlight_column;
     g.screen.clear(top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1);
     g.screen.frame(top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, true);
-    say_topic_caption(g, g.control.CHOICE);
+    say_topic_caption(g, g.control.topic);
     g.screen.show();
 }
 
 void question_screen(GameState& g, bool bonus) {
-    BACKGROUND(g);
+    draw_background(g);
     g.colour(colour::kLargeBox);
     draw_window(g, 2, 8, 11, 72, Window::Large);
     g.colour(colour::kHeading);
-    CNTR(g,
-         " " + topic_title(g, g.control.CHOICE) + " " + (bonus ? "\"EXTRA-POINTS\" QUESTION " : ""),
-         2);
+    centre_text(
+        g,
+        " " + topic_title(g, g.control.topic) + " " + (bonus ? "\"EXTRA-POINTS\" QUESTION " : ""),
+        2);
     g.colour(colour::kPrompt);
     g.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight,
-                         g.MEMVAR[slot::kWork]);
+                         g.texts[slot::kWork]);
 }
 
 void answer_box(GameState& g) {
     g.colour(colour::kSmallBox);
     draw_window(g, 15, 13, 21, 67, Window::Small);
-    CNTR(g, " " + g.players.PLAYER[g.control.WHICHONE] + " ", 15);
+    centre_text(g, " " + g.players.names[g.control.current_player] + " ", 15);
     g.screen.say(17, 26,
-                 "You have " + right2(static_cast<long>(g.mem.LIMIT)) + " seconds to answer.");
+                 "You have " + right2(static_cast<long>(g.mem.seconds_per_question)) +
+                     " seconds to answer.");
     g.colour(colour::kHotLetter);
     g.screen.say(19, 16, "_");
 }
@@ -64,9 +66,9 @@ void answer_box(GameState& g) {
 // deadline, so a waiting player costs nothing, and it ends only at Enter,
 // Esc or the deadline.
 void timed_input(GameState& g) {
-    std::string& typed = g.MEMVAR[slot::kReport];
+    std::string& typed = g.texts[slot::kReport];
     const std::int64_t deadline =
-        g.io.clock.monotonic_ms() + static_cast<std::int64_t>(g.mem.LIMIT * 1000.0);
+        g.io.clock.monotonic_ms() + static_cast<std::int64_t>(g.mem.seconds_per_question * 1000.0);
     for (;;) {
         const std::int64_t now = g.io.clock.monotonic_ms();
         if (now >= deadline) return;
@@ -87,27 +89,28 @@ void timed_input(GameState& g) {
 
 // The right-answer screen; the points go to the player and topic.
 void right_answer(GameState& g, const Question& q, bool bonus, int player, int topic) {
-    BACKGROUND(g);
+    draw_background(g);
     g.colour(colour::kPrompt);
     draw_window(g, 2, 8, 20, 72, Window::Large);
-    if (bonus) CNTR(g, " ** YOU EARN 2 EXTRA POINTS! ** ", 2);
-    if (!g.players.completed(player, topic) && g.PLAYERS == 1) {
-        CNTR(g, g.MEMVAR[slot::kContinue] + " WITH THIS TOPIC", 18);
-        CNTR(g, "<ESC> TO CHOOSE A NEW TOPIC", 19);
+    if (bonus) centre_text(g, " ** YOU EARN 2 EXTRA POINTS! ** ", 2);
+    if (!g.players.completed(player, topic) && g.player_count == 1) {
+        centre_text(g, g.texts[slot::kContinue] + " WITH THIS TOPIC", 18);
+        centre_text(g, "<ESC> TO CHOOSE A NEW TOPIC", 19);
     } else {
-        CNTR(g, g.MEMVAR[slot::kContinue], 19);
+        centre_text(g, g.texts[slot::kContinue], 19);
     }
     // The draw is made with sound off too, so the sequence stays the same.
-    if (RNUM(g, 100) > 50)
-        TONEWIN(g);
+    if (random_number(g, 100) > 50)
+        play_win_tune(g);
     else
-        TONENICE(g);
-    g.MEMVAR[slot::kWork] = answer_form(q);
+        play_nice_tune(g);
+    g.texts[slot::kWork] = answer_form(q);
     g.colour(colour::kHeading);
     g.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight,
-                         g.MEMVAR[slot::kWork]);
-    SQUARE(g, "CONGRATULATIONS!", "YOU GOT IT RIGHT! ", 10);
-    g.players.add_points(player, topic, level_points(g.mem.LIMIT) + (bonus ? kExtraPoints : 0));
+                         g.texts[slot::kWork]);
+    message_box(g, "CONGRATULATIONS!", "YOU GOT IT RIGHT! ", 10);
+    g.players.add_points(player, topic,
+                         level_points(g.mem.seconds_per_question) + (bonus ? kExtraPoints : 0));
 }
 
 // The wrong-answer box under the question box.
@@ -116,18 +119,18 @@ void wrong_answer(GameState& g, const Question& q, int player, int topic) {
     const int bottom = completed ? 22 : 23;
     g.colour(colour::kSmallBox);
     draw_window(g, 15, 13, bottom, 67, Window::Small);
-    TONELOSE(g);
-    if (!g.MONO) g.colour(colour::kTopScores);
-    CNTR(g, "SORRY!", 16);
-    CNTR(g, "THE CORRECT ANSWER WAS:", 18);
-    if (!completed && g.PLAYERS == 1) {
-        CNTR(g, g.MEMVAR[slot::kContinue] + " WITH THIS TOPIC", 21);
-        CNTR(g, "<ESC> TO CHOOSE A NEW TOPIC", 22);
+    play_lose_tune(g);
+    if (!g.monochrome) g.colour(colour::kTopScores);
+    centre_text(g, "SORRY!", 16);
+    centre_text(g, "THE CORRECT ANSWER WAS:", 18);
+    if (!completed && g.player_count == 1) {
+        centre_text(g, g.texts[slot::kContinue] + " WITH THIS TOPIC", 21);
+        centre_text(g, "<ESC> TO CHOOSE A NEW TOPIC", 22);
     } else {
-        CNTR(g, g.MEMVAR[slot::kContinue], 21);
+        centre_text(g, g.texts[slot::kContinue], 21);
     }
-    g.colour(g.MONO ? colour::kHotLetter : colour::kOpenTitle);
-    CNTR(g, correct_answer_line(q), 19);
+    g.colour(g.monochrome ? colour::kHotLetter : colour::kOpenTitle);
+    centre_text(g, correct_answer_line(q), 19);
 }
 
 // One frame of the animation: drawn, shown, held for 0.03 s or until a key,
@@ -157,10 +160,10 @@ std::int64_t next_countdown_change(std::int64_t now_ms, std::int64_t deadline_ms
 std::string topic_title(const GameState& g, int topic) {
     if (topic == 2) return "SCIENCE AND COMPUTING";
     if (topic == 5) return "SPORT AND ENTERTAINMENTS";
-    return text::upper(text::strip_blanks(g.CATEGORY[topic]));
+    return text::upper(text::strip_blanks(g.topic_captions[topic]));
 }
 
-int IMPL(GameState& g, int top, int left, int bottom, int right) {
+int implode_box(GameState& g, int top, int left, int bottom, int right) {
     ProcScope scope("IMPL");
     g.colour(colour::kHeading);
     while (top < 12 && left < 40 && bottom > 12 && right > 40) {
@@ -170,13 +173,13 @@ int IMPL(GameState& g, int top, int left, int bottom, int right) {
         --bottom;
         right -= 3;
         g.colour(colour::kBlinking);
-        CNTR(g, g.MEMVAR[slot::kExtraBanner], 12);
+        centre_text(g, g.texts[slot::kExtraBanner], 12);
     }
-    CNTR(g, g.MEMVAR[slot::kExtraBanner], 12);
+    centre_text(g, g.texts[slot::kExtraBanner], 12);
     return 0;
 }
 
-int EXPL(GameState& g, int top, int left, int bottom, int right) {
+int explode_box(GameState& g, int top, int left, int bottom, int right) {
     ProcScope scope("EXPL");
     while (top > 0 && left > 4 && bottom < 24 && right < 75) {
         animation_frame(g, top, left, bottom, right);
@@ -185,64 +188,65 @@ int EXPL(GameState& g, int top, int left, int bottom, int right) {
         ++bottom;
         right += 3;
         g.colour(colour::kBlinking);
-        CNTR(g, g.MEMVAR[slot::kExtraBanner], 12);
+        centre_text(g, g.texts[slot::kExtraBanner], 12);
     }
     g.screen.clear_all();
     g.screen.frame(0, 0, 24, 79, true);
-    CNTR(g, g.MEMVAR[slot::kExtraBanner], 12);
+    centre_text(g, g.texts[slot::kExtraBanner], 12);
     return 0;
 }
 
-void ANALYZE(GameState& g) {
+void question_turn(GameState& g) {
     ProcScope scope("ANALYZE");
     mark_topic(g);
     for (;;) {
         // A question not yet asked, and what it accepts.
         g.keyboard.clear_typeahead();
-        g.MEMVAR[slot::kWork].clear();
-        g.MEMVAR[slot::kReport].clear();
-        const bool bonus = RNUM(g, 100) < 5;
-        draw_question(g, g.control.CHOICE);
-        const Question q = load_question(*g.EX1);
-        g.MEMVAR[slot::kWork] = question_form(q);
+        g.texts[slot::kWork].clear();
+        g.texts[slot::kReport].clear();
+        const bool bonus = random_number(g, 100) < 5;
+        draw_question(g, g.control.topic);
+        const Question q = load_question(*g.table);
+        g.texts[slot::kWork] = question_form(q);
         const AcceptedForms forms = accepted_forms(q);
         // The Extra-Points show.
         if (bonus) {
             // The device stays ready through the show for the second fanfare.
             const platform::SpeakerHold hold(g.io.speaker);
-            TONEBONUS(g);
-            IMPL(g, 0, 4, 24, 75);
-            EXPL(g, 12, 40, 12, 40);
-            IMPL(g, 0, 4, 24, 75);
-            EXPL(g, 12, 40, 12, 40);
-            TONEBONUS(g);
+            play_bonus_tune(g);
+            implode_box(g, 0, 4, 24, 75);
+            explode_box(g, 12, 40, 12, 40);
+            implode_box(g, 0, 4, 24, 75);
+            explode_box(g, 12, 40, 12, 40);
+            play_bonus_tune(g);
         }
         // Asked against the clock, from the moment the answer box is up.
         question_screen(g, bonus);
         answer_box(g);
         timed_input(g);
         // Counted whatever the answer, then judged.
-        g.MEMVAR[slot::kReport] = normalise_typed(g.MEMVAR[slot::kReport]);
-        const int player = g.control.WHICHONE, topic = g.control.CHOICE;
+        g.texts[slot::kReport] = normalise_typed(g.texts[slot::kReport]);
+        const int player = g.control.current_player, topic = g.control.topic;
         g.players.count_attempt(player, topic);
-        if (is_right(forms, g.MEMVAR[slot::kReport]))
+        if (is_right(forms, g.texts[slot::kReport]))
             right_answer(g, q, bonus, player, topic);
         else
             wrong_answer(g, q, player, topic);
         // The turn passes; the game is over once the last player in turn
         // order has completed every topic.
-        g.control.WHICHONE = g.control.WHICHONE == g.PLAYERS ? 1 : g.control.WHICHONE + 1;
-        if (g.players.COMPLETE[g.PLAYERS] == kTopics) g.FINAL = true;
+        g.control.current_player =
+            g.control.current_player == g.player_count ? 1 : g.control.current_player + 1;
+        if (g.players.topics_done[g.player_count] == kTopics) g.game_over = true;
         // A single player stays in the topic until it is completed or Esc
         // leaves it; anyone else hands over to the next player.
         const int k = g.keyboard.wait(std::nullopt);
-        if (!g.players.completed(player, topic) && k != key::Esc && g.PLAYERS == 1) {
+        if (!g.players.completed(player, topic) && k != key::Esc && g.player_count == 1) {
             g.colour(colour::kBlinking);
-            SQUARE(g, "ONE MOMENT", false);
+            message_box(g, "ONE MOMENT", false);
             g.screen.show();
             continue;
         }
-        if (k == key::F1) HELP(g, "A");
+        if (k == key::F1) help_screen(g, Caller::QuestionTurn);
         return;
     }
 }

@@ -22,8 +22,8 @@ std::int64_t next_countdown_change(std::int64_t now_ms, std::int64_t deadline_ms
 // The topic's title on the question box ("SCIENCE AND COMPUTING" ...).
 std::string topic_title(const GameState& g, int topic);
 
-void ANALYZE(GameState& g);
-int IMPL(GameState& g, int top, int left, int bottom, int right);
-int EXPL(GameState& g, int top, int left, int bottom, int right);
+void question_turn(GameState& g);
+int implode_box(GameState& g, int top, int left, int bottom, int right);
+int explode_box(GameState& g, int top, int left, int bottom, int right);
 
 }  // namespace qx

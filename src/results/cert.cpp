@@ -5,12 +5,12 @@
 
 #include "game/pulldown.h"
 #include "game/screenkit.h"
-#include "platform/wrap.h"
 #include "results/format.h"
 #include "results/players.h"
 #include "support/box.h"
 #include "support/divide.h"
 #include "support/printer.h"
+#include "text/wrap.h"
 
 namespace qx {
 namespace {
@@ -50,16 +50,16 @@ struct Degree {
 // per question are.
 Degree degree_of(const Players& players, int p, double limit,
                  const Array1<std::string, kMaxPlayers>& high_names) {
-    const int total = players.SCORE[Players::total(p)];
+    const int total = players.points[Players::total(p)];
     const int level = level_points(limit);
     const bool beginner = level == 1, intermediate = level == 2, expert = level == 3;
     Degree d;
-    const std::string name = strip_blanks(players.PLAYER[p]);
+    const std::string name = strip_blanks(players.names[p]);
     for (const std::string& high : high_names)
         if (!name.empty() && high == name) d.top_scorer = true;
     d.brilliance = total > 119;
     d.genius = total > 149;
-    d.failed = rate_value(players.RATE[Players::total(p)]) < 40 || players.COMPLETE[p] < 3;
+    d.failed = rate_value(players.rates[Players::total(p)]) < 40 || players.topics_done[p] < 3;
     // Tested in this order; the bounds overlap (43 and 45, 78 and 80, 88 and
     // 90) and the first title that holds is the one given.
     const struct {
@@ -85,8 +85,8 @@ Degree degree_of(const Players& players, int p, double limit,
 }
 
 // A certificate while it is built: each centred line goes to the screen text
-// in slot 4 (through SFUNC) and, with the printer's control strings around
-// it, to the print text in slot 1. The two stay in step only if SFUNC runs
+// in slot 4 (through spaced_capitals) and, with the printer's control strings around
+// it, to the print text in slot 1. The two stay in step only if spaced_capitals runs
 // once a statement, in the order the lines read: the operands of + have no
 // order of evaluation.
 class Certificate {
@@ -96,8 +96,8 @@ class Certificate {
           type_(type),
           rule_(50, type == 4 ? '_' : '\xB2'),
           line_end_(std::string(kCrLf) + margin_text(type)),
-          border_line_(g.MEMVAR[slot::kBorderLine]),
-          print_(g.MEMVAR[slot::kWork]) {}
+          border_line_(g.texts[slot::kBorderLine]),
+          print_(g.texts[slot::kWork]) {}
 
     // The top border and two bordered lines; the body's emphasis switched on.
     void top_border() {
@@ -172,7 +172,7 @@ class Certificate {
         const std::string date =
             std::string(failed ? "" : "Presented on ") +
             kMonths[static_cast<std::size_t>(std::clamp(now.month, 1, 12) - 1)] + " " +
-            TH(now.day) + ", " + std::to_string(now.year);
+            ordinal_suffix(now.day) + ", " + std::to_string(now.year);
         print_ += code(slot::kNormalPitch) + code(slot::kItalicOff) + centred(date) + bordered() +
                   bordered();
         print_ += code(slot::kGraphicsOn) + margin_text(type_) + rule_ + code(slot::kGraphicsOff) +
@@ -180,11 +180,11 @@ class Certificate {
     }
 
   private:
-    const std::string& code(int n) const { return g_.MEMVAR[n]; }
-    std::string centred(std::string_view text) { return SFUNC(g_, text); }
+    const std::string& code(int n) const { return g_.texts[n]; }
+    std::string centred(std::string_view text) { return spaced_capitals(g_, text); }
     // A line end, then the line that carries the side borders.
     std::string bordered() const { return line_end_ + border_line_; }
-    void screen_blank_line() { g_.MEMVAR[slot::kReport] += kCrLf; }
+    void screen_blank_line() { g_.texts[slot::kReport] += kCrLf; }
 
     GameState& g_;
     int type_;
@@ -196,18 +196,19 @@ class Certificate {
 
 // The certificate on the screen; the key that dismissed it.
 int show_certificate(GameState& g) {
-    const int n = static_cast<int>(platform::wrap_lines(g.MEMVAR[slot::kReport], 40).size());
+    const int n = static_cast<int>(platform::wrap_lines(g.texts[slot::kReport], 40).size());
     const bool tall = n > 19;
     const int bottom = tall ? 24 : n + 5;
-    BACKGROUND(g);
+    draw_background(g);
     g.colour(colour::kLargeBox);
     g.screen.clear(1, 15, bottom, 64);
-    SETSHADOW(g, false);
-    BOX(g, 1, 15, bottom, 64, std::string(8, '\xB2'), g.COLOR[colour::kLargeFill].attr, 1, 8);
-    SETSHADOW(g, true);
-    g.screen.text_window(3, 16, tall ? 22 : n + 3, 63, g.MEMVAR[slot::kReport]);
+    set_shadow(g, false);
+    draw_box(g, 1, 15, bottom, 64, std::string(8, '\xB2'), g.colours[colour::kLargeFill].attr, 1,
+             8);
+    set_shadow(g, true);
+    g.screen.text_window(3, 16, tall ? 22 : n + 3, 63, g.texts[slot::kReport]);
     g.colour(colour::kHeading);
-    CNTR(g, g.MEMVAR[slot::kPrintPrompt] + ", <ENTER> to Continue", tall ? 23 : n + 4);
+    centre_text(g, g.texts[slot::kPrintPrompt] + ", <ENTER> to Continue", tall ? 23 : n + 4);
     g.keyboard.clear_typeahead();
     return g.keyboard.wait(std::nullopt);
 }
@@ -216,7 +217,7 @@ void print_certificate(GameState& g) {
     print_job(g, "CERT", [&] {
         auto& printer = g.io.printer;
         printer.console = false;
-        printer.write_whole(g.mem.LPT1, g.MEMVAR[slot::kWork] + g.MEMVAR[slot::kPrintEnd]);
+        printer.write_whole(g.mem.port, g.texts[slot::kWork] + g.texts[slot::kPrintEnd]);
         // The laser printer's reset string ejects the page itself.
         if (printer_type(g) != 1) printer.eject();
         printer.console = true;
@@ -225,7 +226,7 @@ void print_certificate(GameState& g) {
 
 }  // namespace
 
-std::string TH(int n) {
+std::string ordinal_suffix(int n) {
     const std::string digits = std::to_string(n);
     const std::string tail2 = digits.size() >= 2 ? digits.substr(digits.size() - 2) : digits;
     const char last = digits.back();
@@ -236,11 +237,11 @@ std::string TH(int n) {
     return digits + (last == '1' ? "st" : last == '2' ? "nd" : "rd");
 }
 
-std::string SFUNC(GameState& g, std::string_view text) {
+std::string spaced_capitals(GameState& g, std::string_view text) {
     ProcScope scope("SFUNC");
     const int count = std::max(0, divide(50 - static_cast<int>(text.size()), 2));
     const std::string blanks(static_cast<std::size_t>(count), ' ');
-    g.MEMVAR[slot::kReport] += blanks + std::string(text) + std::string(kCrLf);
+    g.texts[slot::kReport] += blanks + std::string(text) + std::string(kCrLf);
     const int type = printer_type(g);
     return margin_text(type) + (type == 2 ? std::string() : blanks) + std::string(text);
 }
@@ -248,7 +249,7 @@ std::string SFUNC(GameState& g, std::string_view text) {
 void build_certificate(GameState& g, int p) {
     const int type = printer_type(g);
     const std::string border_char = type == 4 ? "|" : "\xB2";
-    auto& slots = g.MEMVAR;
+    auto& slots = g.texts;
     slots[slot::kBorderLine] = slots[slot::kGraphicsOn] + border_char + std::string(48, ' ') +
                                border_char + "\r" + slots[slot::kGraphicsOff];
     slots[slot::kWork].clear();
@@ -256,29 +257,29 @@ void build_certificate(GameState& g, int p) {
     // The printer's line break while the certificate is built.
     slots[slot::kLineEnd] = std::string(kCrLf) + margin_text(type);
 
-    const Degree d = degree_of(g.players, p, g.mem.LIMIT, g.mem.HIGHNAME);
+    const Degree d = degree_of(g.players, p, g.mem.seconds_per_question, g.mem.top_names);
     Certificate c(g, type);
     c.top_border();
-    c.award(d, strip_blanks(g.players.PLAYER[p]));
+    c.award(d, strip_blanks(g.players.names[p]));
     c.title(d);
-    c.honours(d, g.players.RATE[Players::total(p)]);
+    c.honours(d, g.players.rates[Players::total(p)]);
     c.date_and_bottom_border(d.failed, g.io.clock.now());
 }
 
-void CERT(GameState& g) {
+void certificates(GameState& g) {
     ProcScope scope("CERT");
     g.colour(colour::kLargeBox);
-    SQUARE(g, "ONE MOMENT", 10, false);
+    message_box(g, "ONE MOMENT", 10, false);
     g.screen.show();
-    for (int p = 1; p <= g.PLAYERS; ++p) {
+    for (int p = 1; p <= g.player_count; ++p) {
         build_certificate(g, p);
         const int key = show_certificate(g);
         if (key == 'P' || key == 'p')
             print_certificate(g);
         else if (key == platform::key::F1)
-            HELP(g, "P");
+            help_screen(g, Caller::Certificates);
     }
-    g.MEMVAR[slot::kLineEnd] = kCrLf;
+    g.texts[slot::kLineEnd] = kCrLf;
 }
 
 }  // namespace qx

@@ -16,15 +16,15 @@ using results::padded;
 using results::right;
 
 int top_score(const GameState& g, int entry) {
-    const double v = g.mem.HIGHNUM[entry];
+    const double v = g.mem.top_points[entry];
     if (!(v > 0)) return 0;  // negative, zero or not a number: an empty place
     if (v >= 999) return 999;
     return static_cast<int>(std::floor(v));
 }
 
 void enter_top_score(GameState& g, std::string_view name, int score) {
-    auto& names = g.mem.HIGHNAME;
-    auto& scores = g.mem.HIGHNUM;
+    auto& names = g.mem.top_names;
+    auto& scores = g.mem.top_points;
     for (int i = 1; i <= 4; ++i) scores[i] = top_score(g, i);
     for (int place = 1; place <= 4; ++place) {
         if (score > scores[place]) {
@@ -43,8 +43,8 @@ std::string top_score_text(const GameState& g) {
     std::string text;
     for (int i = 1; i <= 4; ++i) {
         const int score = top_score(g, i);
-        if (score > 0) text += "   " + padded(g.mem.HIGHNAME[i], 15) + " " + right(score);
-        text += g.MEMVAR[slot::kLineEnd];
+        if (score > 0) text += "   " + padded(g.mem.top_names[i], 15) + " " + right(score);
+        text += g.texts[slot::kLineEnd];
     }
     return text;
 }
@@ -53,50 +53,51 @@ namespace {
 
 void wipe_out(GameState& g, int top) {
     g.colour(colour::kHeading);
-    SQUARE(g, "WIPE OUT ALL PAST SCORES (Y/N)?", top + 3, false);
+    message_box(g, "WIPE OUT ALL PAST SCORES (Y/N)?", top + 3, false);
     if (results::is_yes(g.keyboard.wait(std::nullopt))) {
-        g.mem.HIGHNAME.fill("");
-        g.mem.HIGHNUM.fill(0);
+        g.mem.top_names.fill("");
+        g.mem.top_points.fill(0);
     }
-    ESC(g, "D");
+    close_menu_bar(g, Caller::TopScores);
 }
 
 void print_list(GameState& g) {
-    const std::string& nl = g.MEMVAR[slot::kLineEnd];
-    g.MEMVAR[slot::kReport] = "     " + results::upper(product_name(g)) + nl +
-                              "       TOP SCORERS" + nl + nl + top_score_text(g);
+    const std::string& nl = g.texts[slot::kLineEnd];
+    g.texts[slot::kReport] = "     " + results::upper(product_name(g)) + nl + "       TOP SCORERS" +
+                             nl + nl + top_score_text(g);
     auto& printer = g.io.printer;
     const int margin = printer.margin;
     printer.margin = 20;
-    PRNT(g);
+    print_report(g);
     printer.margin = margin;
 }
 
 }  // namespace
 
-void DEAN(GameState& g, std::string_view caller, int /*line*/, std::string_view /*variable*/) {
+void top_scores(GameState& g, Caller caller) {
     ProcScope scope("DEAN");
-    const bool final_form = g.FINAL || caller == "F";
-    if (caller == "DEAN" || g.bar.GETOUT || (!final_form && !pulldown_may_open(g))) return;
+    const bool final_form = g.game_over || caller == Caller::FinalScoring;
+    if (caller == Caller::TopScores || g.bar.closing || (!final_form && !pulldown_may_open(g)))
+        return;
     std::optional<PulldownScope> open;
     if (!final_form) open.emplace(g);
     if (final_form) {
         g.colour(colour::kMenuBar);
         g.screen.say(0, 0, std::string(80, ' '));
     } else {
-        if (caller != "M") FIXUP(g, false);
-        KEYSET(g, "SCORE", "X1", true);
+        if (caller != Caller::ControlCentre) restore_control_centre(g, false);
+        bind_pulldown_keys(g.bar, HotProcedure::Scoreboard, HotProcedure::Exit);
         g.colour(colour::kOpenTitle);
         g.screen.say(0, 20, " High Scores");
     }
-    g.MEMVAR[slot::kReport] = top_score_text(g);
+    g.texts[slot::kReport] = top_score_text(g);
     const int top = final_form ? 7 : 1, left = final_form ? 25 : 20;
     g.colour(colour::kSmallBox);
     draw_window(g, top, left, top + 9, left + 30, Window::Small);
-    g.screen.text_window(top + 3, left + 2, top + 8, left + 29, g.MEMVAR[slot::kReport]);
+    g.screen.text_window(top + 3, left + 2, top + 8, left + 29, g.texts[slot::kReport]);
     g.colour(colour::kTopScores);
-    CNTR(g, "ALL-TIME TOP SCORES:", top + 1, left, left + 30);
-    CNTR(g, g.MEMVAR[slot::kPrintPrompt], top + 9, left, left + 30);
+    centre_text(g, "ALL-TIME TOP SCORES:", top + 1, left, left + 30);
+    centre_text(g, g.texts[slot::kPrintPrompt], top + 9, left, left + 30);
 
     if (final_form) g.keyboard.clear_typeahead();
     int key = g.keyboard.wait(std::nullopt);
@@ -104,21 +105,21 @@ void DEAN(GameState& g, std::string_view caller, int /*line*/, std::string_view 
     while (key == platform::key::F1 ||
            (!final_form && !pulldown_may_open(g) &&
             (key == platform::key::Left || key == platform::key::Right))) {
-        if (key == platform::key::F1) HELP(g, "D");
+        if (key == platform::key::F1) help_screen(g, Caller::TopScores);
         key = g.keyboard.wait(std::nullopt);
     }
     if (key == 'P' || key == 'p') {
         print_list(g);
-        if (!final_form) ESC(g, "D");
+        if (!final_form) close_menu_bar(g, Caller::TopScores);
     } else if (!final_form) {
         if (key == platform::key::Left)
-            SCORE(g, "D");
+            scoreboard(g, Caller::TopScores);
         else if (key == platform::key::Right)
-            X1(g, "D");
+            exit_pulldown(g, Caller::TopScores);
         else if (key == platform::key::Del)
             wipe_out(g, top);
         else
-            ESC(g, "D");
+            close_menu_bar(g, Caller::TopScores);
     }
 }
 

@@ -11,7 +11,7 @@ namespace qx {
 // With FINAL set (the game-end sequence calls it with "F"): the top-score
 // list after the update, which can be printed. Otherwise the High Scores
 // pull-down, where the list can also be wiped out.
-void DEAN(GameState& g, std::string_view caller, int line = 0, std::string_view variable = {});
+void top_scores(GameState& g, Caller caller);
 
 // Score `entry` (1-4) of the list as the game uses it: a whole number of
 // 0-999, whatever a hand-edited settings file holds (negative, not a

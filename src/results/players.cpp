@@ -9,21 +9,21 @@ int level_points(double limit) {
 }
 
 void Players::reset() {
-    SCORE.fill(0);
-    TRIES.fill(0);
-    RATE.fill(kNoRate);
-    COMPLETE.fill(0);
+    points.fill(0);
+    tries.fill(0);
+    rates.fill(kNoRate);
+    topics_done.fill(0);
 }
 
 void Players::count_attempt(int p, int t) {
-    ++TRIES[cell(p, t)];
-    ++TRIES[total(p)];
-    if (TRIES[cell(p, t)] == kTriesToComplete) ++COMPLETE[p];
+    ++tries[cell(p, t)];
+    ++tries[total(p)];
+    if (tries[cell(p, t)] == kTriesToComplete) ++topics_done[p];
 }
 
-void Players::add_points(int p, int t, int points) {
-    SCORE[cell(p, t)] += points;
-    SCORE[total(p)] += points;
+void Players::add_points(int p, int t, int gained) {
+    points[cell(p, t)] += gained;
+    points[total(p)] += gained;
 }
 
 }  // namespace qx

@@ -1,6 +1,6 @@
 // The player arrays of a game: names, points, attempts, accuracy texts and
 // completed topics, with the one rule that places a player's topic in them.
-// The main procedure creates them, SIGNUP resets them, the question turn
+// The main procedure creates them, sign_in resets them, the question turn
 // adds to them and the final scoreboard turns attempts into points possible.
 #pragma once
 
@@ -28,25 +28,25 @@ int level_points(double limit);
 inline constexpr int kExtraPoints = 2;
 
 struct Players {
-    Array1<std::string, kMaxPlayers> PLAYER{"PLAYER", std::string(kNameWidth, ' ')};
-    Array1<int, kCells> SCORE{"SCORE", 0};
-    Array1<int, kCells> TRIES{"TRIES", 0};
-    Array1<std::string, kCells> RATE{"RATE", kNoRate};
-    Array1<int, kMaxPlayers> COMPLETE{"COMPLETE", 0};
+    Array1<std::string, kMaxPlayers> names{"PLAYER", std::string(kNameWidth, ' ')};
+    Array1<int, kCells> points{"SCORE", 0};
+    Array1<int, kCells> tries{"TRIES", 0};
+    Array1<std::string, kCells> rates{"RATE", kNoRate};
+    Array1<int, kMaxPlayers> topics_done{"COMPLETE", 0};
 
     // Player p's cell for topic t; t = kCellsPerPlayer is the total.
     static constexpr int cell(int p, int t) { return kCellsPerPlayer * (p - 1) + t; }
     static constexpr int total(int p) { return kCellsPerPlayer * p; }
 
-    // What SIGNUP does for a fresh game: no points, no attempts, no rates,
+    // What sign_in does for a fresh game: no points, no attempts, no rates,
     // no completed topics. The names are the sign-in's own business.
     void reset();
     // One question shown to player p in topic t, whatever its outcome; the
     // topic counts as completed on the attempt that reaches kTriesToComplete.
     void count_attempt(int p, int t);
     // Points for a right answer, in the topic's cell and the total.
-    void add_points(int p, int t, int points);
-    bool completed(int p, int t) const { return TRIES[cell(p, t)] >= kTriesToComplete; }
+    void add_points(int p, int t, int gained);
+    bool completed(int p, int t) const { return tries[cell(p, t)] >= kTriesToComplete; }
 };
 
 }  // namespace qx

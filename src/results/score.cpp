@@ -19,7 +19,7 @@ using results::right;
 using results::strip_blanks;
 
 int points_per_question(const GameState& g) {
-    return level_points(g.mem.LIMIT);
+    return level_points(g.mem.seconds_per_question);
 }
 
 std::string rate_text(long long s, long long m) {
@@ -32,7 +32,7 @@ std::string rate_text(long long s, long long m) {
 int highest_possible_score(const Players& pl, int ppq) {
     const int nominal = kTopics * kTriesToComplete * ppq;
     for (int p = 1; p <= kMaxPlayers; ++p)
-        if (pl.SCORE[Players::total(p)] > nominal) return pl.SCORE[Players::total(p)];
+        if (pl.points[Players::total(p)] > nominal) return pl.points[Players::total(p)];
     return nominal;
 }
 
@@ -48,7 +48,7 @@ std::string scoreboard_text(const Players& pl, int players, int ppq,
                      ' ') +
          heading + nl + nl;
     t += std::string(13, ' ');
-    for (int p = 1; p <= players; ++p) t += column(p, pl.PLAYER[p]);
+    for (int p = 1; p <= players; ++p) t += column(p, pl.names[p]);
     t += nl + nl;
 
     auto topic_row = [&](int topic) {
@@ -56,10 +56,10 @@ std::string scoreboard_text(const Players& pl, int players, int ppq,
         for (int p = 1; p <= players; ++p) {
             const int cell = Players::cell(p, topic);
             if (final_form) {
-                row += right(pl.SCORE[cell]) + " = " +
-                       (p < players ? padded(pl.RATE[cell], 9) : pl.RATE[cell]);
+                row += right(pl.points[cell]) + " = " +
+                       (p < players ? padded(pl.rates[cell], 9) : pl.rates[cell]);
             } else {
-                row += right(pl.SCORE[cell]) + (p < players ? std::string(12, ' ') : "");
+                row += right(pl.points[cell]) + (p < players ? std::string(12, ' ') : "");
             }
         }
         return row + nl;
@@ -73,11 +73,11 @@ std::string scoreboard_text(const Players& pl, int players, int ppq,
     t += "Entertainments" + nl;
     t += nl;
     t += padded(captions[kCellsPerPlayer], 13);
-    for (int p = 1; p <= players; ++p) t += column(p, right(pl.SCORE[Players::total(p)]));
+    for (int p = 1; p <= players; ++p) t += column(p, right(pl.points[Players::total(p)]));
     t += nl;
     if (final_form) {
         t += "ACCURACY RATE:" + std::string(5, ' ');
-        for (int p = 1; p <= players; ++p) t += column(p, pl.RATE[Players::total(p)]);
+        for (int p = 1; p <= players; ++p) t += column(p, pl.rates[Players::total(p)]);
     }
     t += nl + nl;
     t += std::string(27, ' ') +
@@ -89,44 +89,45 @@ namespace {
 
 void accuracy(GameState& g) {
     const int ppq = points_per_question(g);
-    for (int p = 1; p <= g.PLAYERS; ++p)
+    for (int p = 1; p <= g.player_count; ++p)
         for (int t = 1; t <= kCellsPerPlayer; ++t) {
             const int cell = Players::cell(p, t);
-            g.players.TRIES[cell] *= ppq;
-            g.players.RATE[cell] = rate_text(g.players.SCORE[cell], g.players.TRIES[cell]);
+            g.players.tries[cell] *= ppq;
+            g.players.rates[cell] = rate_text(g.players.points[cell], g.players.tries[cell]);
         }
 }
 
 void game_end(GameState& g, int key) {
-    SQUARE(g, "ONE MOMENT");
+    message_box(g, "ONE MOMENT");
     g.screen.show();
-    for (int p = 1; p <= g.PLAYERS; ++p)
-        enter_top_score(g, strip_blanks(g.players.PLAYER[p]), g.players.SCORE[Players::total(p)]);
-    if (key == 'P' || key == 'p') PRNT(g);
-    DEAN(g, "F");
-    CERT(g);
-    BACKGROUND(g);
-    SQUARE(g, "PLAY AGAIN (Y/N)?");
+    for (int p = 1; p <= g.player_count; ++p)
+        enter_top_score(g, strip_blanks(g.players.names[p]), g.players.points[Players::total(p)]);
+    if (key == 'P' || key == 'p') print_report(g);
+    top_scores(g, Caller::FinalScoring);
+    certificates(g);
+    draw_background(g);
+    message_box(g, "PLAY AGAIN (Y/N)?");
     // Enters left over from the last question must not answer this.
     g.keyboard.clear_typeahead();
-    if (!results::is_yes(g.keyboard.wait(std::nullopt))) XIT(g);
-    SIGNUP(g);
+    if (!results::is_yes(g.keyboard.wait(std::nullopt))) exit_screen(g);
+    sign_in(g);
 }
 
 }  // namespace
 
-void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view /*variable*/) {
+void scoreboard(GameState& g, Caller caller) {
     ProcScope scope("SCORE");
-    const bool final_form = caller == "F";
-    if (caller == "SCORE" || g.bar.GETOUT || (!final_form && !pulldown_may_open(g))) return;
+    const bool final_form = caller == Caller::FinalScoring;
+    if (caller == Caller::Scoreboard || g.bar.closing || (!final_form && !pulldown_may_open(g)))
+        return;
     std::optional<PulldownScope> open;
     if (!final_form) open.emplace(g);
-    if (caller != "M") FIXUP(g, false);
+    if (caller != Caller::ControlCentre) restore_control_centre(g, false);
     if (final_form) {
         g.colour(colour::kMenuBar);
         g.screen.say(0, 0, std::string(80, ' '));
-    } else if (!g.FINAL) {
-        KEYSET(g, "SMENU", "DEAN", true);
+    } else if (!g.game_over) {
+        bind_pulldown_keys(g.bar, HotProcedure::Options, HotProcedure::TopScores);
         g.colour(colour::kOpenTitle);
         g.screen.say(0, 12, "Score");
     }
@@ -134,11 +135,11 @@ void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view
     draw_window(g, 1, 2, 22, 77, Window::Large);
 
     if (final_form) accuracy(g);
-    g.MEMVAR[slot::kReport] = scoreboard_text(g.players, g.PLAYERS, points_per_question(g),
-                                              g.CATEGORY, g.MEMVAR[slot::kLineEnd], final_form);
-    g.screen.text_window(2, 3, 21, 76, g.MEMVAR[slot::kReport]);
+    g.texts[slot::kReport] = scoreboard_text(g.players, g.player_count, points_per_question(g),
+                                             g.topic_captions, g.texts[slot::kLineEnd], final_form);
+    g.screen.text_window(2, 3, 21, 76, g.texts[slot::kReport]);
     g.colour(colour::kPrompt);
-    CNTR(g, " " + g.MEMVAR[slot::kPrintPrompt] + " ", 22);
+    centre_text(g, " " + g.texts[slot::kPrintPrompt] + " ", 22);
 
     if (final_form) g.keyboard.clear_typeahead();
     int key = g.keyboard.wait(std::nullopt);
@@ -146,7 +147,7 @@ void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view
     while (key == platform::key::F1 ||
            (!final_form && !pulldown_may_open(g) &&
             (key == platform::key::Left || key == platform::key::Right))) {
-        if (key == platform::key::F1) HELP(g, "S");
+        if (key == platform::key::F1) help_screen(g, Caller::Scoreboard);
         key = g.keyboard.wait(std::nullopt);
     }
 
@@ -155,13 +156,13 @@ void SCORE(GameState& g, std::string_view caller, int /*line*/, std::string_view
         return;
     }
     if (key == platform::key::Left)
-        SMENU(g, "S");
+        options_pulldown(g, Caller::Scoreboard);
     else if (key == platform::key::Right)
-        DEAN(g, "S");
+        top_scores(g, Caller::Scoreboard);
     else if (key == 'P' || key == 'p')
-        PRNT(g);
+        print_report(g);
     else
-        ESC(g, "S");
+        close_menu_bar(g, Caller::Scoreboard);
 }
 
 }  // namespace qx

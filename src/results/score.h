@@ -9,10 +9,10 @@
 
 namespace qx {
 
-// caller "F": the final scoreboard and the game-end sequence (top scores,
+// Caller::FinalScoring: the final scoreboard and the game-end sequence (top scores,
 // certificates, "PLAY AGAIN (Y/N)?"), which either returns after a new
 // sign-in or ends the program. Any other caller: the Score pull-down.
-void SCORE(GameState& g, std::string_view caller, int line = 0, std::string_view variable = {});
+void scoreboard(GameState& g, Caller caller);
 
 // Points a right answer earns at the level in force: 1, 2 or 3.
 int points_per_question(const GameState& g);

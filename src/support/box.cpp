@@ -88,7 +88,7 @@ void paint_shadow(GameState& g, int T, int L, int B, int R) {
 
 }  // namespace
 
-void BOX(GameState& g, int top, int left, int bottom, int right, const BoxArgs& args) {
+void draw_box(GameState& g, int top, int left, int bottom, int right, const BoxArgs& args) {
     BoxState& s = g.box;
     take_geometry(s);
 
@@ -142,23 +142,23 @@ void BOX(GameState& g, int top, int left, int bottom, int right, const BoxArgs& 
     if (s.shadow_on || shadow_given) paint_shadow(g, T, L, B, R);
 }
 
-void BOX(GameState& g, int top, int left, int bottom, int right, std::string_view frame, int attr,
-         int shadow_position, int shadow_attr) {
-    BOX(g, top, left, bottom, right,
-        BoxArgs{std::string(frame), attr, shadow_position, shadow_attr, std::nullopt});
+void draw_box(GameState& g, int top, int left, int bottom, int right, std::string_view frame,
+              int attr, int shadow_position, int shadow_attr) {
+    draw_box(g, top, left, bottom, right,
+             BoxArgs{std::string(frame), attr, shadow_position, shadow_attr, std::nullopt});
 }
 
 void draw_window(GameState& g, int top, int left, int bottom, int right, int fill_attr) {
     g.screen.clear(top, left, bottom, right);
-    BOX(g, top, left, bottom, right, g.COLOR[colour::kFrame].text, fill_attr, 1, 8);
+    draw_box(g, top, left, bottom, right, g.colours[colour::kFrame].text, fill_attr, 1, 8);
 }
 
 void draw_window(GameState& g, int top, int left, int bottom, int right, Window kind) {
     draw_window(g, top, left, bottom, right,
-                g.COLOR[kind == Window::Large ? colour::kLargeFill : colour::kSmallFill].attr);
+                g.colours[kind == Window::Large ? colour::kLargeFill : colour::kSmallFill].attr);
 }
 
-bool SETSHADOW(GameState& g, bool on) {
+bool set_shadow(GameState& g, bool on) {
     const bool before = g.box.shadow_on;
     g.box.shadow_on = on;
     return before;

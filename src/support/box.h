@@ -35,11 +35,11 @@ struct BoxArgs {
     std::optional<std::string> shadow_chars;
 };
 
-void BOX(GameState& g, int top, int left, int bottom, int right, const BoxArgs& args = {});
+void draw_box(GameState& g, int top, int left, int bottom, int right, const BoxArgs& args = {});
 // The game's usual call shape: BOX(top, left, bottom, right, frame, attribute, 1, 8).
-void BOX(GameState& g, int top, int left, int bottom, int right, std::string_view frame, int attr,
-         int shadow_position, int shadow_attr);
-bool SETSHADOW(GameState& g, bool on);
+void draw_box(GameState& g, int top, int left, int bottom, int right, std::string_view frame,
+              int attr, int shadow_position, int shadow_attr);
+bool set_shadow(GameState& g, bool on);
 
 // A window as every screen draws one: its rectangle cleared in the colour in
 // force, then framed by BOX with the frame characters of COLOR[10] and the

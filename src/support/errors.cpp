@@ -19,71 +19,72 @@ std::string cat(std::initializer_list<std::string_view> parts) {
 
 }  // namespace
 
-int EXPR_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
-               std::string_view model, std::string_view op1, std::string_view op2,
-               std::string_view op3) {
+int expression_error(GameState& g, std::string_view name, int line, std::string_view info,
+                     std::string_view model, std::string_view op1, std::string_view op2,
+                     std::string_view op3) {
     // A division by zero yields 0 and the program goes on.
     if (text::upper(info).find("ERO DIV") != std::string::npos) return 0;
     const std::string detail = cat({info, ", ", model, " ", op1, " ", op2, " ", op3});
-    ERRFUNC(g, name, line, "Expression error: " + detail,
-            cat({"Proc: ", name, ", line ", std::to_string(line), ": ", detail}));
+    error_screen(g, name, line, "Expression error: " + detail,
+                 cat({"Proc: ", name, ", line ", std::to_string(line), ": ", detail}));
 }
 
-void UNDEF_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
-                 std::string_view model, std::string_view identifier) {
+void undefined_error(GameState& g, std::string_view name, int line, std::string_view info,
+                     std::string_view model, std::string_view identifier) {
     const std::string detail = cat({info, ", ", identifier, " ", model});
-    ERRFUNC(g, name, line, "Undefined error: " + detail,
-            cat({"UN err Proc: ", name, ", line ", std::to_string(line), ": ", detail}));
+    error_screen(g, name, line, "Undefined error: " + detail,
+                 cat({"UN err Proc: ", name, ", line ", std::to_string(line), ": ", detail}));
 }
 
-void OPEN_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
+void open_error(GameState& g, std::string_view name, int line, std::string_view info,
                 std::string_view model, std::string_view file, int os_error) {
     const std::string detail =
         cat({info, ", ", model, " ", file, " (", std::to_string(os_error), ")"});
-    ERRFUNC(g, name, line, "Open error: " + detail,
-            cat({"OP err Proc: ", name, ", line ", std::to_string(line), ": ", detail}));
+    error_screen(g, name, line, "Open error: " + detail,
+                 cat({"OP err Proc: ", name, ", line ", std::to_string(line), ": ", detail}));
 }
 
-void DB_ERROR(GameState& g, std::string_view name, int line, std::string_view info) {
-    ERRFUNC(g, name, line, cat({"Data Base error: ", info}),
-            cat({"DB err Proc: ", name, ", line ", std::to_string(line), ": ", info}));
+void database_error(GameState& g, std::string_view name, int line, std::string_view info) {
+    error_screen(g, name, line, cat({"Data Base error: ", info}),
+                 cat({"DB err Proc: ", name, ", line ", std::to_string(line), ": ", info}));
 }
 
-void MISC_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
+void misc_error(GameState& g, std::string_view name, int line, std::string_view info,
                 const std::string* model, int os_error) {
     const std::string code = text::right_aligned(os_error, 10);
     const std::string detail =
         model ? cat({info, ", ", *model, " ", code}) : cat({info, ", ", code});
-    ERRFUNC(g, name, line, "Misc. error: " + detail,
-            cat({"MI err Proc: ", name, ", line ", std::to_string(line), ": ", detail}));
+    error_screen(g, name, line, "Misc. error: " + detail,
+                 cat({"MI err Proc: ", name, ", line ", std::to_string(line), ": ", detail}));
 }
 
-void ERRFUNC(GameState& g, std::string_view name, int line, std::string_view message,
-             std::string_view log_line) {
-    if (g.EX1) g.EX1.reset();
+void error_screen(GameState& g, std::string_view name, int line, std::string_view message,
+                  std::string_view log_line) {
+    if (g.table) g.table.reset();
     // A failure while printing shows its screen on the screen, not the printer.
     g.io.printer.echo = false;
     g.io.printer.console = true;
     // Before the colour table is filled, its prompt entry is taken straight
     // from the column the display uses.
-    g.screen.set_colour(colour_table_value(g.MONO, colour::kPrompt));
+    g.screen.set_colour(colour_table_value(g.monochrome, colour::kPrompt));
     g.screen.clear_all();
     const std::string n = std::to_string(line);
     g.screen.say(5, 2, cat({"Terminated at ", name, ", line ", n}));
     g.screen.say(6, 2, message);
     const auto now = g.io.clock.now();
-    ERRLOG(g, cat({now.date_text(), " ", now.time_text(), ": ", log_line, kCrLf, kCrLf}));
+    append_to_error_log(g,
+                        cat({now.date_text(), " ", now.time_text(), ": ", log_line, kCrLf, kCrLf}));
     g.screen.say(8, 2, "The message displayed above contains essential information for solving");
     g.screen.say(9, 2, "the error which just occurred. Please record this message EXACTLY for");
     g.screen.say(10, 2, "the support technician.");
     g.screen.say(12, 2, "See the documentation for support address and/or phone numbers.");
     g.screen.move_cursor(14, 0);
     g.screen.show_cursor(true);
-    g.screen.set_colour(g.OLDCOLOR);
+    g.screen.set_colour(g.saved_colour);
     throw ProgramExit{kExitError};
 }
 
-int ERRLOG(GameState& g, std::string_view entry) {
+int append_to_error_log(GameState& g, std::string_view entry) {
     constexpr std::string_view kLog = "ERROR.LOG";
     auto& files = g.io.files;
     try {
@@ -109,16 +110,16 @@ void handle_failure(GameState& g, std::string_view name, const Failure& f) {
         };
         switch (f.handler) {
             case Handler::Expr:
-                EXPR_ERROR(g, n, f.line, f.info, f.model, op(0), op(1), op(2));
+                expression_error(g, n, f.line, f.info, f.model, op(0), op(1), op(2));
                 break;
             case Handler::Undef:
-                UNDEF_ERROR(g, n, f.line, f.info, f.model, op(0));
+                undefined_error(g, n, f.line, f.info, f.model, op(0));
             case Handler::Open:
-                OPEN_ERROR(g, n, f.line, f.info, f.model, op(0), f.os_error);
+                open_error(g, n, f.line, f.info, f.model, op(0), f.os_error);
             case Handler::Db:
-                DB_ERROR(g, n, f.line, f.info);
+                database_error(g, n, f.line, f.info);
             case Handler::Misc:
-                MISC_ERROR(g, n, f.line, f.info, f.model.empty() ? nullptr : &f.model, f.os_error);
+                misc_error(g, n, f.line, f.info, f.model.empty() ? nullptr : &f.model, f.os_error);
         }
     } catch (const Failure&) {
         stop_program(g, n, 0, "multiple errors");

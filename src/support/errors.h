@@ -37,23 +37,25 @@ struct ProgramExit {
     int status = kExitOk;
 };
 
-// The five handlers. EXPR_ERROR returns 0 for a division by zero; every
-// other call ends in ERRFUNC and does not return.
-int EXPR_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
-               std::string_view model, std::string_view op1 = {}, std::string_view op2 = {},
-               std::string_view op3 = {});
-[[noreturn]] void UNDEF_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
-                              std::string_view model, std::string_view identifier);
-[[noreturn]] void OPEN_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
+// The five handlers. expression_error returns 0 for a division by zero; every
+// other call ends in error_screen and does not return.
+int expression_error(GameState& g, std::string_view name, int line, std::string_view info,
+                     std::string_view model, std::string_view op1 = {}, std::string_view op2 = {},
+                     std::string_view op3 = {});
+[[noreturn]] void undefined_error(GameState& g, std::string_view name, int line,
+                                  std::string_view info, std::string_view model,
+                                  std::string_view identifier);
+[[noreturn]] void open_error(GameState& g, std::string_view name, int line, std::string_view info,
                              std::string_view model, std::string_view file, int os_error);
-[[noreturn]] void DB_ERROR(GameState& g, std::string_view name, int line, std::string_view info);
+[[noreturn]] void database_error(GameState& g, std::string_view name, int line,
+                                 std::string_view info);
 // With `model` left out only the right-aligned error code follows the info.
-[[noreturn]] void MISC_ERROR(GameState& g, std::string_view name, int line, std::string_view info,
+[[noreturn]] void misc_error(GameState& g, std::string_view name, int line, std::string_view info,
                              const std::string* model, int os_error);
 
-[[noreturn]] void ERRFUNC(GameState& g, std::string_view name, int line, std::string_view message,
-                          std::string_view log_line);
-int ERRLOG(GameState& g, std::string_view entry);
+[[noreturn]] void error_screen(GameState& g, std::string_view name, int line,
+                               std::string_view message, std::string_view log_line);
+int append_to_error_log(GameState& g, std::string_view entry);
 
 // Hands a failure to its handler, as the procedure `name` reported it.
 [[noreturn]] void handle_failure(GameState& g, std::string_view name, const Failure& f);

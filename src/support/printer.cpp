@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/wrap.h"
+#include "text/wrap.h"
 
 namespace qx {
 namespace {
@@ -13,11 +13,11 @@ const std::string kEsc = "\x1B";
 }  // namespace
 
 int printer_type(const GameState& g) {
-    const double t = g.mem.PTYPE;
+    const double t = g.mem.printer_type;
     return t == 1 ? 1 : t == 2 ? 2 : t == 3 ? 3 : 4;
 }
 
-void PSETUP(GameState& g) {
+void set_up_printer(GameState& g) {
     ProcScope scope("PSETUP");
     using Strings = std::array<std::string, slot::kGraphicsOff - slot::kPrintEnd + 1>;
     static const Strings laser = {kEsc + "E",
@@ -46,18 +46,18 @@ void PSETUP(GameState& g) {
     const int type = printer_type(g);
     const Strings& s = type == 1 ? laser : type == 2 ? dot_matrix : plain;
     for (int n = slot::kPrintEnd; n <= slot::kGraphicsOff; ++n)
-        g.MEMVAR[n] = s[static_cast<std::size_t>(n - slot::kPrintEnd)];
+        g.texts[n] = s[static_cast<std::size_t>(n - slot::kPrintEnd)];
 }
 
 bool print_job(GameState& g, const char* proc, const std::function<void()>& body) {
     auto& printer = g.io.printer;
     const std::string screen = g.screen.save();
-    const std::string line_end = g.MEMVAR[slot::kLineEnd];
+    const std::string line_end = g.texts[slot::kLineEnd];
     const int margin = printer.margin;
     const bool console = printer.console, echo = printer.echo;
     try {
         // Printing goes to the port the settings name now.
-        printer.open(g.mem.LPT1);
+        printer.open(g.mem.port);
         body();
         return true;
     } catch (const platform::PrinterError&) {
@@ -72,7 +72,7 @@ bool print_job(GameState& g, const char* proc, const std::function<void()>& body
         g.keyboard.clear_typeahead();
         g.keyboard.wait(std::nullopt);
         g.screen.restore(screen);
-        g.MEMVAR[slot::kLineEnd] = line_end;
+        g.texts[slot::kLineEnd] = line_end;
         printer.margin = margin;
         printer.console = console;
         printer.echo = echo;
@@ -80,13 +80,13 @@ bool print_job(GameState& g, const char* proc, const std::function<void()>& body
     }
 }
 
-void PRNT(GameState& g) {
+void print_report(GameState& g) {
     ProcScope scope("PRNT");
     print_job(g, "PRNT", [&] {
         auto& printer = g.io.printer;
         printer.console = false;
         printer.echo = true;
-        for (std::string line : platform::wrap_lines(g.MEMVAR[slot::kReport], 70)) {
+        for (std::string line : platform::wrap_lines(g.texts[slot::kReport], 70)) {
             printer.line_break();
             line.resize(70, ' ');
             printer.out("    " + line);

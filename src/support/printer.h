@@ -13,11 +13,11 @@ namespace qx {
 int printer_type(const GameState& g);
 
 // Fills slots 11-21 for the printer type in force.
-void PSETUP(GameState& g);
+void set_up_printer(GameState& g);
 
 // Prints the text of slot 4 on the printer channel: each line, word-wrapped
 // at 70, after a line break, indented 4 and padded to 70; then a page eject.
-void PRNT(GameState& g);
+void print_report(GameState& g);
 
 // Runs one print on behalf of the procedure `proc`. When the port's spool
 // file cannot be opened or written, the top row shows "proc <name>, printer

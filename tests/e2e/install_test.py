@@ -22,7 +22,12 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 
 LAYOUT = sorted([
     "games/quorix",
-    "share/games/quorix/QRX1.DAT",
+    "games/quorix-build",
+    "games/quorix-check",
+    "share/games/quorix/packs/classic/QRX1.DAT",
+    "share/games/quorix/packs/classic/pack.info",
+    "share/games/quorix/packs/challenge/QRX1.DAT",
+    "share/games/quorix/packs/challenge/pack.info",
     "share/man/man6/quorix.6",
     "share/doc/quorix/README.md",
     "share/doc/quorix/copyright",
@@ -82,7 +87,7 @@ class Installed(unittest.TestCase):
         for line in ("Exec=quorix --window", "Icon=quorix", "Terminal=false", "Categories=Game;"):
             self.assertIn(line + "\n", entry)
         with open(os.path.join(BUILD, "QRX1.DAT"), "rb") as built, \
-                open(os.path.join(self.prefix, "share/games/quorix/QRX1.DAT"), "rb") as inst:
+                open(os.path.join(self.prefix, "share/games/quorix/packs/classic/QRX1.DAT"), "rb") as inst:
             self.assertEqual(built.read(), inst.read())
 
     def test_uninstall_removes_what_install_put_there_and_nothing_else(self):
@@ -115,7 +120,7 @@ class Installed(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0)
         self.assertEqual(os.path.getsize(os.path.join(self.player, "QRX1.MEM")), 483)
         with open(os.path.join(self.player, "QRX1.DAT"), "rb") as copy, \
-                open(os.path.join(self.prefix, "share/games/quorix/QRX1.DAT"), "rb") as inst:
+                open(os.path.join(self.prefix, "share/games/quorix/packs/classic/QRX1.DAT"), "rb") as inst:
             self.assertEqual(copy.read(), inst.read())
         # The harness's own two files only: the game wrote nothing here.
         self.assertEqual(set(os.listdir(self.start_folder)) - {"rc", "stty"}, set())
@@ -133,7 +138,7 @@ class Installed(unittest.TestCase):
         t.wait_for("QUORIX Part 1")
         self.assertEqual(read(settings, "rb"), b"kept as it is")
         self.assertEqual(read(old_table, "rb"),
-                         read(os.path.join(self.prefix, "share/games/quorix/QRX1.DAT"), "rb"))
+                         read(os.path.join(self.prefix, "share/games/quorix/packs/classic/QRX1.DAT"), "rb"))
         t.keys("C-c")  # ends the game without saving: QRX1.MEM stays as the renewal left it
         self.assertEqual(t.wait_exit(), 130)
         self.assertEqual(read(settings, "rb"), b"kept as it is")
@@ -165,6 +170,90 @@ class Installed(unittest.TestCase):
         self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
         self.assertIn(os.path.join(blocker, "quorix"), done.stderr)
         self.assertEqual(os.listdir(self.start_folder), [])
+
+    def installed_pack(self, name):
+        return read(os.path.join(self.prefix, "share/games/quorix/packs", name, "QRX1.DAT"), "rb")
+
+    def test_each_installed_pack_plays_in_a_folder_of_its_own(self):
+        listing = self.run_game(self.game, "--packs")
+        self.assertEqual(listing.returncode, 0)
+        self.assertRegex(listing.stdout, r"\n  classic +500 questions, played when no pack is named\n")
+        self.assertRegex(listing.stdout, r"\n  challenge +500 questions\n +A harder set")
+        t = self.play(args=["--pack", "challenge"])
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), 0)
+        challenge = os.path.join(self.player, "challenge")
+        self.assertEqual(read(os.path.join(challenge, "QRX1.DAT"), "rb"),
+                         self.installed_pack("challenge"))
+        self.assertTrue(os.path.exists(os.path.join(challenge, "QRX1.MEM")))
+        # Settings and the top four belong to one set of questions.
+        self.assertFalse(os.path.exists(os.path.join(self.player, "QRX1.MEM")))
+        before = read(os.path.join(challenge, "QRX1.MEM"), "rb")
+        os.remove(t.rc)
+        t = self.play()
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertEqual(read(os.path.join(self.player, "QRX1.DAT"), "rb"),
+                         self.installed_pack("classic"))
+        self.assertTrue(os.path.exists(os.path.join(self.player, "QRX1.MEM")))
+        self.assertEqual(read(os.path.join(challenge, "QRX1.MEM"), "rb"), before)
+        self.assertEqual(set(os.listdir(self.start_folder)) - {"rc", "stty"}, set())
+
+    def test_a_build_plays_a_named_pack_in_a_folder_of_the_current_one(self):
+        terminal_test.BINARY = BUILT
+        t = Tmux(self.start_folder, args=["--pack", "challenge"],
+                 env={"HOME": self.home, "XDG_DATA_HOME": self.xdg})
+        self.sessions.append(t)
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), 0)
+        here = os.path.join(self.start_folder, "challenge")
+        self.assertEqual(read(os.path.join(here, "QRX1.DAT"), "rb"),
+                         read(os.path.join(BUILD, "packs", "challenge", "QRX1.DAT"), "rb"))
+        self.assertTrue(os.path.exists(os.path.join(here, "QRX1.MEM")))
+        self.assertFalse(os.path.exists(self.xdg))
+
+    def test_a_players_own_pack_from_fifteen_questions(self):
+        source = os.path.join(self.root, "mine.txt")
+        with open(source, "w") as f:
+            for topic in range(1, 6):
+                for n in range(1, 4):
+                    f.write("[%02d%03d] fill-in\nquestion: Type the word RIGHT (%d).\n"
+                            "answer: RIGHT%d\n\n" % (topic, n, n, n))
+        tools = os.path.join(self.prefix, "games")
+        built = subprocess.run([os.path.join(tools, "quorix-build"), "-o",
+                                os.path.join(self.start_folder, "mine"), source],
+                               capture_output=True, text=True)
+        self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
+        checked = subprocess.run([os.path.join(tools, "quorix-check"), source],
+                                 capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        # A pack this small plays, and the checker says what it means.
+        self.assertIn("3 questions", checked.stdout)
+        self.assertIn("40", checked.stdout)
+        t = self.play(args=["--pack", "mine"])
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("Escape")
+        self.assertEqual(t.wait_exit(), 0)
+        mine = os.path.join(self.start_folder, "mine")
+        self.assertTrue(os.path.exists(os.path.join(mine, "QRX1.MEM")))
+        self.assertFalse(os.path.exists(self.xdg))
+
+    def test_a_pack_that_is_not_there_is_one_line_and_touches_no_file(self):
+        os.mkdir(os.path.join(self.start_folder, "empty"))
+        cases = [(["--pack", "nosuch"], 2, "quorix: there is no question pack 'nosuch'"),
+                 (["--pack", "empty"], 3, "quorix: empty holds no question table QRX1.DAT"),
+                 (["--pack"], 2, "quorix: unknown option '--pack'")]
+        for args, status, err in cases:
+            with self.subTest(args=args):
+                done = self.run_game(self.game, *args)
+                self.assertEqual(done.returncode, status)
+                self.assertTrue(done.stderr.startswith(err), done.stderr)
+                self.assertEqual(os.listdir(self.start_folder), ["empty"])
+                self.assertEqual(os.listdir(os.path.join(self.start_folder, "empty")), [])
+                self.assertFalse(os.path.exists(self.xdg))
 
     def test_help_version_and_unknown_options_touch_no_file(self):
         cases = [

@@ -6,12 +6,14 @@ Golden screens live in golden/; QUORIX_REGOLD=1 writes them anew. A golden
 screen that is missing fails its test.
 """
 import os
+import re
 import shutil
 import struct
 import itertools
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -437,7 +439,8 @@ class EndToEnd(unittest.TestCase):
         cases = [("output to a file", (">", "out.txt"), {}, 4, "standard output is not a terminal"),
                  ("input from nothing", ("<", "/dev/null"), {}, 4,
                   "standard input is not a terminal"),
-                 ("unknown TERM", (), {"TERM": "no-such-terminal"}, 5, "TERM=no-such-terminal")]
+                 ("unknown TERM", (), {"TERM": "no-such-terminal"}, 5, "TERM=no-such-terminal"),
+                 ("no cursor addressing", (), {"TERM": "dumb"}, 5, "TERM=dumb cannot move")]
         for name, args, env, status, said in cases:
             with self.subTest(name):
                 folder = tempfile.mkdtemp(prefix="quorix-e2e-tty-", dir=self.folder)
@@ -453,6 +456,63 @@ class EndToEnd(unittest.TestCase):
                 if ">" in args:
                     self.assertEqual(read(os.path.join(folder, "out.txt")), "")
                 t.terminal_restored(self)
+
+    def test_damaged_private_entry_gives_way_to_the_systems(self):
+        # curses and infocmp go on to the next place after an entry they
+        # cannot read, and so does the game.
+        system = [os.path.join(d, "x", "xterm-256color")
+                  for d in ("/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo")]
+        whole = read(next(p for p in system if os.path.exists(p)), "rb")
+        private = os.path.join(self.folder, "terminfo", "x")
+        os.makedirs(private)
+        with open(os.path.join(private, "xterm-256color"), "wb") as f:
+            f.write(whole[:len(whole) // 2])
+        t = self.start(env={"TERM": "xterm-256color",
+                            "TERMINFO": os.path.join(self.folder, "terminfo")})
+        t.wait_for("WHOOPS!")
+        t.keys("Enter")
+        self.assertEqual(t.wait_exit(), 3)
+
+    def test_a_trickle_of_control_strings_never_holds_the_countdown(self):
+        # Only a machine types so fast: a byte every 8 ms, each within the Esc
+        # delay of the last, keeps a control string coming. Every second of
+        # the count must still show, to the last, both for strings that end
+        # now and then and for one that never does (once it is dropped, its
+        # bytes are typed, and they may take the screens after the question).
+        for name, length in (("ending", 200), ("endless", None)):
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-trickle-", dir=self.folder)
+                known_table(folder)
+                t = self.start(folder=folder, env={"SDL_AUDIODRIVER": "dummy"})
+                self.sign_in(t, ["ann"], level="3")
+                t.wait_for("PICK YOUR TOPIC")
+                t.keys("Enter")
+                t.wait_for("You have 15 seconds")
+                stop = threading.Event()
+
+                def trickle():
+                    while not stop.is_set():
+                        t.run("send-keys", "-H", "1b", "5d", "30", "3b")  # ESC ] 0 ;
+                        sent = 0
+                        while length is None or sent < length:
+                            if stop.wait(0.008):  # the trickle's own pace
+                                return
+                            t.run("send-keys", "-H", "78")
+                            sent += 1
+                        t.run("send-keys", "-H", "07")
+
+                sender = threading.Thread(target=trickle)
+                sender.start()
+                try:
+                    for left in (14, 13, 12, 11, 10):
+                        t.wait_for("You have %d seconds" % left, timeout=3)
+                    t.wait_for("You have  1 seconds", timeout=12)
+                    if length:
+                        t.wait_for("THE CORRECT ANSWER WAS:", timeout=3)
+                finally:
+                    stop.set()
+                    sender.join()
+                t.close()
 
     def test_ctrl_z_in_a_burst_of_keys_never_freezes_a_wait(self):
         # Without job control the stop is dropped; the bytes after it in the
@@ -588,6 +648,22 @@ class EndToEnd(unittest.TestCase):
         text = " ".join(line.strip() for line in t.screen())
         self.assertIn("Terminated at XIT", text)
         self.assertIn("SAVE TO QRX1.MEM", text)
+
+    def test_no_rep_even_where_the_entry_claims_it(self):
+        # xterm-256color's entry has rep, but mosh and GNU screen set that TERM
+        # and drop CSI n b: boxes would lose their insides there.
+        for term in ("xterm-256color", "tmux-256color"):
+            with self.subTest(term):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-rep-", dir=self.folder)
+                small_table(os.path.join(folder, "QRX1.DAT"))
+                t = self.start(folder=folder, env={"TERM": term}, record=True)
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
+                out = t.recorded()
+                self.assertIn("QUORIX Part 1".encode(), out)
+                rep = re.search(rb"\x1b\[[0-9]*b", out)
+                self.assertIsNone(rep, rep and "REP sent: %r" % out[rep.start() - 20:rep.end()])
 
     def test_monochrome_without_colours(self):
         small_table(os.path.join(self.folder, "QRX1.DAT"))

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/dbf.h"
 #include "game/screenkit.h"
 #include "game/state.h"
-#include "platform/dbf.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "questions/forms.h"
 #include "questions/judge.h"
 #include "questions/table.h"
@@ -48,17 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static qx::platform::Headless io(folder());
     GameState g(io.platform());
     fill_colour_table(g);
-    g.mem.ZS = 0.987654321;
+    g.mem.random_state = 0.987654321;
     try {
-        g.EX1 = platform::DbfTable::open(path, "EX1");
+        g.table = platform::DbfTable::open(path, "EX1");
     } catch (const platform::DbfOpenError&) {
         return 0;
     }
-    if (!has_question_fields(*g.EX1)) return 0;
+    if (!has_question_fields(*g.table)) return 0;
     try {
         for (int topic = 1; topic <= 5; ++topic) {
             draw_question(g, topic);
-            const Question q = load_question(*g.EX1);
+            const Question q = load_question(*g.table);
             (void)question_form(q);
             (void)answer_form(q);
             (void)correct_answer_line(q);

@@ -1,6 +1,8 @@
 // The frame writer on any screens and any changes, for every kind of
 // terminal: what it writes, replayed through a model terminal, must show the
-// screen cell for cell, with the cursor where the screen has it.
+// screen cell for cell, with the cursor where the screen has it, both where
+// the terminal carries out REP and where it drops it: a frame may use no
+// sequence that a terminal claiming it can still ignore.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -8,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/frame.h"
+#include "platform/terminal/frame.h"
 #include "platform/screen.h"
-#include "platform/terminal_model.h"
+#include "platform/terminal/terminal_model.h"
 
 namespace {
 
@@ -43,19 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.auto_wrap = p.ConsumeBool();
     t.wrap_glitch = p.ConsumeBool();
     t.insert_char = p.ConsumeBool();
-    t.repeat_char = p.ConsumeBool();
 
     FrameWriter w(t);
-    model::Terminal term(t);
+    model::Terminal term(t), dropping(t, model::Terminal::Rep::Ignored);
+    const auto feed = [&](const std::string& bytes) {
+        term.feed(bytes);
+        dropping.feed(bytes);
+    };
     Screen s;
     if (p.ConsumeBool()) {
         w.cleared();
     } else {
         // Something else wrote first: the writer must not trust the terminal.
         w.invalidate();
-        term.feed("\x1b[3;7H\x1b[1;5;31;42mleft over");
+        feed("\x1b[3;7H\x1b[1;5;31;42mleft over");
     }
-    term.feed(w.frame(s));
+    feed(w.frame(s));
     for (int step = 0; step < 32 && p.remaining_bytes() > 0; ++step) {
         switch (p.ConsumeIntegralInRange(0, 5)) {
             case 0:  // scattered cells
@@ -81,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 4:  // as after a resize or another program's output
                 w.invalidate();
-                term.feed("\x1b[0m\x1b[25;79Hx");
+                feed("\x1b[0m\x1b[25;79Hx");
                 break;
             default:  // nothing changed: nothing may be written
                 if (const std::string again = w.frame(s); !again.empty()) {
@@ -91,11 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
         const std::string bytes = w.frame(s);
-        term.feed(bytes);
-        if (const std::string wrong = term.differs_from(s, t.mode); !wrong.empty()) {
-            std::fprintf(stderr, "step %d: %s on a %dx%d terminal, am %d xenl %d ich %d rep %d\n",
-                         step, wrong.c_str(), t.columns, t.rows, t.auto_wrap, t.wrap_glitch,
-                         t.insert_char, t.repeat_char);
+        feed(bytes);
+        for (const model::Terminal* m : {&term, &dropping}) {
+            const std::string wrong = m->differs_from(s, t.mode);
+            if (wrong.empty()) continue;
+            std::fprintf(stderr, "step %d: %s on a %dx%d terminal, am %d xenl %d ich %d%s\n", step,
+                         wrong.c_str(), t.columns, t.rows, t.auto_wrap, t.wrap_glitch,
+                         t.insert_char, m == &dropping ? ", REP dropped" : "");
             std::fprintf(stderr, "after: %s\n", bytes.c_str() + 1);
             std::abort();
         }

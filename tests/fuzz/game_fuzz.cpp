@@ -15,7 +15,7 @@
 
 #include "game/qrx1.h"
 #include "game/state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "results/players.h"
 #include "support/errors.h"
@@ -62,21 +62,22 @@ void fail(const char* what) {
 // The score rules, read where the game keeps its arrays.
 void check_scores(const qx::GameState& g) {
     const qx::Players& players = g.players;
-    if (g.PLAYERS < 1 || g.PLAYERS > qx::kMaxPlayers) fail("number of players out of range");
+    if (g.player_count < 1 || g.player_count > qx::kMaxPlayers)
+        fail("number of players out of range");
     for (int p = 1; p <= qx::kMaxPlayers; ++p) {
         int points = 0, tries = 0, completed = 0;
         for (int t = 1; t <= qx::kTopics; ++t) {
-            const int s = players.SCORE[qx::Players::cell(p, t)];
-            const int n = players.TRIES[qx::Players::cell(p, t)];
+            const int s = players.points[qx::Players::cell(p, t)];
+            const int n = players.tries[qx::Players::cell(p, t)];
             if (s < 0 || n < 0) fail("a negative cell");
             if (s > n * (3 + qx::kExtraPoints)) fail("more points than the attempts could earn");
             points += s;
             tries += n;
             completed += n >= qx::kTriesToComplete;
         }
-        if (players.SCORE[qx::Players::total(p)] != points) fail("total points not the sum");
-        if (players.TRIES[qx::Players::total(p)] != tries) fail("total attempts not the sum");
-        const int done = players.COMPLETE[p];
+        if (players.points[qx::Players::total(p)] != points) fail("total points not the sum");
+        if (players.tries[qx::Players::total(p)] != tries) fail("total attempts not the sum");
+        const int done = players.topics_done[p];
         if (done < 0 || done > completed) fail("more topics completed than played out");
     }
 }

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
-#include "platform/keydecode.h"
+#include "platform/terminal/keydecode.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace qx;
     SavedSettings s;
     decode_settings(std::string_view(reinterpret_cast<const char*>(data), size), s);
-    if (!(s.ZS >= 0 && s.ZS < 1)) std::abort();
+    if (!(s.random_state >= 0 && s.random_state < 1)) std::abort();
     const std::string bytes = encode_settings(s);
     SavedSettings again;
     decode_settings(bytes, again);

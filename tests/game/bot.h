@@ -11,7 +11,7 @@
 
 #include "game/control.h"
 #include "game/state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace qx::testing {
 
@@ -58,7 +58,7 @@ class Bot {
 
     std::vector<int> pick_next_open() {
         for (int t = 1; t <= 5; ++t)
-            if (!g_.players.completed(g_.control.WHICHONE, t)) return pick(t);
+            if (!g_.players.completed(g_.control.current_player, t)) return pick(t);
         return {key::Esc};
     }
     // The plan of a run of one question: pick `topic`, answer, leave the
@@ -73,7 +73,7 @@ class Bot {
     }
     std::vector<int> pick(int topic) {
         std::vector<int> keys;
-        int col = g_.control.COLUMN;
+        int col = g_.control.highlight_column;
         while (col != topic_column(topic)) {
             keys.push_back(key::Right);
             col = col == 65 ? 1 : col + 16;
@@ -145,8 +145,8 @@ class Bot {
             std::smatch m;
             std::string window;
             for (int r = 4; r <= 10; ++r) window += row(r);
-            Asked a{g_.control.WHICHONE,
-                    g_.control.CHOICE,
+            Asked a{g_.control.current_player,
+                    g_.control.topic,
                     "",
                     shows(2, "EXTRA-POINTS"),
                     false,

@@ -5,7 +5,7 @@
 #include "game/qrx1.h"
 #include "game/screenkit.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace qx {
 namespace {
@@ -31,53 +31,53 @@ TEST_F(Picker, MovesWrapAndOnlyEnterPicks) {
         {2, key::PgDn, 2, 0},  {2, 'x', 2, 0},       {4, key::Enter, 4, 4}, {1, key::Esc, 1, 0},
     };
     for (const Case& c : cases) {
-        g.control.CHOICE = c.from;
-        g.control.COLUMN = topic_column(c.from);
+        g.control.topic = c.from;
+        g.control.highlight_column = topic_column(c.from);
         io.type({c.key});
-        EXPECT_EQ(PICKEM(g), 0);
-        EXPECT_EQ(g.control.COLUMN, topic_column(c.to)) << c.from << " " << c.key;
-        EXPECT_EQ(g.control.CHOICE, c.choice) << c.from << " " << c.key;
+        EXPECT_EQ(pick_topic(g), 0);
+        EXPECT_EQ(g.control.highlight_column, topic_column(c.to)) << c.from << " " << c.key;
+        EXPECT_EQ(g.control.topic, c.choice) << c.from << " " << c.key;
         if (c.key != key::Esc) {
-            EXPECT_EQ(g.control.XNUM, c.to);
+            EXPECT_EQ(g.control.highlighted_topic, c.to);
         }
     }
 }
 
 TEST_F(Picker, CompletedTopicsShowAndRefuse) {
-    g.control.WHICHONE = 2;
-    g.players.TRIES[Players::cell(2, 5)] = 10;  // player 2 has finished topic 5
-    g.control.CHOICE = 4;
-    g.control.COLUMN = topic_column(4);
+    g.control.current_player = 2;
+    g.players.tries[Players::cell(2, 5)] = 10;  // player 2 has finished topic 5
+    g.control.topic = 4;
+    g.control.highlight_column = topic_column(4);
     io.type({key::Right});
-    PICKEM(g);
-    EXPECT_EQ(g.control.CHOICE, 0);
-    EXPECT_EQ(io.screen.cell(16, 66).attr, g.COLOR[11].setting.standard) << "completed style";
+    pick_topic(g);
+    EXPECT_EQ(g.control.topic, 0);
+    EXPECT_EQ(io.screen.cell(16, 66).attr, g.colours[11].setting.standard) << "completed style";
     EXPECT_EQ(io.text_at(17, 66, 8), "  Enter-");
 
-    g.control.CHOICE = 5;
+    g.control.topic = 5;
     io.type({key::Enter});
-    PICKEM(g);
-    EXPECT_EQ(g.control.CHOICE, 0) << "refused";
-    EXPECT_EQ(g.control.XNUM, 5);
+    pick_topic(g);
+    EXPECT_EQ(g.control.topic, 0) << "refused";
+    EXPECT_EQ(g.control.highlighted_topic, 5);
     EXPECT_EQ(io.text_at(17, 66, 12), " COMPLETED! ");
     EXPECT_NE(io.text_at(18, 66, 11), "  tainments") << "further lines not drawn";
 
     // Player 1 has not finished it.
-    g.control.WHICHONE = 1;
-    g.control.CHOICE = 5;
+    g.control.current_player = 1;
+    g.control.topic = 5;
     io.type({key::Enter});
-    PICKEM(g);
-    EXPECT_EQ(g.control.CHOICE, 5);
-    EXPECT_EQ(io.screen.cell(16, 66).attr, g.COLOR[7].setting.standard) << "open style";
+    pick_topic(g);
+    EXPECT_EQ(g.control.topic, 5);
+    EXPECT_EQ(io.screen.cell(16, 66).attr, g.colours[7].setting.standard) << "open style";
 }
 
 TEST_F(Picker, EscTakesTheHighlightAway) {
-    g.control.CHOICE = 2;
-    g.control.COLUMN = topic_column(2);
+    g.control.topic = 2;
+    g.control.highlight_column = topic_column(2);
     io.type({key::Esc});
-    PICKEM(g);
-    EXPECT_EQ(g.control.CHOICE, 0);
-    EXPECT_EQ(io.screen.cell(16, 18).attr, g.COLOR[9].setting.standard);
+    pick_topic(g);
+    EXPECT_EQ(g.control.topic, 0);
+    EXPECT_EQ(io.screen.cell(16, 18).attr, g.colours[9].setting.standard);
 }
 
 }  // namespace

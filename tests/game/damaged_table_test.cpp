@@ -13,7 +13,7 @@
 #include "game/qrx1.h"
 #include "game/settings.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "support/errors.h"
 
 namespace qx {
@@ -143,8 +143,8 @@ TEST(DamagedFiles, WriteProtectedSettingsAtExitKeepTheOldFile) {
     const std::string dir = testing::scratch_folder();
     testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(3));
     SavedSettings old;
-    old.HIGHNAME[1] = "ANNA";
-    old.HIGHNUM[1] = 12;
+    old.top_names[1] = "ANNA";
+    old.top_points[1] = 12;
     const std::string before = encode_settings(old);
     spill(dir + "/QRX1.MEM", before);
     ::chmod((dir + "/QRX1.MEM").c_str(), 0444);
@@ -159,9 +159,9 @@ TEST(DamagedFiles, WriteProtectedSettingsAtExitKeepTheOldFile) {
 // A damaged QRX1.MEM loads what is whole; the rest keeps its defaults.
 TEST(DamagedSettings, WholeRecordsLoadTheRestKeepsDefaults) {
     SavedSettings want;
-    want.HIGHNAME[1] = "ANNA";
-    want.HIGHNUM[1] = 12;
-    want.SOUND = false;
+    want.top_names[1] = "ANNA";
+    want.top_points[1] = 12;
+    want.sound_on = false;
     const std::string bytes = encode_settings(want);
     // The first record is _HIGHNAME1: name (11), type (1), 4 reserved, length, decimals...
     std::string no_zero = bytes;
@@ -190,12 +190,12 @@ TEST(DamagedSettings, WholeRecordsLoadTheRestKeepsDefaults) {
         SCOPED_TRACE(c.name);
         SavedSettings s;
         decode_settings(c.bytes, s);
-        EXPECT_EQ(s.HIGHNAME[1], c.highname);
-        EXPECT_EQ(s.HIGHNUM[1], c.highnum ? 12 : 0);
+        EXPECT_EQ(s.top_names[1], c.highname);
+        EXPECT_EQ(s.top_points[1], c.highnum ? 12 : 0);
         if (c.sound >= 0) {
-            EXPECT_EQ(s.SOUND, c.sound == 0);
+            EXPECT_EQ(s.sound_on, c.sound == 0);
         }
-        EXPECT_EQ(s.LIMIT, 30);
+        EXPECT_EQ(s.seconds_per_question, 30);
     }
 }
 

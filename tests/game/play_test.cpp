@@ -14,7 +14,7 @@
 #include "game/settings.h"
 #include "game/signin.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "questions/rnum.h"
 #include "questions/tunes.h"
 #include "questions/turn.h"
@@ -34,8 +34,8 @@ class Play : public ::testing::Test {
     // Saved settings for the run: the random state and the sound switch.
     void settings(double zs, bool sound = true) {
         SavedSettings s;
-        s.ZS = zs;
-        s.SOUND = sound;
+        s.random_state = zs;
+        s.sound_on = sound;
         io.files.replace("QRX1.MEM", encode_settings(s));
     }
     int play() { return run(g, {}); }
@@ -46,10 +46,10 @@ class Play : public ::testing::Test {
     Bot bot;
 };
 
-// The first state after 0: RNUM gives 70, 29, 12.
+// The first state after 0: random_number gives 70, 29, 12.
 constexpr double kFirstState = 0.987654321;
 
-// A state whose first RNUM(100) makes an Extra-Points question.
+// A state whose first random_number(100) makes an Extra-Points question.
 double bonus_state() {
     for (int k = 1; k < 100000; ++k) {
         double zs = k / 100003.0;
@@ -78,13 +78,13 @@ TEST_F(Play, WholeOnePlayerGameOverAllTopics) {
     // could have earned: 2 a question at this level.
     int total = 0;
     for (int t = 1; t <= 5; ++t) {
-        EXPECT_EQ(g.players.TRIES[t], 10 * 2) << t;
-        EXPECT_EQ(g.players.SCORE[t], expected[t]) << t;
+        EXPECT_EQ(g.players.tries[t], 10 * 2) << t;
+        EXPECT_EQ(g.players.points[t], expected[t]) << t;
         total += expected[t];
     }
-    EXPECT_EQ(g.players.TRIES[Players::total(1)], 50 * 2);
-    EXPECT_EQ(g.players.SCORE[Players::total(1)], total);
-    EXPECT_EQ(g.players.COMPLETE[1], 5);
+    EXPECT_EQ(g.players.tries[Players::total(1)], 50 * 2);
+    EXPECT_EQ(g.players.points[Players::total(1)], total);
+    EXPECT_EQ(g.players.topics_done[1], 5);
     EXPECT_EQ(bot.seen.back(), "play again");
 }
 
@@ -103,9 +103,9 @@ TEST_F(Play, TwoPlayersTakeTurnsAndTheControlCentreNamesTheNext) {
     bot.drop_out = 'Y';
     bot.see_scores = 'N';
     EXPECT_EQ(play(), 0);
-    EXPECT_EQ(g.players.PLAYER[1], "ANN");
-    EXPECT_EQ(g.players.PLAYER[2], "BOB");
-    EXPECT_EQ(g.players.PLAYER[3], std::string(15, ' '));
+    EXPECT_EQ(g.players.names[1], "ANN");
+    EXPECT_EQ(g.players.names[2], "BOB");
+    EXPECT_EQ(g.players.names[3], std::string(15, ' '));
     ASSERT_EQ(bot.asked.size(), 4u);
     EXPECT_EQ(bot.asked[0].player, 1);
     EXPECT_EQ(bot.asked[1].player, 2);
@@ -113,9 +113,9 @@ TEST_F(Play, TwoPlayersTakeTurnsAndTheControlCentreNamesTheNext) {
     ASSERT_EQ(shown_names.size(), 5u);
     for (std::size_t i = 0; i < shown_names.size(); ++i)
         EXPECT_NE(shown_names[i].find(i % 2 == 0 ? "ANN" : "BOB"), std::string::npos) << i;
-    EXPECT_EQ(g.players.SCORE[Players::total(1)], 2);
-    EXPECT_EQ(g.players.SCORE[Players::total(2)], 0);
-    EXPECT_EQ(g.players.TRIES[Players::total(2)], 2);
+    EXPECT_EQ(g.players.points[Players::total(1)], 2);
+    EXPECT_EQ(g.players.points[Players::total(2)], 0);
+    EXPECT_EQ(g.players.tries[Players::total(2)], 2);
     const std::vector<std::string> end(bot.seen.end() - 3, bot.seen.end());
     EXPECT_EQ(end, (std::vector<std::string>{"picker", "drop out", "see scores"}));
 }
@@ -135,7 +135,7 @@ TEST_P(DrawOrder, FirstQuestionAndTune) {
     std::vector<platform::Note> lose(tune_lose().begin(), tune_lose().end());
     std::vector<platform::Note> expected;
     if (sound) {
-        expected = nice;                                            // RNUM(100) gave 12
+        expected = nice;                                            // random_number(100) gave 12
         expected.insert(expected.end(), lose.begin(), lose.end());  // the drop-out's
     }
     EXPECT_EQ(io.speaker.notes, expected);
@@ -143,7 +143,7 @@ TEST_P(DrawOrder, FirstQuestionAndTune) {
     for (int i = 0; i < 3; ++i) rnum_step(zs, 100);
     SavedSettings saved;
     decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), saved);
-    EXPECT_EQ(saved.ZS, zs);
+    EXPECT_EQ(saved.random_state, zs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, DrawOrder, ::testing::Values(true, false));
@@ -172,7 +172,7 @@ TEST_F(Play, CountdownAtItsBoundaries) {
     EXPECT_EQ(at[510], "29");
     EXPECT_EQ(at[29510], " 0");
     EXPECT_EQ(at.rbegin()->first, 29999) << "no read after the deadline";
-    EXPECT_EQ(g.players.SCORE[1], 1) << "typed before the deadline, judged at it";
+    EXPECT_EQ(g.players.points[1], 1) << "typed before the deadline, judged at it";
     // Between keys the input sleeps until the seconds shown change: one read a second.
     EXPECT_LT(shown.size(), 50u);
 }
@@ -182,8 +182,8 @@ TEST_F(Play, TimeOutJudgesWhatWasTyped) {
     bot.at_countdown = [&](Bot&) { return false; };
     bot.one_question(1);
     play();
-    EXPECT_EQ(g.players.TRIES[1], 1);
-    EXPECT_EQ(g.players.SCORE[1], 0);
+    EXPECT_EQ(g.players.tries[1], 1);
+    EXPECT_EQ(g.players.points[1], 0);
     EXPECT_EQ(std::count(bot.seen.begin(), bot.seen.end(), "wrong"), 1);
 }
 
@@ -202,8 +202,8 @@ TEST_P(PointsByLevel, RightAnswer) {
     play();
     ASSERT_EQ(bot.asked.size(), 1u);
     EXPECT_EQ(bot.asked[0].bonus, GetParam().bonus);
-    EXPECT_EQ(g.players.SCORE[3], GetParam().points);
-    EXPECT_EQ(g.players.SCORE[Players::total(1)], GetParam().points);
+    EXPECT_EQ(g.players.points[3], GetParam().points);
+    EXPECT_EQ(g.players.points[Players::total(1)], GetParam().points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PointsByLevel,
@@ -218,7 +218,7 @@ TEST_F(Play, ExtraPointsAnimationAndTheKeyboardBuffer) {
     // closing tune (the answer's first character).
     std::int64_t picked = -1;
     bot.at_picker = [&](Bot&) -> std::vector<int> {
-        if (g.players.TRIES[Players::total(1)] > 0) return {key::Esc};
+        if (g.players.tries[Players::total(1)] > 0) return {key::Esc};
         picked = io.clock.monotonic_ms();
         io.input.type(key::Enter);
         io.input.type_at(picked, 'X');
@@ -233,7 +233,7 @@ TEST_F(Play, ExtraPointsAnimationAndTheKeyboardBuffer) {
     };
     auto old = io.input.on_read;
     io.input.on_read = [&] {
-        if (bot.shows(18, "THE CORRECT ANSWER WAS:") && typed.empty()) typed = g.MEMVAR[4];
+        if (bot.shows(18, "THE CORRECT ANSWER WAS:") && typed.empty()) typed = g.texts[4];
         old();
     };
     bot.after_result = key::Esc;
@@ -260,7 +260,7 @@ TEST_F(Play, AFinishedTopicIsRefusedWithCompleted) {
     settings(kFirstState);
     int refused = 0;
     bot.at_picker = [&](Bot& b) -> std::vector<int> {
-        if (g.players.TRIES[1] < 10) return b.pick(1);
+        if (g.players.tries[1] < 10) return b.pick(1);
         if (b.shows(17, " COMPLETED! ")) {
             ++refused;
             return {key::Esc};
@@ -272,7 +272,7 @@ TEST_F(Play, AFinishedTopicIsRefusedWithCompleted) {
     EXPECT_EQ(play(), 0);
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(bot.asked.size(), 10u);
-    EXPECT_EQ(g.players.COMPLETE[1], 1);
+    EXPECT_EQ(g.players.topics_done[1], 1);
     // The last player has completed a topic: straight to the final scores.
     const std::vector<std::string> end(bot.seen.end() - 5, bot.seen.end());
     EXPECT_EQ(end, (std::vector<std::string>{"drop out", "final score", "top scores", "certificate",
@@ -283,7 +283,7 @@ TEST_F(Play, DropOutBeforeEveryPlayerHadAQuestionEndsWithoutScores) {
     settings(kFirstState);
     bot.players = 2;
     bot.at_picker = [&](Bot& b) -> std::vector<int> {
-        if (g.players.TRIES[Players::total(1)] == 0) return b.pick(2);
+        if (g.players.tries[Players::total(1)] == 0) return b.pick(2);
         return {key::Esc};
     };
     bot.drop_out = 'Y';
@@ -312,8 +312,8 @@ TEST_F(Play, DropOutAfterOneRightAnswerSeesScoresAndKeepsTheTopScore) {
     EXPECT_NE(top_box.find("   ANN" + std::string(15, ' ') + "1"), std::string::npos) << top_box;
     SavedSettings saved;
     decode_settings(testing::read_or(io.files, "QRX1.MEM", ""), saved);
-    EXPECT_EQ(saved.HIGHNAME[1], "ANN");
-    EXPECT_EQ(saved.HIGHNUM[1], 1);
+    EXPECT_EQ(saved.top_names[1], "ANN");
+    EXPECT_EQ(saved.top_points[1], 1);
 }
 
 TEST_F(Play, DeclinedDropOutKeepsThePlayerAndTheScreen) {
@@ -340,7 +340,7 @@ TEST_F(Play, DeclinedDropOutKeepsThePlayerAndTheScreen) {
     platform::Screen s;
     s.restore(after);
     EXPECT_NE(s.row_text(6).find("ANN"), std::string::npos);
-    EXPECT_EQ(s.cell(15, 1).attr, g.COLOR[9].setting.standard) << "no highlight";
+    EXPECT_EQ(s.cell(15, 1).attr, g.colours[9].setting.standard) << "no highlight";
 }
 
 TEST_F(Play, PlayAgainStartsAFreshGameWithPlayerOne) {
@@ -349,15 +349,15 @@ TEST_F(Play, PlayAgainStartsAFreshGameWithPlayerOne) {
     bot.names = {"ANN", "BOB"};
     int games = 0;
     bot.at_picker = [&](Bot& b) -> std::vector<int> {
-        if (games == 0 && g.players.TRIES[Players::total(2)] == 0) return b.pick(1);
-        if (games == 0 && g.control.WHICHONE == 1) {
+        if (games == 0 && g.players.tries[Players::total(2)] == 0) return b.pick(1);
+        if (games == 0 && g.control.current_player == 1) {
             // Player 2 has answered: end it on player 1's turn.
             return {key::Esc};
         }
         if (games == 1) {
-            EXPECT_EQ(g.control.WHICHONE, 1);
-            EXPECT_EQ(g.players.TRIES[Players::total(1)], 0);
-            EXPECT_EQ(g.players.TRIES[Players::total(2)], 0);
+            EXPECT_EQ(g.control.current_player, 1);
+            EXPECT_EQ(g.players.tries[Players::total(1)], 0);
+            EXPECT_EQ(g.players.tries[Players::total(2)], 0);
             return {key::Esc};
         }
         return {key::Esc};

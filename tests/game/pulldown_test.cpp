@@ -15,7 +15,7 @@
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "support/printer.h"
 
 namespace qx {
@@ -31,11 +31,11 @@ class Bar : public ::testing::Test {
     Bar() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {
         prepare(g, false);
         paint_control_centre(g);
-        g.MEMVAR[5] = io.screen.save();
+        g.texts[5] = io.screen.save();
         g.colour(6);
-        CNTR(g, "ALICE", 6);
-        CNTR(g, "PICK YOUR TOPIC", 7);
-        g.MEMVAR[6] = io.screen.save();
+        centre_text(g, "ALICE", 6);
+        centre_text(g, "PICK YOUR TOPIC", 7);
+        g.texts[6] = io.screen.save();
         io.input.on_read = [this] {
             reads.push_back(
                 Read{io.screen.save(), g.bar.pulldowns_open, io.screen.cursor_visible()});
@@ -46,11 +46,11 @@ class Bar : public ::testing::Test {
     // What the control centre does with an Alt key from its picker: the
     // pull-down, then its own screen, bindings and an empty buffer.
     void from_picker(HotProc proc) {
-        g.bar.GETOUT = false;
-        proc(g, "M", 0, "X");
-        FIXUP(g, true, 2);
+        g.bar.closing = false;
+        proc(g, Caller::ControlCentre);
+        restore_control_centre(g, true, 2);
         g.keyboard.clear_typeahead();
-        g.control.POPPING = false;
+        g.control.bar_just_closed = false;
     }
     // The keys left in the type-ahead buffer (the script must be used up).
     std::vector<int> buffer() {
@@ -61,8 +61,9 @@ class Bar : public ::testing::Test {
         io.input.on_read = hook;
         return keys;
     }
-    std::map<int, std::string> normal_bindings() const {
-        return {{F1, "HELP"}, {AltO, "SMENU"}, {AltS, "SCORE"}, {AltH, "DEAN"}, {AltX, "X1"}};
+    std::map<int, HotProcedure> normal_bindings() const {
+        using enum HotProcedure;
+        return {{F1, Help}, {AltO, Options}, {AltS, Scoreboard}, {AltH, TopScores}, {AltX, Exit}};
     }
 
     // The screen at the n-th read of the keyboard.
@@ -76,8 +77,8 @@ class Bar : public ::testing::Test {
         s.restore(reads.at(n).screen);
         return s.cell(r, c).attr;
     }
-    std::uint8_t enhanced(int entry) const { return g.COLOR[entry].setting.enhanced; }
-    std::uint8_t standard(int entry) const { return g.COLOR[entry].setting.standard; }
+    std::uint8_t enhanced(int entry) const { return g.colours[entry].setting.enhanced; }
+    std::uint8_t standard(int entry) const { return g.colours[entry].setting.standard; }
 
     struct Read {
         std::string screen;
@@ -93,60 +94,62 @@ class Bar : public ::testing::Test {
 
 TEST_F(Bar, BindingsInBothStates) {
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+    using enum HotProcedure;
     const struct {
-        const char* left;
-        const char* right;
-    } pulldowns[] = {{"X1", "SCORE"}, {"SMENU", "DEAN"}, {"SCORE", "X1"}, {"DEAN", "SMENU"}};
+        HotProcedure left;
+        HotProcedure right;
+    } pulldowns[] = {
+        {Exit, Scoreboard}, {Options, TopScores}, {Scoreboard, Exit}, {TopScores, Options}};
     for (const auto& p : pulldowns) {
-        KEYSET(g, p.left, p.right, true);
+        bind_pulldown_keys(g.bar, p.left, p.right);
         EXPECT_EQ(g.bar.hotkeys,
-                  (std::map<int, std::string>{
-                      {F1, "HELP"}, {AltH, "DEAN"}, {Left, p.left}, {Right, p.right}}));
+                  (std::map<int, HotProcedure>{
+                      {F1, Help}, {AltH, TopScores}, {Left, p.left}, {Right, p.right}}));
     }
-    g.bar.hotkeys[Esc] = "ESC";
-    KEYSET(g, " ", " ", false);
+    g.bar.hotkeys[Esc] = HotProcedure::None;
+    bind_closed_bar_keys(g.bar);
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
-    KEYSET(g, "X1", "SCORE", true);
-    FIXUP(g, true);
+    bind_pulldown_keys(g.bar, HotProcedure::Exit, HotProcedure::Scoreboard);
+    restore_control_centre(g, true);
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
 }
 
 TEST_F(Bar, EveryBoundNameHasItsProcedure) {
-    EXPECT_EQ(find_procedure(g, "HELP"), &HELP);
-    EXPECT_EQ(find_procedure(g, "SMENU"), &SMENU);
-    EXPECT_EQ(find_procedure(g, "X1"), &X1);
-    EXPECT_NE(find_procedure(g, "SCORE"), nullptr);
-    EXPECT_NE(find_procedure(g, "DEAN"), nullptr);
-    EXPECT_EQ(find_procedure(g, "ESC"), nullptr);
-    EXPECT_EQ(find_procedure(g, "smenu"), nullptr);
+    using enum HotProcedure;
+    EXPECT_EQ(find_procedure(g.bar, Help), &help_screen);
+    EXPECT_EQ(find_procedure(g.bar, Options), &options_pulldown);
+    EXPECT_EQ(find_procedure(g.bar, Exit), &exit_pulldown);
+    EXPECT_NE(find_procedure(g.bar, Scoreboard), nullptr);
+    EXPECT_NE(find_procedure(g.bar, TopScores), nullptr);
+    EXPECT_EQ(find_procedure(g.bar, None), nullptr);
 }
 
 TEST_F(Bar, EscClosesTheBarAndQueuesTwoEscPresses) {
-    KEYSET(g, "X1", "SCORE", true);
+    bind_pulldown_keys(g.bar, HotProcedure::Exit, HotProcedure::Scoreboard);
     g.keyboard.push({'a', 'b'});
-    ESC(g, "S");
+    close_menu_bar(g, Caller::Scoreboard);
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
-    EXPECT_TRUE(g.bar.GETOUT);
-    EXPECT_FALSE(g.bar.STAYING);
-    EXPECT_TRUE(g.control.POPPING);
+    EXPECT_TRUE(g.bar.closing);
+    EXPECT_FALSE(g.bar.options_looping);
+    EXPECT_TRUE(g.control.bar_just_closed);
     EXPECT_EQ(buffer(), (std::vector<int>{Esc, Esc}));
 
     GameState fresh(io.platform());
-    ESC(fresh, "ESC");
-    EXPECT_FALSE(fresh.bar.GETOUT);
-    EXPECT_TRUE(fresh.bar.STAYING);
+    close_menu_bar(fresh, Caller::CloseBar);
+    EXPECT_FALSE(fresh.bar.closing);
+    EXPECT_TRUE(fresh.bar.options_looping);
     EXPECT_TRUE(buffer().empty());
 }
 
 TEST_F(Bar, PulldownsOpenNothingWhileTheBarCloses) {
-    g.bar.GETOUT = true;
+    g.bar.closing = true;
     const std::string before = io.screen.save();
-    SMENU(g, "S");
-    X1(g, "D");
-    g.bar.GETOUT = false;
-    SMENU(g, "SMENU");
-    X1(g, "X1");
-    HELP(g, "HELP");
+    options_pulldown(g, Caller::Scoreboard);
+    exit_pulldown(g, Caller::TopScores);
+    g.bar.closing = false;
+    options_pulldown(g, Caller::OptionsPulldown);
+    exit_pulldown(g, Caller::ExitPulldown);
+    help_screen(g, Caller::Help);
     EXPECT_EQ(io.screen.save(), before);
     EXPECT_TRUE(reads.empty());
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
@@ -155,7 +158,7 @@ TEST_F(Bar, PulldownsOpenNothingWhileTheBarCloses) {
 // Esc in the Options pull-down from the control centre.
 TEST_F(Bar, OptionsOverTheControlCentreAndBackWithoutADropOut) {
     io.type({Esc});
-    from_picker(&SMENU);
+    from_picker(&options_pulldown);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(text_at(0, 0, 0, 9), " Options ");
     EXPECT_EQ(attr_at(0, 0, 0), standard(4));
@@ -168,28 +171,28 @@ TEST_F(Bar, OptionsOverTheControlCentreAndBackWithoutADropOut) {
     EXPECT_EQ(static_cast<unsigned char>(text_at(0, 1, 0, 1)[0]), 218);
     EXPECT_EQ(static_cast<unsigned char>(text_at(0, 5, 23, 1)[0]), 217);
 
-    EXPECT_EQ(io.screen.save(), g.MEMVAR[6]) << "the control centre as it was";
+    EXPECT_EQ(io.screen.save(), g.texts[6]) << "the control centre as it was";
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
-    EXPECT_TRUE(g.bar.GETOUT);
-    EXPECT_FALSE(g.bar.STAYING);
+    EXPECT_TRUE(g.bar.closing);
+    EXPECT_FALSE(g.bar.options_looping);
     EXPECT_EQ(g.bar.pulldowns_open, 0);
     EXPECT_TRUE(buffer().empty());
 }
 
 TEST_F(Bar, SoundTwiceIsOffThenOnAgainWithTheHighlightKept) {
     io.type({Down, Down, Enter, Enter, Esc});
-    from_picker(&SMENU);
+    from_picker(&options_pulldown);
     ASSERT_EQ(reads.size(), 5u);
     EXPECT_EQ(text_at(3, 4, 1, 21), "Sound Effects are OFF");
     EXPECT_EQ(attr_at(3, 4, 1), enhanced(9));
     EXPECT_EQ(text_at(4, 4, 1, 21), "Sound Effects are ON ");
     EXPECT_EQ(attr_at(4, 4, 1), enhanced(9));
-    EXPECT_TRUE(g.mem.SOUND);
+    EXPECT_TRUE(g.mem.sound_on);
 }
 
 TEST_F(Bar, PrinterTypeByFirstLetterThenOptionsAgain) {
     io.type({'s', 'O', Esc});
-    from_picker(&SMENU);
+    from_picker(&options_pulldown);
     ASSERT_EQ(reads.size(), 3u);
     // The type menu over the plain control centre, on the type in force (2).
     EXPECT_EQ(text_at(1, 6, 38, 5), "     ");
@@ -199,20 +202,20 @@ TEST_F(Bar, PrinterTypeByFirstLetterThenOptionsAgain) {
     EXPECT_EQ(text_at(1, 5, 1, 27), "Other                      ");
     EXPECT_EQ(static_cast<unsigned char>(text_at(1, 6, 28, 1)[0]), 217);
     // "O" chose "Other - Graphics Characters", the first that begins with O.
-    EXPECT_EQ(g.mem.PTYPE, 3);
-    for (int slot = 11; slot <= 21; ++slot) EXPECT_EQ(g.MEMVAR[slot], "") << slot;
+    EXPECT_EQ(g.mem.printer_type, 3);
+    for (int slot = 11; slot <= 21; ++slot) EXPECT_EQ(g.texts[slot], "") << slot;
     EXPECT_EQ(text_at(2, 2, 1, 21), "Select Printer Type  ");
     EXPECT_EQ(attr_at(2, 2, 1), enhanced(9));
 }
 
 TEST_F(Bar, TypeMenuEscBringsOptionsBackUnchanged) {
-    g.mem.PTYPE = 4;
+    g.mem.printer_type = 4;
     io.type({Enter, Esc, Esc});
-    from_picker(&SMENU);
+    from_picker(&options_pulldown);
     ASSERT_EQ(reads.size(), 3u);
     EXPECT_EQ(attr_at(1, 5, 1), enhanced(9)) << "opens on \"Other\"";
     EXPECT_EQ(text_at(2, 2, 1, 21), "Select Printer Type  ");
-    EXPECT_EQ(g.mem.PTYPE, 4);
+    EXPECT_EQ(g.mem.printer_type, 4);
     EXPECT_TRUE(buffer().empty());
 }
 
@@ -225,17 +228,17 @@ TEST_F(Bar, TypeMenuOpensOnTheTypeThatPrints) {
     };
     for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{2.5, 4}, Case{7, 4},
                           Case{0, 4}, Case{-1, 4}}) {
-        g.mem.PTYPE = c.saved;
-        g.bar.GETOUT = false;
+        g.mem.printer_type = c.saved;
+        g.bar.closing = false;
         reads.clear();
         io.type({Enter, Esc, Esc});
-        from_picker(&SMENU);
+        from_picker(&options_pulldown);
         ASSERT_EQ(reads.size(), 3u) << c.saved;
         EXPECT_EQ(printer_type(g), c.type) << c.saved;
         for (int row = 2; row <= 5; ++row)
             EXPECT_EQ(attr_at(1, row, 1) == enhanced(9), row == c.type + 1)
                 << "saved " << c.saved << ", row " << row;
-        EXPECT_EQ(g.mem.PTYPE, c.saved) << "Esc keeps the saved value as read";
+        EXPECT_EQ(g.mem.printer_type, c.saved) << "Esc keeps the saved value as read";
     }
 }
 
@@ -249,19 +252,19 @@ struct PortCase {
 class Ports : public Bar, public ::testing::WithParamInterface<PortCase> {};
 
 TEST_P(Ports, AnyOutcomeDirectsPrintingAndClosesTheBar) {
-    g.mem.LPT1 = GetParam().saved;
+    g.mem.port = GetParam().saved;
     io.type({Down, Enter});
     for (int k : GetParam().keys) io.type({k});
-    from_picker(&SMENU);
+    from_picker(&options_pulldown);
     ASSERT_EQ(reads.size(), 2 + GetParam().keys.size());
     EXPECT_EQ(text_at(2, 1, 7, 14), " Printer Port ");
     EXPECT_EQ(text_at(2, 2, 5, 4), "LPT1");
     EXPECT_EQ(text_at(2, 5, 5, 4), "COM2");
     EXPECT_EQ(static_cast<unsigned char>(text_at(2, 7, 29, 1)[0]), 217);
     EXPECT_EQ(attr_at(2, GetParam().highlighted_row, 5), enhanced(9));
-    EXPECT_EQ(g.mem.LPT1, GetParam().chosen);
-    EXPECT_EQ(io.screen.save(), g.MEMVAR[6]) << "no Options pull-down again";
-    EXPECT_TRUE(g.bar.GETOUT);
+    EXPECT_EQ(g.mem.port, GetParam().chosen);
+    EXPECT_EQ(io.screen.save(), g.texts[6]) << "no Options pull-down again";
+    EXPECT_TRUE(g.bar.closing);
     EXPECT_TRUE(buffer().empty());
 }
 
@@ -277,92 +280,95 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{" COM1", {Esc}, 2, " COM1"}));
 
 TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
-    g.PLAYERS = 2;
-    g.players.COMPLETE[1] = 3;
+    g.player_count = 2;
+    g.players.topics_done[1] = 3;
     io.type({Esc});
-    from_picker(&X1);
+    from_picker(&exit_pulldown);
     EXPECT_EQ(text_at(0, 0, 35, 6), " eXit ");
     EXPECT_EQ(attr_at(0, 0, 35), standard(4));
     EXPECT_EQ(text_at(0, 2, 36, 15), "Exit to DOS now");
     EXPECT_EQ(static_cast<unsigned char>(text_at(0, 3, 51, 1)[0]), 217) << "one row shorter";
 
-    g.players.COMPLETE[2] = 1;
+    g.players.topics_done[2] = 1;
     io.type({Esc});
-    from_picker(&X1);
+    from_picker(&exit_pulldown);
     EXPECT_EQ(text_at(1, 3, 36, 15), "End Game       ");
     EXPECT_EQ(static_cast<unsigned char>(text_at(1, 4, 51, 1)[0]), 217);
 
     // Not during a sign-in, also when eXit is reached as a neighbour there,
     // nor while the final scoring runs.
     const struct {
-        const char* caller;
+        Caller caller;
         bool signing_in, final;
-    } no_game[] = {{"SIGNUP", false, false}, {"SMENU", true, false}, {"M", false, true}};
+    } no_game[] = {{Caller::SignIn, false, false},
+                   {Caller::OptionsPulldown, true, false},
+                   {Caller::ControlCentre, false, true}};
     for (const auto& c : no_game) {
         g.signing_in = c.signing_in;
-        g.FINAL = c.final;
-        g.bar.GETOUT = false;
+        g.game_over = c.final;
+        g.bar.closing = false;
         io.type({Esc});
-        X1(g, c.caller);
-        EXPECT_EQ(text_at(reads.size() - 1, 3, 36, 3), "\xC4\xC4\xC4") << c.caller;
+        exit_pulldown(g, c.caller);
+        EXPECT_EQ(text_at(reads.size() - 1, 3, 36, 3), "\xC4\xC4\xC4")
+            << static_cast<int>(c.caller);
     }
 }
 
 TEST_F(Bar, ExitByItsFirstLetterEndsTheProgramThroughTheExitScreen) {
-    g.mem.SOUND = false;
-    g.PLAYERS = 1;
-    g.players.COMPLETE[1] = 1;
+    g.mem.sound_on = false;
+    g.player_count = 1;
+    g.players.topics_done[1] = 1;
     io.type({'e'});
-    EXPECT_THROW(from_picker(&X1), ProgramExit);
+    EXPECT_THROW(from_picker(&exit_pulldown), ProgramExit);
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
     SavedSettings s;
     decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), s);
-    EXPECT_FALSE(s.SOUND);
+    EXPECT_FALSE(s.sound_on);
 }
 
 TEST_F(Bar, OptionsSurviveARestart) {
     io.type({Down, Down, Enter});                 // sound off
     io.type({Up, Up, Enter, Down, Down, Enter});  // printer type "Other"
     io.type({Down, Enter, Down, Enter});          // port LPT2, which closes the bar
-    from_picker(&SMENU);
-    EXPECT_THROW(XIT(g), ProgramExit);
+    from_picker(&options_pulldown);
+    EXPECT_THROW(exit_screen(g), ProgramExit);
 
     platform::Headless again(dir);
     GameState h(again.platform());
     load_settings(h);
-    EXPECT_FALSE(h.mem.SOUND);
-    EXPECT_EQ(h.mem.PTYPE, 4);
-    EXPECT_EQ(h.mem.LPT1, "LPT2");
+    EXPECT_FALSE(h.mem.sound_on);
+    EXPECT_EQ(h.mem.printer_type, 4);
+    EXPECT_EQ(h.mem.port, "LPT2");
 }
 
 TEST_F(Bar, HotKeysInsideAPulldownMenu) {
     // Alt-O, Alt-S and Alt-X are unbound there; the highlight stays.
     io.type({Down, AltO, AltS, AltX, Enter, Esc});
-    from_picker(&SMENU);
+    from_picker(&options_pulldown);
     ASSERT_EQ(reads.size(), 6u);
     EXPECT_EQ(text_at(5, 1, 7, 14), " Printer Port ");
-    EXPECT_EQ(g.mem.LPT1, "LPT1");
+    EXPECT_EQ(g.mem.port, "LPT1");
 }
 
 TEST_F(Bar, HelpFromAMenuComesBackToTheSameHighlight) {
     io.type({Down, Down, F1, 'x', Enter, Esc});
-    from_picker(&SMENU);
+    from_picker(&options_pulldown);
     ASSERT_EQ(reads.size(), 6u);
     EXPECT_EQ(text_at(3, 2, 1, 15), "\"QUORIX Part 1\"");
     EXPECT_EQ(attr_at(4, 4, 1), enhanced(9)) << "same highlight after the help screen";
     EXPECT_EQ(text_at(4, 0, 0, 9), " Options ");
-    EXPECT_FALSE(g.mem.SOUND) << "Enter chose the sound entry";
+    EXPECT_FALSE(g.mem.sound_on) << "Enter chose the sound entry";
 }
 
 TEST_F(Bar, HelpScreenPutsEverythingBackAndEmptiesTheBuffer) {
     g.colour(9);
     const std::string before = io.screen.save();
     g.keyboard.push({'a', 'b'});
-    HELP(g, "P");
+    help_screen(g, Caller::TopicPicker);
     EXPECT_EQ(reads.size(), 0u) << "the queued key ended it";
     EXPECT_TRUE(buffer().empty()) << "and the rest was dropped";
     io.type({'q'});
-    HELP(g, "P");
+    help_screen(g, Caller::TopicPicker);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(text_at(0, 2, 1, 15), "\"QUORIX Part 1\"");
     EXPECT_EQ(attr_at(0, 2, 1), standard(5));
@@ -377,7 +383,7 @@ TEST_F(Bar, HelpScreenPutsEverythingBackAndEmptiesTheBuffer) {
         EXPECT_EQ(attr_at(0, r, static_cast<int>(first)), standard(7));
     }
     EXPECT_EQ(io.screen.save(), before);
-    EXPECT_EQ(io.screen.colour(), g.COLOR[9].setting);
+    EXPECT_EQ(io.screen.colour(), g.colours[9].setting);
 }
 
 // The bar opened from a wait other than the control centre: a field entry
@@ -390,7 +396,7 @@ TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
     g.screen.move_cursor(11, 20);
     io.type({AltO, Left, Right, Esc});
     const std::vector<MenuItem> items = {{11, 30, "Yes"}, {12, 30, "No"}};
-    EXPECT_EQ(menu_choice(g, "T", items), 0) << "the queued Esc reaches the wait";
+    EXPECT_EQ(menu_choice(g, Caller::SignIn, items), 0) << "the queued Esc reaches the wait";
     ASSERT_EQ(reads.size(), 4u);
     EXPECT_EQ(text_at(1, 0, 0, 9), " Options ");
     EXPECT_FALSE(reads[1].cursor) << "no cursor in the pull-downs";
@@ -402,9 +408,9 @@ TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
     EXPECT_EQ(io.text_at(11, 12, 12), "WAITING HERE") << "the wait's screen is back";
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     EXPECT_EQ(g.bar.pulldowns_open, 0);
-    EXPECT_TRUE(g.bar.GETOUT);
-    EXPECT_FALSE(g.bar.STAYING);
-    EXPECT_TRUE(g.control.POPPING);
+    EXPECT_TRUE(g.bar.closing);
+    EXPECT_FALSE(g.bar.options_looping);
+    EXPECT_TRUE(g.control.bar_just_closed);
     EXPECT_EQ(buffer(), std::vector<int>{Esc}) << "one more Esc for the wait's caller to drop";
 }
 
@@ -412,7 +418,7 @@ TEST_F(Bar, HeldArrowsNestOnlySoDeepAndOneEscClosesAll) {
     // Options and eXit are each other's neighbours on the Left/Right pair.
     for (int i = 0; i < 2 * kMaxPulldowns; ++i) io.type({i % 2 ? Right : Left});
     io.type({Esc});
-    from_picker(&SMENU);
+    from_picker(&options_pulldown);
     ASSERT_EQ(reads.size(), 2u * kMaxPulldowns + 1);
     // Each arrow opened one more, up to the bound; there they do nothing.
     for (std::size_t i = 0; i < reads.size(); ++i) {
@@ -423,23 +429,23 @@ TEST_F(Bar, HeldArrowsNestOnlySoDeepAndOneEscClosesAll) {
         }
     }
     EXPECT_EQ(g.bar.pulldowns_open, 0);
-    EXPECT_EQ(io.screen.save(), g.MEMVAR[6]);
+    EXPECT_EQ(io.screen.save(), g.texts[6]);
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     EXPECT_TRUE(buffer().empty());
 }
 
 TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
     testing::write_small_table(dir + "/QRX1.DAT");
-    g.EX1 = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
-    g.PLAYERS = 1;
-    g.players.COMPLETE[1] = 2;
+    g.table = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
+    g.player_count = 1;
+    g.players.topics_done[1] = 2;
     // Options, Left to eXit, End Game (only by the arrows: E is "Exit").
     io.type({Left, Down, Enter});
     // The game-end sequence then asks for keys of its own: Y to play again,
     // one player, Enter through the rest.
-    std::vector<std::map<int, std::string>> during;
+    std::vector<std::map<int, HotProcedure>> during;
     on_read = [&] {
-        if (!g.FINAL || io.input.pending() > 0 || during.size() > 100) return;
+        if (!g.game_over || io.input.pending() > 0 || during.size() > 100) return;
         during.push_back(g.bar.hotkeys);
         std::string screen;
         for (int r = 0; r < 25; ++r) screen += io.row(r);
@@ -450,13 +456,13 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
         else
             io.type({Enter});
     };
-    from_picker(&SMENU);
-    EXPECT_TRUE(g.FINAL) << "for the control centre to start afresh";
+    from_picker(&options_pulldown);
+    EXPECT_TRUE(g.game_over) << "for the control centre to start afresh";
     ASSERT_FALSE(during.empty());
     for (const auto& b : during) EXPECT_EQ(b, normal_bindings()) << "no pull-down's Left and Right";
     EXPECT_EQ(g.bar.pulldowns_open, 0);
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
-    EXPECT_EQ(io.screen.save(), g.MEMVAR[6]);
+    EXPECT_EQ(io.screen.save(), g.texts[6]);
     EXPECT_TRUE(buffer().empty());
 }
 
@@ -488,7 +494,7 @@ TEST(BarInAGame, EndGameFromOptionsLeftStartsAFreshGame) {
             if (phase == SecondGame) ++second_game_questions;
             io.type({Enter});
         } else if (shows("PICK YOUR TOPIC") && g.bar.pulldowns_open == 0) {
-            if (phase == FirstGame && g.players.COMPLETE[1] == 1) {
+            if (phase == FirstGame && g.players.topics_done[1] == 1) {
                 phase = Ending;
                 io.type({AltO, Left, Down, Enter});  // eXit, "End Game"
             } else if (phase == SecondGame && second_game_questions >= 3) {
@@ -504,7 +510,7 @@ TEST(BarInAGame, EndGameFromOptionsLeftStartsAFreshGame) {
     EXPECT_EQ(phase, SecondGame);
     EXPECT_EQ(scorings, 1) << "the old game is scored once";
     EXPECT_GE(second_game_questions, 3) << "the new game does not end after a question";
-    EXPECT_EQ(g.players.TRIES[1], second_game_questions) << "counted from a fresh start";
+    EXPECT_EQ(g.players.tries[1], second_game_questions) << "counted from a fresh start";
     EXPECT_EQ(drop_outs, 0);
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
 }
@@ -514,7 +520,7 @@ TEST_F(Bar, ScoreAndHighScoresNestOnlySoDeep) {
     for (int i = 0; i < 2 * kMaxPulldowns; ++i) io.type({i % 2 ? Left : Right});
     io.type({Esc});
     const std::vector<MenuItem> items = {{11, 30, "Yes"}};
-    EXPECT_EQ(menu_choice(g, "T", items), 0);
+    EXPECT_EQ(menu_choice(g, Caller::SignIn, items), 0);
     int deepest = 0;
     for (const Read& r : reads) deepest = std::max(deepest, r.pulldowns);
     EXPECT_EQ(deepest, kMaxPulldowns);
@@ -524,7 +530,7 @@ TEST_F(Bar, ScoreAndHighScoresNestOnlySoDeep) {
 }
 
 TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
-    for (HotProc proc : {&SMENU, &X1}) {
+    for (HotProc proc : {&options_pulldown, &exit_pulldown}) {
         reads.clear();
         io.type({AltH, Esc});
         from_picker(proc);
@@ -537,7 +543,7 @@ TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
 
 TEST_F(Bar, APrintoutFromANeighbourReturnsToThePulldownItCameFrom) {
     io.type({Down, Right, 'p', Left, Esc});  // Score prints; Left then works as in Options
-    from_picker(&SMENU);
+    from_picker(&options_pulldown);
     ASSERT_EQ(reads.size(), 5u);
     EXPECT_EQ(text_at(3, 6, 38, 5), "ALICE") << "Options over the screen it found";
     EXPECT_EQ(attr_at(3, 3, 1), enhanced(9)) << "with its highlight";
@@ -547,7 +553,7 @@ TEST_F(Bar, APrintoutFromANeighbourReturnsToThePulldownItCameFrom) {
 
 TEST_F(Bar, RightWalksTheBarWithOneTitleLitAtATime) {
     io.type({Right, Right, Right, Right, Left, Esc});
-    from_picker(&SMENU);
+    from_picker(&options_pulldown);
     ASSERT_EQ(reads.size(), 6u);
     struct Title {
         int col;
@@ -580,8 +586,8 @@ class Chains : public ::testing::TestWithParam<Chain> {
     Chains() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {
         testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(10));
         io.input.on_read = [this] {
-            reads.push_back({io.screen.save(), g.bar.hotkeys, g.bar.GETOUT, g.control.POPPING,
-                             g.bar.pulldowns_open});
+            reads.push_back({io.screen.save(), g.bar.hotkeys, g.bar.closing,
+                             g.control.bar_just_closed, g.bar.pulldowns_open});
         };
     }
     std::string row(std::size_t n, int r) const {
@@ -591,7 +597,7 @@ class Chains : public ::testing::TestWithParam<Chain> {
     }
     struct Read {
         std::string screen;
-        std::map<int, std::string> bindings;
+        std::map<int, HotProcedure> bindings;
         bool getout, popping;
         int pulldowns;
     };
@@ -633,8 +639,8 @@ TEST_P(Chains, FromTheNameEntryOnToTheLevel) {
     EXPECT_EQ(static_cast<unsigned char>(row(after, 6)[10]), 218) << "the sign-in box again";
     EXPECT_FALSE(reads[after].getout);
     EXPECT_EQ(reads[after].pulldowns, 0);
-    EXPECT_EQ(g.mem.LIMIT, 20);
-    EXPECT_EQ(g.players.PLAYER[2], "Player 2") << "the blank field got its default name";
+    EXPECT_EQ(g.mem.seconds_per_question, 20);
+    EXPECT_EQ(g.players.names[2], "Player 2") << "the blank field got its default name";
 }
 
 // At the first sign-in too, a neighbour replaces the pull-down it came

@@ -16,7 +16,7 @@
 #include <limits>
 
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace qx {
 namespace {
@@ -75,14 +75,14 @@ TEST(SettingsFile, NumbersAreWrittenWithAWidthAndDecimalsThatFit) {
         {std::nextafter(0.7, 1.0), 20, 9},
     };
     for (const Case& c : cases) {
-        const NumberLayout l = number_layout(c.value);
+        const formats::NumberLayout l = formats::number_layout(c.value);
         EXPECT_EQ(l.width, c.width) << c.value;
         EXPECT_EQ(l.decimals, c.decimals) << c.value;
     }
     SavedSettings s;
-    s.HIGHNUM[1] = 12.5;
-    s.HIGHNUM[2] = 123456789012;
-    s.ZS = 0.864197523;
+    s.top_points[1] = 12.5;
+    s.top_points[2] = 123456789012;
+    s.random_state = 0.864197523;
     const std::string bytes = encode_settings(s);
     ASSERT_EQ(bytes.size(), 483u) << "the layout of a numeric record does not change its size";
     auto layout = [&](std::size_t offset) {
@@ -139,26 +139,27 @@ TEST(SettingsFile, ManyUnknownRecordsAreKeptInOrder) {
 
 TEST(SettingsFile, RoundTripKeepsEveryValue) {
     SavedSettings s;
-    s.HIGHNAME[1] = "FIFTEEN LETTERS";
-    s.HIGHNUM[1] = 42;
-    s.LIMIT = 15;
-    s.LPT1 = "COM2";
-    s.PTYPE = 1;
-    s.SOUND = false;
-    s.ZS = std::nextafter(0.7, 1.0);
+    s.top_names[1] = "FIFTEEN LETTERS";
+    s.top_points[1] = 42;
+    s.seconds_per_question = 15;
+    s.port = "COM2";
+    s.printer_type = 1;
+    s.sound_on = false;
+    s.random_state = std::nextafter(0.7, 1.0);
     s.others.push_back(MemVar{"_EXTRA", 'C', "kept", 0, false, 0, 0});
     const std::string bytes = encode_settings(s);
     EXPECT_EQ(bytes.substr(16, 2), std::string("\x10\x00", 2)) << "15 letters and the zero byte";
 
     SavedSettings back;
     decode_settings(bytes, back);
-    EXPECT_EQ(back.HIGHNAME[1], "FIFTEEN LETTERS");
-    EXPECT_EQ(back.HIGHNUM[1], 42);
-    EXPECT_EQ(back.LIMIT, 15);
-    EXPECT_EQ(back.LPT1, "COM2");
-    EXPECT_EQ(back.PTYPE, 1);
-    EXPECT_FALSE(back.SOUND);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(back.ZS), std::bit_cast<std::uint64_t>(s.ZS));
+    EXPECT_EQ(back.top_names[1], "FIFTEEN LETTERS");
+    EXPECT_EQ(back.top_points[1], 42);
+    EXPECT_EQ(back.seconds_per_question, 15);
+    EXPECT_EQ(back.port, "COM2");
+    EXPECT_EQ(back.printer_type, 1);
+    EXPECT_FALSE(back.sound_on);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(back.random_state),
+              std::bit_cast<std::uint64_t>(s.random_state));
     ASSERT_EQ(back.others.size(), 1u);
     EXPECT_EQ(back.others[0].text, "kept");
     EXPECT_EQ(encode_settings(back), bytes) << "the unknown variable is written back unchanged";
@@ -181,7 +182,7 @@ TEST(SettingsFile, TextsWithZeroBytesAreKeptWhole) {
              "\x1A";
     SavedSettings s;
     decode_settings(bytes, s);
-    EXPECT_EQ(s.HIGHNAME[1], name);
+    EXPECT_EQ(s.top_names[1], name);
     ASSERT_EQ(s.others.size(), 1u);
     EXPECT_EQ(s.others[0].text, note);
     EXPECT_EQ(encode_settings(s), bytes);
@@ -189,20 +190,20 @@ TEST(SettingsFile, TextsWithZeroBytesAreKeptWhole) {
 
 TEST(SettingsFile, ReadsAnyOrderAndNonZeroLogicalsAsTrue) {
     SavedSettings s;
-    s.SOUND = false;
+    s.sound_on = false;
     decode_settings(
         record("_ZS", 'N', 13, 2, dbl(0.25)) + record("_SOUND", 'L', 1, 0, "\x02") + "\x1A", s);
-    EXPECT_TRUE(s.SOUND);
-    EXPECT_EQ(s.ZS, 0.25);
+    EXPECT_TRUE(s.sound_on);
+    EXPECT_EQ(s.random_state, 0.25);
 }
 
 TEST(SettingsFile, CutShortKeepsEveryWholeRecord) {
     SavedSettings full;
-    full.HIGHNAME[1] = "ANNA";
-    full.HIGHNUM[2] = 7;
-    full.LPT1 = "LPT2";
-    full.SOUND = false;
-    full.ZS = 0.5;
+    full.top_names[1] = "ANNA";
+    full.top_points[2] = 7;
+    full.port = "LPT2";
+    full.sound_on = false;
+    full.random_state = 0.5;
     const std::string bytes = encode_settings(full);
     // Record ends, in file order: 4 names, 4 scores, _LIMIT, _LPT1, _PTYPE, _SOUND, _ZS.
     std::vector<std::size_t> ends;
@@ -211,14 +212,14 @@ TEST(SettingsFile, CutShortKeepsEveryWholeRecord) {
         ends.push_back(at += len);
     for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
         SavedSettings s;
-        s.ZS = 0.125;
+        s.random_state = 0.125;
         decode_settings(std::string_view(bytes).substr(0, cut), s);
         auto whole = [&](int i) { return ends[static_cast<std::size_t>(i)] <= cut; };
-        EXPECT_EQ(s.HIGHNAME[1], whole(0) ? "ANNA" : "") << cut;
-        EXPECT_EQ(s.HIGHNUM[2], whole(5) ? 7 : 0) << cut;
-        EXPECT_EQ(s.LPT1, whole(9) ? "LPT2" : "LPT1") << cut;
-        EXPECT_EQ(s.SOUND, !whole(11)) << cut;
-        EXPECT_EQ(s.ZS, whole(12) ? 0.5 : 0.125) << cut;
+        EXPECT_EQ(s.top_names[1], whole(0) ? "ANNA" : "") << cut;
+        EXPECT_EQ(s.top_points[2], whole(5) ? 7 : 0) << cut;
+        EXPECT_EQ(s.port, whole(9) ? "LPT2" : "LPT1") << cut;
+        EXPECT_EQ(s.sound_on, !whole(11)) << cut;
+        EXPECT_EQ(s.random_state, whole(12) ? 0.5 : 0.125) << cut;
     }
 }
 
@@ -226,7 +227,7 @@ TEST(SettingsFile, RecordsThatDoNotFitAreSkipped) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     SavedSettings s;
-    s.ZS = 0.125;
+    s.random_state = 0.125;
     decode_settings(record("_LIMIT", 'C', 3, 0, std::string("20\0", 3)) +  // text for a number
                         record("_SOUND", 'N', 10, 0, dbl(0)) +             // number for a logical
                         record("_LPT1", 'L', 1, 0, "\x01") + record("_ZS", 'N', 20, 9, dbl(1.0)) +
@@ -238,11 +239,11 @@ TEST(SettingsFile, RecordsThatDoNotFitAreSkipped) {
                         record("_ODD", 'X', 0, 0, "") +            // unknown type: no value
                         record("_KEEP", 'N', 10, 0, dbl(3)) + "\x1A",
                     s);
-    EXPECT_EQ(s.LIMIT, 30);
-    EXPECT_TRUE(s.SOUND);
-    EXPECT_EQ(s.LPT1, "LPT1");
-    EXPECT_EQ(s.ZS, 0.125);
-    EXPECT_EQ(s.PTYPE, 2);
+    EXPECT_EQ(s.seconds_per_question, 30);
+    EXPECT_TRUE(s.sound_on);
+    EXPECT_EQ(s.port, "LPT1");
+    EXPECT_EQ(s.random_state, 0.125);
+    EXPECT_EQ(s.printer_type, 2);
     ASSERT_EQ(s.others.size(), 1u);
     EXPECT_EQ(s.others[0].name, "_KEEP");
     EXPECT_EQ(s.others[0].number, 3);
@@ -265,19 +266,19 @@ class SettingsSave : public ::testing::Test {
 
 TEST_F(SettingsSave, ReplacesTheFileWhole) {
     save_settings(g);
-    g.mem.LIMIT = 20;
+    g.mem.seconds_per_question = 20;
     save_settings(g);
     EXPECT_EQ(folder(), std::vector<std::string>{"QRX1.MEM"});
     SavedSettings back;
     decode_settings(io.files.read("QRX1.MEM"), back);
-    EXPECT_EQ(back.LIMIT, 20);
+    EXPECT_EQ(back.seconds_per_question, 20);
 }
 
 TEST_F(SettingsSave, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile) {
     save_settings(g);
     const std::string old = io.files.read("QRX1.MEM");
     std::filesystem::permissions(dir + "/QRX1.MEM", std::filesystem::perms::owner_read);
-    g.mem.LIMIT = 15;
+    g.mem.seconds_per_question = 15;
     try {
         save_settings(g);
         FAIL() << "a write-protected settings file must not be replaced";
@@ -310,8 +311,8 @@ TEST_F(SettingsSave, ReadingStopsAtTheBound) {
     }
     std::filesystem::resize_file(path, std::uintmax_t{2} << 30);  // 2 GB, sparse
     load_settings(g);
-    EXPECT_EQ(g.mem.LIMIT, 20);
-    EXPECT_EQ(g.mem.PTYPE, 2) << "the record beyond the bound was read";
+    EXPECT_EQ(g.mem.seconds_per_question, 20);
+    EXPECT_EQ(g.mem.printer_type, 2) << "the record beyond the bound was read";
 }
 
 // A read that fails once the file is open (EIO here: /proc/self/mem at
@@ -340,7 +341,7 @@ TEST_F(SettingsSave, WriteFailureIsAnOpenErrorAndKeepsTheOldFile) {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit small{100, 100};
         ::setrlimit(RLIMIT_FSIZE, &small);
-        g.mem.HIGHNAME[1] = std::string(200, 'X');
+        g.mem.top_names[1] = std::string(200, 'X');
         try {
             save_settings(g);
         } catch (const Failure& f) {

@@ -3,11 +3,11 @@
 
 #include <array>
 
+#include "formats/dbf.h"
 #include "game/bot.h"
 #include "game/qrx1.h"
 #include "game/settings.h"
 #include "helpers.h"
-#include "platform/dbf.h"
 #include "questions/turn.h"
 
 namespace qx {
@@ -22,12 +22,12 @@ class Soak : public ::testing::Test {
     Soak() : dir(testing::scratch_folder()), io(dir), g(io.platform()), bot(io, g) {
         testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank());
         SavedSettings s;
-        s.ZS = 0.987654321;
+        s.random_state = 0.987654321;
         io.files.replace("QRX1.MEM", encode_settings(s));
     }
     int tagged() {
         int n = 0;
-        for (g.EX1->go_top(); !g.EX1->eof(); g.EX1->skip()) n += g.EX1->get_logical("TAG");
+        for (g.table->go_top(); !g.table->eof(); g.table->skip()) n += g.table->get_logical("TAG");
         return n;
     }
     std::string dir;
@@ -57,8 +57,8 @@ TEST_F(Soak, FourPlayersThreeWholeGames) {
             game_ends.push_back(bot.asked.size());
             std::array<int, 4> t{}, n{};
             for (int p = 1; p <= 4; ++p) {
-                t[static_cast<std::size_t>(p - 1)] = g.players.SCORE[Players::total(p)];
-                n[static_cast<std::size_t>(p - 1)] = g.players.TRIES[Players::total(p)];
+                t[static_cast<std::size_t>(p - 1)] = g.players.points[Players::total(p)];
+                n[static_cast<std::size_t>(p - 1)] = g.players.tries[Players::total(p)];
             }
             totals.push_back(t);
             tries.push_back(n);
@@ -119,7 +119,7 @@ TEST_F(Soak, FloodsOfKeysAreAbsorbed) {
             io.input.type(key::Esc);
             return {};
         }
-        if (g.players.TRIES[Players::total(1)] > 0) return {key::Esc};
+        if (g.players.tries[Players::total(1)] > 0) return {key::Esc};
         return b.pick(1);
     };
     bot.at_countdown = [&](Bot&) {
@@ -133,9 +133,9 @@ TEST_F(Soak, FloodsOfKeysAreAbsorbed) {
     EXPECT_EQ(run(g, {}), 0);
     EXPECT_TRUE(names_flooded && picker_flooded && countdown_flooded && pulldown_flooded);
     EXPECT_EQ(g.bar.pulldowns_open, 0);
-    EXPECT_EQ(g.players.PLAYER[1], std::string(15, 'X'));
-    EXPECT_LE(g.MEMVAR[4].size(), kMaxTyped);
-    EXPECT_EQ(g.players.TRIES[1], 1);
+    EXPECT_EQ(g.players.names[1], std::string(15, 'X'));
+    EXPECT_LE(g.texts[4].size(), kMaxTyped);
+    EXPECT_EQ(g.players.tries[1], 1);
 }
 
 }  // namespace

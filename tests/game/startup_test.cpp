@@ -11,7 +11,7 @@
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace qx {
 namespace {
@@ -91,7 +91,7 @@ TEST_F(Run, TitleThenControlCentreThenExitScreen) {
         EXPECT_EQ(static_cast<unsigned char>(row_at(0, r)[19]), 176) << "characters are kept";
     }
     for (int c = 20; c <= 57; ++c) EXPECT_EQ(attr_at(0, 13, c), 8) << c;
-    EXPECT_EQ(attr_at(0, 13, 58), g.COLOR[1].setting.standard);
+    EXPECT_EQ(attr_at(0, 13, 58), g.colours[1].setting.standard);
     EXPECT_EQ(io.clock.monotonic_ms(), 1001) << "the title stands for a second";
     EXPECT_EQ(row_at(1, 9).substr(29, 23), "HOW MANY PLAYERS (1-4)?");
 
@@ -186,33 +186,33 @@ TEST_F(Run, TableFoundUnderTheCommandLineLocation) {
 TEST_F(Run, SavedSettingsApplyBeforeTheTitle) {
     testing::write_small_table(dir + "/QRX1.DAT");
     SavedSettings s;
-    s.SOUND = false;
-    s.PTYPE = 1;
-    s.ZS = 0.3;
+    s.sound_on = false;
+    s.printer_type = 1;
+    s.random_state = 0.3;
     io.files.replace("QRX1.MEM", encode_settings(s));
     std::string slot11, slot14;
-    io.input.on_read = [&] { slot11 = g.MEMVAR[11], slot14 = g.MEMVAR[14]; };
+    io.input.on_read = [&] { slot11 = g.texts[11], slot14 = g.texts[14]; };
     start();
     EXPECT_EQ(slot11,
               "\x1B"
               "E");
     EXPECT_EQ(slot14, "\x1B&l6D\x1B(s0p10H");
-    EXPECT_FALSE(saved().SOUND);
-    EXPECT_EQ(saved().ZS, 0.3);
+    EXPECT_FALSE(saved().sound_on);
+    EXPECT_EQ(saved().random_state, 0.3);
 }
 
-// A saved state from which RNUM repeats at once would end the second draw of
+// A saved state from which random_number repeats at once would end the second draw of
 // a topic; start-up treats it like a saved 0.
 TEST_F(Run, SavedStatesThatRepeatGiveWayToTheFallback) {
     testing::write_small_table(dir + "/QRX1.DAT");
     for (double zs : {0.0, 0.5, 0.25, 0.75, 0.125, 5e-324, 1e-310}) {
         SavedSettings s;
-        s.ZS = zs;
+        s.random_state = zs;
         io.files.replace("QRX1.MEM", encode_settings(s));
         GameState fresh(io.platform());
         io.input.type_at(io.clock.monotonic_ms() + 1001, platform::key::Esc);  // at the sign-in
         run(fresh, {});
-        EXPECT_EQ(saved().ZS, 0.987654321) << zs;
+        EXPECT_EQ(saved().random_state, 0.987654321) << zs;
     }
 }
 
@@ -227,7 +227,7 @@ TEST_P(Seeds, FromTheSecondsOfTheClock) {
     testing::write_small_table(dir + "/QRX1.DAT");
     io.clock.set_start({2026, 12, 20, 9, 30, GetParam().second, 0});
     start();
-    EXPECT_NEAR(saved().ZS, GetParam().zs, 1e-9);
+    EXPECT_NEAR(saved().random_state, GetParam().zs, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Seeds,
@@ -242,16 +242,16 @@ class MonoRun : public Run {
 TEST_F(Run, MonoWordSelectsTheMonochromeColumn) {
     testing::write_small_table(dir + "/QRX1.DAT");
     start({"monochrome"});
-    EXPECT_TRUE(g.MONO);
-    EXPECT_EQ(g.COLOR[1].text, "W/N,N+/W,W+/W,W+/W");
-    EXPECT_EQ(g.COLOR[14].attr, 112);
+    EXPECT_TRUE(g.monochrome);
+    EXPECT_EQ(g.colours[1].text, "W/N,N+/W,W+/W,W+/W");
+    EXPECT_EQ(g.colours[14].attr, 112);
 }
 
 TEST_F(MonoRun, ADisplayWithoutColourIsMonochromeWhateverTheWords) {
     testing::write_small_table(dir + "/QRX1.DAT");
     start({"MON"});
-    EXPECT_TRUE(g.MONO);
-    EXPECT_EQ(g.COLOR[5].text, "W/N,N/W,W/N,W/N,N+/W");
+    EXPECT_TRUE(g.monochrome);
+    EXPECT_EQ(g.colours[5].text, "W/N,N/W,W/N,W/N,N+/W");
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "helpers.h"
-#include "platform/dbf.h"
-#include "platform/printer.h"
+#include "formats/dbf.h"
+#include "platform/printer_port.h"
 
 namespace qx::platform {
 namespace {

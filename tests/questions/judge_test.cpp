@@ -30,7 +30,7 @@ TEST(Judge, PunctuationFilterAndNormalForm) {
         {"Pel\x82 {x}", "Pel\x82 {x}", "PEL\x82 {X}"},  // only a-z change case
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NOPUNC(c.in), c.nopunc) << '"' << c.in << '"';
+        EXPECT_EQ(without_punctuation(c.in), c.nopunc) << '"' << c.in << '"';
         EXPECT_EQ(normal_form(c.in), c.normal) << '"' << c.in << '"';
     }
 }

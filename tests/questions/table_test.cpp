@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/dbf.h"
 #include "game/state.h"
 #include "helpers.h"
-#include "platform/dbf.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "questions/decrypt.h"
 #include "questions/rnum.h"
 
@@ -24,7 +24,7 @@ namespace {
 using platform::DbfField;
 using platform::DbfTable;
 
-// From this seed RNUM(100) gives 70, 29, 12, ...
+// From this seed random_number(100) gives 70, 29, 12, ...
 constexpr double kSeed = 0.987654321;
 
 TEST(QuestionKey, TopicAndNumberWithLeadingZeros) {
@@ -46,7 +46,9 @@ struct Rec {
 
 class Draw : public ::testing::Test {
   protected:
-    Draw() : dir(testing::scratch_folder()), io(dir), g(io.platform()) { g.mem.ZS = kSeed; }
+    Draw() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {
+        g.mem.random_state = kSeed;
+    }
 
     // CATEGORY is wider than the key, which then sits left-aligned.
     const std::vector<DbfField> fields = {
@@ -59,13 +61,13 @@ class Draw : public ::testing::Test {
         std::vector<std::vector<std::string>> rows;
         for (const Rec& r : recs) {
             std::string q = r.question + std::string(20 - r.question.size(), ' ');
-            rows.push_back({r.key, DECRYPT(q), DECRYPT(std::string(10, ' ')),
-                            DECRYPT(std::string(10, ' ')), DECRYPT(std::string(10, ' ')),
-                            DECRYPT(std::string(10, ' ')), "4", r.tag ? "T" : "F"});
+            rows.push_back({r.key, descramble(q), descramble(std::string(10, ' ')),
+                            descramble(std::string(10, ' ')), descramble(std::string(10, ' ')),
+                            descramble(std::string(10, ' ')), "4", r.tag ? "T" : "F"});
         }
         DbfTable::create(path(), fields, rows);
         mark_deleted(recs);
-        g.EX1 = DbfTable::open(path(), "EX1");
+        g.table = DbfTable::open(path(), "EX1");
     }
 
     void mark_deleted(const std::vector<Rec>& recs) {
@@ -80,14 +82,14 @@ class Draw : public ::testing::Test {
     }
 
     bool tagged(int recno) {
-        g.EX1->go_to(recno);
-        return g.EX1->get_logical("TAG");
+        g.table->go_to(recno);
+        return g.table->get_logical("TAG");
     }
 
     // Draws and returns the record number it lands on.
     int draw(int topic) {
         draw_question(g, topic);
-        return g.EX1->recno();
+        return g.table->recno();
     }
 
     static double after_steps(int steps) {
@@ -105,16 +107,16 @@ TEST_F(Draw, TaggedRecordIsAMissAndTheNextNumberIsTried) {
     make_table({{"04070", true}, {"04029"}});
     EXPECT_EQ(draw(4), 2);
     EXPECT_TRUE(tagged(2));
-    EXPECT_EQ(g.mem.ZS, after_steps(2)) << "70 missed, 29 found";
+    EXPECT_EQ(g.mem.random_state, after_steps(2)) << "70 missed, 29 found";
 }
 
 TEST_F(Draw, DeletedRecordIsDrawnAndItsTagIsInTheFile) {
     make_table({{"01070", false, true, "deleted"}});
     EXPECT_EQ(draw(1), 1);
-    EXPECT_TRUE(g.EX1->deleted());
-    EXPECT_EQ(g.mem.ZS, after_steps(1));
+    EXPECT_TRUE(g.table->deleted());
+    EXPECT_EQ(g.mem.random_state, after_steps(1));
 
-    g.EX1.reset();
+    g.table.reset();
     DbfTable reopened = DbfTable::open(path(), "EX1");
     EXPECT_TRUE(reopened.get_logical("TAG"));
 }
@@ -155,27 +157,27 @@ TEST_F(Draw, TopicWithNoDrawableRecordIsARunTimeFailure) {
     } catch (const Failure& f) {
         EXPECT_EQ(f.handler, Handler::Misc);
     }
-    EXPECT_EQ(g.mem.ZS, kSeed) << "nothing drawn";
+    EXPECT_EQ(g.mem.random_state, kSeed) << "nothing drawn";
 }
 
-// From each of these states RNUM(100) repeats at once (0.5 gives 51 for
+// From each of these states random_number(100) repeats at once (0.5 gives 51 for
 // ever), so this table's only question is out of reach until the draw seeds
 // afresh from the clock.
 TEST_F(Draw, GeneratorCaughtInACycleReseedsAndDraws) {
     for (double zs : {0.5, 0.25, 0.75, 0.125}) {
         make_table({{"01001"}});
-        g.mem.ZS = zs;
+        g.mem.random_state = zs;
         draw_question(g, 1);
         EXPECT_TRUE(tagged(1)) << zs;
-        EXPECT_FALSE(poor_random_state(g.mem.ZS)) << zs;
-        g.EX1.reset();
+        EXPECT_FALSE(poor_random_state(g.mem.random_state)) << zs;
+        g.table.reset();
     }
 }
 
 TEST_F(Draw, ClearAllMarksReachesEveryRecordAndTheFile) {
     make_table({{"01001", true}, {"02002", true, true}, {"03003"}, {"01001", true}});
     clear_all_marks(g);
-    g.EX1.reset();
+    g.table.reset();
     DbfTable t = DbfTable::open(path(), "EX1");
     for (t.go_top(); !t.eof(); t.skip()) EXPECT_FALSE(t.get_logical("TAG")) << t.recno();
 }
@@ -265,7 +267,7 @@ TEST_F(Draw, IndexedDrawsMatchThePlainSearch) {
         pick = pick * 1103515245 + 12345;
         const int topic = static_cast<int>((pick >> 16) % 5) + 1;
         ASSERT_EQ(draw(topic), plain.draw(topic)) << "draw " << i << ", topic " << topic;
-        ASSERT_EQ(g.mem.ZS, plain.zs()) << "draw " << i;
+        ASSERT_EQ(g.mem.random_state, plain.zs()) << "draw " << i;
         if (i % 150 == 0) {
             clear_all_marks(g);
             plain.clear_all();
@@ -298,7 +300,7 @@ TEST_F(Draw, KeysSwappedOnDiskAreNoticed) {
     }
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(draw(1), plain.draw(1)) << i;
-        EXPECT_EQ(g.mem.ZS, plain.zs()) << i;
+        EXPECT_EQ(g.mem.random_state, plain.zs()) << i;
     }
     EXPECT_EQ(file_bytes(path()), file_bytes(plain_path));
 }
@@ -308,7 +310,7 @@ TEST_F(Draw, KeysSwappedOnDiskAreNoticed) {
 // table with no mark set is not written at all.
 TEST_F(Draw, ClearingMarksWritesOnlyWhatChanges) {
     make_table({{"01001", true}, {"01002"}, {"01003", true}, {"01004"}, {"01005"}, {"01006"}});
-    g.EX1.reset();
+    g.table.reset();
     {
         std::fstream f(path(), std::ios::in | std::ios::out | std::ios::binary);
         std::size_t header = 32 + 32 * fields.size() + 1, length = 1;
@@ -328,7 +330,7 @@ TEST_F(Draw, ClearingMarksWritesOnlyWhatChanges) {
         ASSERT_EQ(stored, "TFy? n");
     }
     PlainDraw(plain_path, kSeed).clear_all();
-    g.EX1 = DbfTable::open(path(), "EX1");
+    g.table = DbfTable::open(path(), "EX1");
     clear_all_marks(g);
     EXPECT_EQ(file_bytes(path()), file_bytes(plain_path));
 
@@ -336,8 +338,8 @@ TEST_F(Draw, ClearingMarksWritesOnlyWhatChanges) {
     std::filesystem::last_write_time(path(), long_ago);
     clear_all_marks(g);
     EXPECT_EQ(std::filesystem::last_write_time(path()), long_ago) << "nothing to clear, no write";
-    g.EX1->go_to(4);
-    g.EX1->put_logical("TAG", true);
+    g.table->go_to(4);
+    g.table->put_logical("TAG", true);
     std::filesystem::last_write_time(path(), long_ago);
     clear_all_marks(g);
     EXPECT_NE(std::filesystem::last_write_time(path()), long_ago);
@@ -346,7 +348,7 @@ TEST_F(Draw, ClearingMarksWritesOnlyWhatChanges) {
 
 TEST_F(Draw, LoadQuestionDescramblesAndStripsEveryText) {
     auto scrambled = [](const std::string& s, std::size_t width) {
-        return DECRYPT(s + std::string(width - s.size(), ' '));
+        return descramble(s + std::string(width - s.size(), ' '));
     };
     DbfTable::create(
         path(), fields,

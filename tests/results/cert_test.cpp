@@ -20,7 +20,7 @@ TEST(Th, OrdinalSuffixes) {
         {10, "10th"},   {11, "11th"},   {12, "12th"},   {13, "13th"}, {20, "20th"},
         {21, "21st"},   {22, "22nd"},   {23, "23rd"},   {30, "30th"}, {31, "31st"},
         {101, "101st"}, {111, "111th"}, {112, "112th"}, {0, "0th"}};
-    for (const auto& [n, text] : cases) EXPECT_EQ(TH(n), text) << n;
+    for (const auto& [n, text] : cases) EXPECT_EQ(ordinal_suffix(n), text) << n;
 }
 
 // The screen text's lines without their centring blanks.
@@ -39,26 +39,27 @@ class Certificate : public testing::EndOfGame {
   protected:
     void one_player(double limit, int total, const char* rate, int complete,
                     const std::string& name = "ANN") {
-        g.mem.LIMIT = limit;
-        g.PLAYERS = 1;
-        g.players.PLAYER[1] = name;
-        g.players.SCORE[Players::total(1)] = total;
-        g.players.RATE[Players::total(1)] = rate;
-        g.players.COMPLETE[1] = complete;
+        g.mem.seconds_per_question = limit;
+        g.player_count = 1;
+        g.players.names[1] = name;
+        g.players.points[Players::total(1)] = total;
+        g.players.rates[Players::total(1)] = rate;
+        g.players.topics_done[1] = complete;
     }
 };
 
 TEST_F(Certificate, SfuncCentresForTheScreenAndThePrinter) {
-    g.MEMVAR[4].clear();
+    g.texts[4].clear();
     set_printer_type(4);
-    EXPECT_EQ(SFUNC(g, "HIGH SCORERS"), std::string(15 + 19, ' ') + "HIGH SCORERS");
-    EXPECT_EQ(SFUNC(g, "Regrets that "), std::string(15 + 18, ' ') + "Regrets that ");
-    EXPECT_EQ(g.MEMVAR[4], std::string(19, ' ') + "HIGH SCORERS\r\n" + std::string(18, ' ') +
-                               "Regrets that \r\n");
+    EXPECT_EQ(spaced_capitals(g, "HIGH SCORERS"), std::string(15 + 19, ' ') + "HIGH SCORERS");
+    EXPECT_EQ(spaced_capitals(g, "Regrets that "), std::string(15 + 18, ' ') + "Regrets that ");
+    EXPECT_EQ(g.texts[4], std::string(19, ' ') + "HIGH SCORERS\r\n" + std::string(18, ' ') +
+                              "Regrets that \r\n");
     set_printer_type(2);
-    EXPECT_EQ(SFUNC(g, "HIGH SCORERS"), "HIGH SCORERS") << "the Epson printer centres itself";
+    EXPECT_EQ(spaced_capitals(g, "HIGH SCORERS"), "HIGH SCORERS")
+        << "the Epson printer centres itself";
     set_printer_type(3);
-    EXPECT_EQ(SFUNC(g, std::string(52, 'x')), std::string(15, ' ') + std::string(52, 'x'))
+    EXPECT_EQ(spaced_capitals(g, std::string(52, 'x')), std::string(15, ' ') + std::string(52, 'x'))
         << "no centring blanks for a text wider than the certificate";
 }
 
@@ -77,10 +78,10 @@ class Awards : public Certificate, public ::testing::WithParamInterface<Award> {
 TEST_P(Awards, TitlesAndHonoursAtTheirBounds) {
     const Award& a = GetParam();
     one_player(a.limit, a.total, a.rate, a.complete);
-    if (a.top_scorer) g.mem.HIGHNAME[3] = "ANN";
-    g.mem.HIGHNAME[4] = "ann";  // names compare exactly
+    if (a.top_scorer) g.mem.top_names[3] = "ANN";
+    g.mem.top_names[4] = "ann";  // names compare exactly
     build_certificate(g, 1);
-    const auto lines = screen_lines(g.MEMVAR[4]);
+    const auto lines = screen_lines(g.texts[4]);
     std::ostringstream all;
     for (const auto& l : lines) all << "[" << l << "]";
     for (const auto& text : a.present)
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Certificate, ScreenLinesOfTwoLineHonoursStandInReadingOrder) {
     one_player(30, 150, " 90%", 5);
-    g.mem.HIGHNAME[1] = "ANN";
+    g.mem.top_names[1] = "ANN";
     for (int type = 1; type <= 4; ++type) {
         set_printer_type(type);
         build_certificate(g, 1);
@@ -182,7 +183,7 @@ TEST_F(Certificate, ScreenLinesOfTwoLineHonoursStandInReadingOrder) {
                                                    "GENUINE GENIUS",
                                                    "",
                                                    kPresented};
-        EXPECT_EQ(screen_lines(g.MEMVAR[4]), expected) << "printer type " << type;
+        EXPECT_EQ(screen_lines(g.texts[4]), expected) << "printer type " << type;
     }
 }
 
@@ -192,7 +193,7 @@ const std::string kShade = "\xB2";
 TEST_F(Certificate, DotMatrixPrintoutEndsWithResetEndOfFileAndFormFeed) {
     one_player(30, 30, " 75%", 4);
     io.type({'P'});
-    CERT(g);
+    certificates(g);
     const std::string G_on = kEsc + "t\x01", G_off = kEsc + "t" + std::string(1, '\0');
     const std::string nl = "\r\n";
     const std::string bl = G_on + kShade + std::string(48, ' ') + kShade + "\r" + G_off;
@@ -211,7 +212,7 @@ TEST_F(Certificate, DotMatrixPrintoutEndsWithResetEndOfFileAndFormFeed) {
         G_on + std::string(50, '\xB2') + G_off + nl +                                   // 14
         kEsc + "@" + "\x1A" + "\f\r     ";
     EXPECT_EQ(spool(), expected);
-    EXPECT_EQ(g.MEMVAR[2], "\r\n");
+    EXPECT_EQ(g.texts[2], "\r\n");
     EXPECT_TRUE(g.io.printer.console);
 }
 
@@ -219,7 +220,7 @@ TEST_F(Certificate, PlainPrintoutOfAFailedPlayerWithBarsAndUnderscores) {
     set_printer_type(4);
     one_player(30, 1, " 50%", 0, "BOB");
     io.type({'p'});
-    CERT(g);
+    certificates(g);
     const std::string m(15, ' ');
     const std::string nl = "\r\n" + m;
     const std::string bl = "|" + std::string(48, ' ') + "|\r";
@@ -244,7 +245,7 @@ TEST_F(Certificate, PlainPrintoutOfAFailedPlayerWithBarsAndUnderscores) {
     std::filesystem::remove(dir + "/LPT1.PRN");
     set_printer_type(7);
     io.type({'p'});
-    CERT(g);
+    certificates(g);
     EXPECT_EQ(spool(), expected);
 }
 
@@ -252,7 +253,7 @@ TEST_F(Certificate, LaserPrintoutEndsWithResetAndEndOfFileWithoutFormFeed) {
     set_printer_type(1);
     one_player(15, 160, "100%", 5);
     io.type({'P'});
-    CERT(g);
+    certificates(g);
     const std::string out = spool();
     EXPECT_EQ(out.substr(0, 30), kEsc + "&l6D" + kEsc + "(s0p10H\r\n" + std::string(15, ' '));
     EXPECT_EQ(out.substr(out.size() - 3), kEsc + "E\x1A");
@@ -271,7 +272,7 @@ TEST_F(Certificate, BoxHeightFollowsTheWrappedScreenText) {
     // A failed player: eleven lines, the box down to row 16.
     one_player(30, 1, " NC", 0, "BOB");
     io.type({Enter});
-    CERT(g);
+    certificates(g);
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 16).substr(15, 2), "\xB2\xB2");
     EXPECT_EQ(row_at(0, 15).substr(21, 39), "Press <P> to Print, <ENTER> to Continue");
@@ -280,9 +281,9 @@ TEST_F(Certificate, BoxHeightFollowsTheWrappedScreenText) {
     // Every entry, and lines longer than 40 that count twice: the full height.
     screens.clear();
     one_player(15, 160, "100%", 5);
-    g.mem.HIGHNAME[1] = "ANN";
+    g.mem.top_names[1] = "ANN";
     io.type({Enter});
-    CERT(g);
+    certificates(g);
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 24).substr(15, 50), std::string(50, '\xB2'));
     EXPECT_EQ(row_at(0, 23).substr(21, 39), "Press <P> to Print, <ENTER> to Continue");

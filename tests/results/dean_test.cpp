@@ -35,13 +35,14 @@ class TopFour : public testing::EndOfGame, public ::testing::WithParamInterface<
 
 TEST_P(TopFour, StrictlyGreaterEntersAboveEqualGoesBelow) {
     for (int i = 1; i <= 4; ++i) {
-        g.mem.HIGHNAME[i] = GetParam().before[static_cast<std::size_t>(i - 1)].name;
-        g.mem.HIGHNUM[i] = GetParam().before[static_cast<std::size_t>(i - 1)].score;
+        g.mem.top_names[i] = GetParam().before[static_cast<std::size_t>(i - 1)].name;
+        g.mem.top_points[i] = GetParam().before[static_cast<std::size_t>(i - 1)].score;
     }
     for (const Entry& e : GetParam().totals) enter_top_score(g, e.name, static_cast<int>(e.score));
     for (int i = 1; i <= 4; ++i) {
-        EXPECT_EQ(g.mem.HIGHNAME[i], GetParam().after[static_cast<std::size_t>(i - 1)].name) << i;
-        EXPECT_EQ(g.mem.HIGHNUM[i], GetParam().after[static_cast<std::size_t>(i - 1)].score) << i;
+        EXPECT_EQ(g.mem.top_names[i], GetParam().after[static_cast<std::size_t>(i - 1)].name) << i;
+        EXPECT_EQ(g.mem.top_points[i], GetParam().after[static_cast<std::size_t>(i - 1)].score)
+            << i;
     }
 }
 
@@ -83,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TopFour,
                                       {Entry{"BIG", 999}, {"ANN", 100}, {"NEG", 0}, {"NAN", 0}}}));
 
 TEST_F(TopFour, ListLinesPaddedAndBounded) {
-    g.mem.HIGHNAME[1] = "FIFTEEN LETTERS";
-    g.mem.HIGHNUM[1] = kHuge;
-    g.mem.HIGHNAME[2] = "AL";
-    g.mem.HIGHNUM[2] = 7;
-    g.mem.HIGHNAME[3] = "NEGATIVE";
-    g.mem.HIGHNUM[3] = -1e300;
+    g.mem.top_names[1] = "FIFTEEN LETTERS";
+    g.mem.top_points[1] = kHuge;
+    g.mem.top_names[2] = "AL";
+    g.mem.top_points[2] = 7;
+    g.mem.top_names[3] = "NEGATIVE";
+    g.mem.top_points[3] = -1e300;
     EXPECT_EQ(top_score_text(g),
               "   FIFTEEN LETTERS 999\r\n"
               "   AL                7\r\n"
@@ -99,13 +100,13 @@ TEST_F(TopFour, ListLinesPaddedAndBounded) {
 class HighScores : public testing::EndOfGame {};
 
 TEST_F(HighScores, FinalBoxPrintsWithMarginTwentyThenFiveAgain) {
-    g.FINAL = true;
-    g.mem.HIGHNAME[1] = "ANN";
-    g.mem.HIGHNUM[1] = 30;
-    g.mem.HIGHNAME[2] = "BOB";
-    g.mem.HIGHNUM[2] = 1;
+    g.game_over = true;
+    g.mem.top_names[1] = "ANN";
+    g.mem.top_points[1] = 30;
+    g.mem.top_names[2] = "BOB";
+    g.mem.top_points[2] = 1;
     io.type({'P'});
-    DEAN(g, "F");
+    top_scores(g, Caller::FinalScoring);
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 0), std::string(80, ' '));
     EXPECT_EQ(row_at(0, 8).substr(30, 20), "ALL-TIME TOP SCORES:");
@@ -117,38 +118,38 @@ TEST_F(HighScores, FinalBoxPrintsWithMarginTwentyThenFiveAgain) {
     EXPECT_EQ(spool(), top);
     EXPECT_EQ(g.io.printer.margin, 5);
 
-    g.MEMVAR[4] = "after\r\n";
-    PRNT(g);
+    g.texts[4] = "after\r\n";
+    print_report(g);
     EXPECT_EQ(spool(), top + printout({"after"}, 5));
 }
 
 TEST_F(HighScores, DelInTheFinalFormDoesNothing) {
-    g.FINAL = true;
-    g.mem.HIGHNAME[1] = "ANN";
-    g.mem.HIGHNUM[1] = 30;
+    g.game_over = true;
+    g.mem.top_names[1] = "ANN";
+    g.mem.top_points[1] = 30;
     io.type({platform::key::Del});
-    DEAN(g, "F");
-    EXPECT_EQ(g.mem.HIGHNUM[1], 30);
+    top_scores(g, Caller::FinalScoring);
+    EXPECT_EQ(g.mem.top_points[1], 30);
     EXPECT_EQ(io.input.pending(), 0u);
 }
 
 TEST_F(HighScores, WipeOutOnlyOnYes) {
     for (int key : {int{'n'}, int{platform::key::Esc}, int{'y'}}) {
-        g.mem.HIGHNAME[1] = "ANN";
-        g.mem.HIGHNUM[1] = 30;
+        g.mem.top_names[1] = "ANN";
+        g.mem.top_points[1] = 30;
         // The wipe-out closed the bar: the control centre empties the buffer
         // of its Esc presses and lets the bar open again.
         g.keyboard.clear_typeahead();
-        g.bar.GETOUT = false;
+        g.bar.closing = false;
         screens.clear();
         io.type({platform::key::Del, key});
-        DEAN(g, "M");
+        top_scores(g, Caller::ControlCentre);
         ASSERT_EQ(screens.size(), 2u);
         EXPECT_EQ(row_at(0, 0).substr(20, 12), " High Scores");
         EXPECT_EQ(row_at(0, 1).substr(20, 1), "\xDA") << "the menu form's box";
         EXPECT_TRUE(shown_at(1, "WIPE OUT ALL PAST SCORES (Y/N)?"));
-        EXPECT_EQ(g.mem.HIGHNUM[1], key == 'y' ? 0 : 30) << key;
-        EXPECT_EQ(g.mem.HIGHNAME[1], key == 'y' ? "" : "ANN") << key;
+        EXPECT_EQ(g.mem.top_points[1], key == 'y' ? 0 : 30) << key;
+        EXPECT_EQ(g.mem.top_names[1], key == 'y' ? "" : "ANN") << key;
     }
 }
 

@@ -11,7 +11,7 @@
 #include "game/qrx1.h"
 #include "game/screenkit.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "support/printer.h"
 
 namespace qx::testing {
@@ -23,12 +23,12 @@ class EndOfGame : public ::testing::Test {
         prepare(g, false);
         set_printer_type(2);
         paint_control_centre(g);
-        g.MEMVAR[5] = g.screen.save();
+        g.texts[5] = g.screen.save();
     }
 
     void set_printer_type(double type) {
-        g.mem.PTYPE = type;
-        PSETUP(g);
+        g.mem.printer_type = type;
+        set_up_printer(g);
     }
 
     // Player p's points and attempts per topic; totals and completed topics
@@ -36,18 +36,18 @@ class EndOfGame : public ::testing::Test {
     void player(int p, const std::string& name, std::array<int, 5> points,
                 std::array<int, 5> tries) {
         Players& pl = g.players;
-        pl.PLAYER[p] = name;
+        pl.names[p] = name;
         const int total = Players::total(p);
-        pl.SCORE[total] = pl.TRIES[total] = pl.COMPLETE[p] = 0;
+        pl.points[total] = pl.tries[total] = pl.topics_done[p] = 0;
         for (int t = 1; t <= kTopics; ++t) {
             const int cell = Players::cell(p, t);
-            pl.SCORE[cell] = points[static_cast<std::size_t>(t - 1)];
-            pl.TRIES[cell] = tries[static_cast<std::size_t>(t - 1)];
-            pl.SCORE[total] += pl.SCORE[cell];
-            pl.TRIES[total] += pl.TRIES[cell];
-            if (pl.TRIES[cell] == kTriesToComplete) ++pl.COMPLETE[p];
+            pl.points[cell] = points[static_cast<std::size_t>(t - 1)];
+            pl.tries[cell] = tries[static_cast<std::size_t>(t - 1)];
+            pl.points[total] += pl.points[cell];
+            pl.tries[total] += pl.tries[cell];
+            if (pl.tries[cell] == kTriesToComplete) ++pl.topics_done[p];
         }
-        if (p > g.PLAYERS) g.PLAYERS = p;
+        if (p > g.player_count) g.player_count = p;
     }
 
     std::string spool(const std::string& name = "LPT1.PRN") {
@@ -72,7 +72,7 @@ class EndOfGame : public ::testing::Test {
     std::vector<std::string> screens;
 };
 
-// A printout of PRNT: each line after CR LF and the margin, indented 4 and
+// A printout of print_report: each line after CR LF and the margin, indented 4 and
 // padded to 70, then the page eject.
 inline std::string printout(const std::vector<std::string>& lines, int margin) {
     const std::string m(static_cast<std::size_t>(margin), ' ');

@@ -14,10 +14,10 @@ using platform::key::Enter;
 class GameEnd : public testing::EndOfGame {
   protected:
     GameEnd() {
-        g.mem.LIMIT = 30;
+        g.mem.seconds_per_question = 30;
         player(1, "ANN", {8, 7, 0, 10, 5}, {10, 10, 0, 10, 10});
         player(2, "BOB", {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0});
-        g.FINAL = true;
+        g.game_over = true;
     }
 };
 
@@ -31,7 +31,7 @@ TEST_F(GameEnd, EveryResultThenNoEndsWithTheNewTopScoresSaved) {
     io.input.type_at(5000, Enter);  // BOB's certificate
     io.input.type_at(6000, 'N');    // play again?
     try {
-        SCORE(g, "F");
+        scoreboard(g, Caller::FinalScoring);
         FAIL() << "the program should have ended";
     } catch (const ProgramExit& e) {
         EXPECT_EQ(e.status, 0);
@@ -62,55 +62,55 @@ TEST_F(GameEnd, EveryResultThenNoEndsWithTheNewTopScoresSaved) {
 
     SavedSettings saved;
     decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), saved);
-    EXPECT_EQ(saved.HIGHNAME[1], "ANN");
-    EXPECT_EQ(saved.HIGHNUM[1], 30);
-    EXPECT_EQ(saved.HIGHNAME[2], "BOB");
-    EXPECT_EQ(saved.HIGHNUM[2], 1);
-    EXPECT_EQ(saved.HIGHNAME[3], "");
+    EXPECT_EQ(saved.top_names[1], "ANN");
+    EXPECT_EQ(saved.top_points[1], 30);
+    EXPECT_EQ(saved.top_names[2], "BOB");
+    EXPECT_EQ(saved.top_points[2], 1);
+    EXPECT_EQ(saved.top_names[3], "");
 }
 
 TEST_F(GameEnd, YesStartsANewGameAndReturns) {
     testing::write_small_table(dir + "/QRX1.DAT");
-    g.EX1 = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
+    g.table = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
     // F1 on the scoreboard shows help (ended by x) and waits again.
     io.type({platform::key::F1, 'x', Enter, Enter, Enter, Enter, 'y'});
     io.type({'1'});
     io.type("ZED");
     io.type({Enter, '3'});
-    SCORE(g, "F");
+    scoreboard(g, Caller::FinalScoring);
     EXPECT_EQ(screens.size(), 13u);
     EXPECT_TRUE(shown_at(1, "PRESS <ENTER> TO CONTINUE"));
     EXPECT_TRUE(shown_at(2, "FINAL SCORE"));
     EXPECT_TRUE(shown_at(7, "HOW MANY PLAYERS (1-4)?"));
     EXPECT_EQ(io.input.pending(), 0u);
     EXPECT_FALSE(io.files.exists("QRX1.MEM"));
-    EXPECT_EQ(g.mem.HIGHNAME[1], "ANN");
-    EXPECT_EQ(g.mem.HIGHNAME[2], "BOB");
-    EXPECT_EQ(g.MEMVAR[2], "\r\n");
+    EXPECT_EQ(g.mem.top_names[1], "ANN");
+    EXPECT_EQ(g.mem.top_names[2], "BOB");
+    EXPECT_EQ(g.texts[2], "\r\n");
     EXPECT_EQ(spool(), "<missing>");
     // A fresh game.
-    EXPECT_EQ(g.PLAYERS, 1);
-    EXPECT_EQ(g.players.PLAYER[1], "ZED");
-    EXPECT_EQ(g.mem.LIMIT, 15);
-    EXPECT_EQ(g.players.SCORE[Players::total(1)], 0);
-    EXPECT_EQ(g.players.TRIES[Players::total(1)], 0);
-    EXPECT_EQ(g.players.RATE[Players::total(1)], " NC");
+    EXPECT_EQ(g.player_count, 1);
+    EXPECT_EQ(g.players.names[1], "ZED");
+    EXPECT_EQ(g.mem.seconds_per_question, 15);
+    EXPECT_EQ(g.players.points[Players::total(1)], 0);
+    EXPECT_EQ(g.players.tries[Players::total(1)], 0);
+    EXPECT_EQ(g.players.rates[Players::total(1)], " NC");
 }
 
 TEST_F(GameEnd, EscAtTheNewSignInSavesTheNewTopScores) {
     io.type({Enter, Enter, Enter, Enter, 'Y', platform::key::Esc});
-    EXPECT_THROW(SCORE(g, "F"), ProgramExit);
+    EXPECT_THROW(scoreboard(g, Caller::FinalScoring), ProgramExit);
     SavedSettings saved;
     decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), saved);
-    EXPECT_EQ(saved.HIGHNAME[1], "ANN");
-    EXPECT_EQ(saved.HIGHNAME[2], "BOB");
+    EXPECT_EQ(saved.top_names[1], "ANN");
+    EXPECT_EQ(saved.top_names[2], "BOB");
 }
 
 TEST_F(GameEnd, AnyKeyButYesEndsTheProgram) {
     for (int key : {int{'n'}, int{platform::key::Esc}, int{Enter}, int{'Z'}}) {
         player(1, "ANN", {8, 7, 0, 10, 5}, {10, 10, 0, 10, 10});
         io.type({Enter, Enter, Enter, Enter, key});
-        EXPECT_THROW(SCORE(g, "F"), ProgramExit) << key;
+        EXPECT_THROW(scoreboard(g, Caller::FinalScoring), ProgramExit) << key;
     }
 }
 

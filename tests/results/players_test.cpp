@@ -17,39 +17,39 @@ TEST(Players, CellsOfEachPlayerAndTopicAndTheTotals) {
         EXPECT_EQ(Players::cell(p, kCellsPerPlayer), Players::total(p));
     }
     Players players;
-    EXPECT_THROW(players.SCORE[Players::cell(kMaxPlayers + 1, 1)], Failure);
+    EXPECT_THROW(players.points[Players::cell(kMaxPlayers + 1, 1)], Failure);
 }
 
 TEST(Players, TheTenthAttemptCompletesATopicOnce) {
     Players pl;
     for (int n = 1; n <= 11; ++n) {
         pl.count_attempt(2, 4);
-        EXPECT_EQ(pl.COMPLETE[2], n >= kTriesToComplete ? 1 : 0) << n;
+        EXPECT_EQ(pl.topics_done[2], n >= kTriesToComplete ? 1 : 0) << n;
         EXPECT_EQ(pl.completed(2, 4), n >= kTriesToComplete) << n;
     }
     pl.count_attempt(2, 1);
     pl.add_points(2, 4, 3);
-    EXPECT_EQ(pl.TRIES[Players::cell(2, 4)], 11);
-    EXPECT_EQ(pl.TRIES[Players::total(2)], 12);
-    EXPECT_EQ(pl.SCORE[Players::cell(2, 4)], 3);
-    EXPECT_EQ(pl.SCORE[Players::total(2)], 3);
-    EXPECT_EQ(pl.TRIES[Players::total(1)] + pl.TRIES[Players::total(3)], 0) << "others untouched";
+    EXPECT_EQ(pl.tries[Players::cell(2, 4)], 11);
+    EXPECT_EQ(pl.tries[Players::total(2)], 12);
+    EXPECT_EQ(pl.points[Players::cell(2, 4)], 3);
+    EXPECT_EQ(pl.points[Players::total(2)], 3);
+    EXPECT_EQ(pl.tries[Players::total(1)] + pl.tries[Players::total(3)], 0) << "others untouched";
 }
 
 TEST(Players, ResetStartsAFreshGameAndKeepsTheNames) {
     Players pl;
-    pl.PLAYER[1] = "ANN";
+    pl.names[1] = "ANN";
     for (int n = 0; n < kTriesToComplete; ++n) pl.count_attempt(1, 1);
     pl.add_points(1, 1, 2);
-    pl.RATE[Players::total(1)] = " 20%";
+    pl.rates[Players::total(1)] = " 20%";
     pl.reset();
     for (int c = 1; c <= kCells; ++c) {
-        EXPECT_EQ(pl.SCORE[c], 0);
-        EXPECT_EQ(pl.TRIES[c], 0);
-        EXPECT_EQ(pl.RATE[c], " NC");
+        EXPECT_EQ(pl.points[c], 0);
+        EXPECT_EQ(pl.tries[c], 0);
+        EXPECT_EQ(pl.rates[c], " NC");
     }
-    EXPECT_EQ(pl.COMPLETE[1], 0);
-    EXPECT_EQ(pl.PLAYER[1], "ANN");
+    EXPECT_EQ(pl.topics_done[1], 0);
+    EXPECT_EQ(pl.names[1], "ANN");
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ struct Highest {
 class HighestPossible : public testing::EndOfGame, public ::testing::WithParamInterface<Highest> {};
 
 TEST_P(HighestPossible, FirstTotalAboveTheNominalMaximum) {
-    g.mem.LIMIT = GetParam().limit;
+    g.mem.seconds_per_question = GetParam().limit;
     for (int p = 1; p <= 4; ++p)
-        g.players.SCORE[Players::total(p)] = GetParam().totals[static_cast<std::size_t>(p - 1)];
+        g.players.points[Players::total(p)] = GetParam().totals[static_cast<std::size_t>(p - 1)];
     EXPECT_EQ(highest_possible_score(g.players, points_per_question(g)), GetParam().shown);
 }
 
@@ -58,7 +58,7 @@ class Scoreboard : public testing::EndOfGame {
   protected:
     // Beginner: ANN completed four topics, BOB tried two questions.
     void two_players() {
-        g.mem.LIMIT = 30;
+        g.mem.seconds_per_question = 30;
         player(1, "ANN", {8, 7, 0, 10, 5}, {10, 10, 0, 10, 10});
         player(2, "BOB", {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0});
     }
@@ -67,7 +67,7 @@ class Scoreboard : public testing::EndOfGame {
 TEST_F(Scoreboard, FinalTablePrintedWithMarginFiveAndAFormFeed) {
     two_players();
     io.type({'p', Enter, Enter, Enter, 'n'});
-    EXPECT_THROW(SCORE(g, "F"), ProgramExit);
+    EXPECT_THROW(scoreboard(g, Caller::FinalScoring), ProgramExit);
     const std::vector<std::string> lines = {
         std::string(35, ' ') + "FINAL SCORE",
         "",
@@ -92,16 +92,16 @@ TEST_F(Scoreboard, FinalTablePrintedWithMarginFiveAndAFormFeed) {
               "\r\n" + std::string(44, ' ') + "FINAL SCORE" + std::string(24, ' '));
     EXPECT_EQ(printed.substr(printed.size() - 7), "\f\r     ");
     // The attempts now count the points they could have earned.
-    EXPECT_EQ(g.players.TRIES[Players::total(1)], 40);
-    EXPECT_EQ(g.players.RATE[3], " NC");
-    EXPECT_EQ(g.players.RATE[Players::total(2)], " 50%");
+    EXPECT_EQ(g.players.tries[Players::total(1)], 40);
+    EXPECT_EQ(g.players.rates[3], " NC");
+    EXPECT_EQ(g.players.rates[Players::total(2)], " 50%");
 }
 
 TEST_F(Scoreboard, FinalTableOnTheScreenAndAtIntermediateLevel) {
-    g.mem.LIMIT = 20;
+    g.mem.seconds_per_question = 20;
     player(1, "CY", {18, 0, 0, 0, 0}, {10, 0, 0, 0, 0});
     io.type({Enter, Enter, Enter, 'n'});
-    EXPECT_THROW(SCORE(g, "F"), ProgramExit);
+    EXPECT_THROW(scoreboard(g, Caller::FinalScoring), ProgramExit);
     ASSERT_GE(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 0), std::string(80, ' ')) << "the menu bar is gone";
     EXPECT_EQ(row_at(0, 2).substr(3, 46), std::string(35, ' ') + "FINAL SCORE");
@@ -116,12 +116,12 @@ TEST_F(Scoreboard, FinalTableOnTheScreenAndAtIntermediateLevel) {
 TEST_F(Scoreboard, RunningTableHasNoRatesAndPrintsOnP) {
     two_players();
     io.type({'P'});
-    SCORE(g, "M");
+    scoreboard(g, Caller::ControlCentre);
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 0).substr(12, 5), "Score");
     EXPECT_EQ(row_at(0, 2).substr(3, 46), std::string(34, ' ') + "SCORE SO FAR");
-    EXPECT_EQ(g.bar.hotkeys.at(platform::key::Left), "SMENU");
-    EXPECT_EQ(g.bar.hotkeys.at(platform::key::Right), "DEAN");
+    EXPECT_EQ(g.bar.hotkeys.at(platform::key::Left), HotProcedure::Options);
+    EXPECT_EQ(g.bar.hotkeys.at(platform::key::Right), HotProcedure::TopScores);
     const std::vector<std::string> lines = {
         std::string(34, ' ') + "SCORE SO FAR",
         "",
@@ -141,16 +141,16 @@ TEST_F(Scoreboard, RunningTableHasNoRatesAndPrintsOnP) {
         std::string(27, ' ') + "Highest Possible Score:  50",
     };
     EXPECT_EQ(spool(), printout(lines, 5));
-    EXPECT_EQ(g.players.TRIES[Players::total(1)], 40) << "the running form changes nothing";
-    EXPECT_EQ(g.players.RATE[Players::total(1)], " NC");
+    EXPECT_EQ(g.players.tries[Players::total(1)], 40) << "the running form changes nothing";
+    EXPECT_EQ(g.players.rates[Players::total(1)], " NC");
 }
 
 TEST_F(Scoreboard, AlreadyOpenOrClosingBarReturnsAtOnce) {
     two_players();
     const std::string before = io.screen.save();
-    SCORE(g, "SCORE");
-    g.bar.GETOUT = true;
-    SCORE(g, "M");
+    scoreboard(g, Caller::Scoreboard);
+    g.bar.closing = true;
+    scoreboard(g, Caller::ControlCentre);
     EXPECT_EQ(io.screen.save(), before);
     EXPECT_TRUE(screens.empty());
 }

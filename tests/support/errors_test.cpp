@@ -16,7 +16,7 @@
 #include "game/qrx1.h"
 #include "game/state.h"
 #include "helpers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "support/divide.h"
 
 namespace qx {
@@ -80,11 +80,11 @@ TEST_F(Errors, TableWithoutTheQuestionFieldsIsAnOpenError) {
         {{"01001", "1"}});
     EXPECT_EQ(run(g, {}), 1);
     EXPECT_EQ(io.row(6).substr(2, 41), "Open error: open error, USE QRX1.DAT (0) ");
-    EXPECT_FALSE(g.EX1);
+    EXPECT_FALSE(g.table);
 }
 
 TEST_F(Errors, SubscriptOutOfRangeNamesTheProcedureAndLine) {
-    auto out_of_range = [&] { (void)g.MEMVAR[24]; };
+    auto out_of_range = [&] { (void)g.texts[24]; };
     const int line = __LINE__ - 1;
     EXPECT_EQ(fail_in("FIXUP", out_of_range), 1);
     const std::string n = std::to_string(line);
@@ -97,7 +97,7 @@ TEST_F(Errors, SubscriptOutOfRangeNamesTheProcedureAndLine) {
 }
 
 // A failure that HELP caught and handled must not leave its name behind: the
-// next failure, in SIGNUP, names SIGNUP.
+// next failure, in sign_in, names sign_in.
 TEST_F(Errors, TheProcedureNamedIsTheOneTheFailureHappenedIn) {
     // The wait that started HELP from a hot key handles what failed there.
     auto help_survives_a_failure = [&] {
@@ -112,13 +112,13 @@ TEST_F(Errors, TheProcedureNamedIsTheOneTheFailureHappenedIn) {
         std::function<void()> body;
     };
     const Case cases[] = {
-        // HELP's failure was handled; SIGNUP then fails itself.
+        // HELP's failure was handled; sign_in then fails itself.
         {"SIGNUP",
          [&] {
              help_survives_a_failure();
              fail_run("SAY", 0);
          }},
-        // SIGNUP catches what a callee threw, then fails itself.
+        // sign_in catches what a callee threw, then fails itself.
         {"SIGNUP",
          [&] {
              try {
@@ -128,7 +128,7 @@ TEST_F(Errors, TheProcedureNamedIsTheOneTheFailureHappenedIn) {
              }
              fail_run("SAY", 0);
          }},
-        // A failure that unwinds through SIGNUP from HELP names HELP.
+        // A failure that unwinds through sign_in from HELP names HELP.
         {"HELP",
          [&] {
              ProcScope help("HELP");
@@ -191,7 +191,7 @@ TEST(Divide, WholeNumbersStayWholeTruncatedTowardsZero) {
 }
 
 TEST_F(Errors, ErrorScreenWorksBeforeTheColourTableIsFilled) {
-    g.MONO = true;
+    g.monochrome = true;
     fail_in("QRX1", [] { fail_run("USE", 5); });
     EXPECT_EQ(io.screen.cell(5, 2).attr, 0x0F) << "entry 6 of the monochrome column, W+/N";
     EXPECT_NE(file("ERROR.LOG").find("MI err Proc: QRX1, line "), std::string::npos);
@@ -199,23 +199,23 @@ TEST_F(Errors, ErrorScreenWorksBeforeTheColourTableIsFilled) {
 
 TEST_F(Errors, MiscDetailRightAlignsTheSystemCode) {
     const std::string model = "REPLACE TAG";
-    EXPECT_EQ(fail_in("ANALYZE", [&] { MISC_ERROR(g, "ANALYZE", 9, "RUN error", &model, 2); }), 1);
+    EXPECT_EQ(fail_in("ANALYZE", [&] { misc_error(g, "ANALYZE", 9, "RUN error", &model, 2); }), 1);
     EXPECT_EQ(io.row(6).substr(2, 47), "Misc. error: RUN error, REPLACE TAG          2 ");
-    fail_in("ANALYZE", [&] { MISC_ERROR(g, "ANALYZE", 9, "RUN error", nullptr, 2); });
+    fail_in("ANALYZE", [&] { misc_error(g, "ANALYZE", 9, "RUN error", nullptr, 2); });
     EXPECT_EQ(io.row(6).substr(2, 35), "Misc. error: RUN error,          2 ");
 }
 
 TEST_F(Errors, DivisionByZeroYieldsZeroWithoutScreenOrLog) {
     const std::string before = io.screen.save();
-    EXPECT_EQ(EXPR_ERROR(g, "ANALYZE", 3, "zero divide", "_1 / _2", "4", "0"), 0);
+    EXPECT_EQ(expression_error(g, "ANALYZE", 3, "zero divide", "_1 / _2", "4", "0"), 0);
     EXPECT_EQ(io.screen.save(), before);
     EXPECT_FALSE(io.files.exists("ERROR.LOG"));
 }
 
 TEST_F(Errors, LogEntriesFollowEachOtherOnConsecutiveLines) {
-    ERRLOG(g, "first\r\n\r\n");
+    append_to_error_log(g, "first\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), std::string(kHeader) + "first\r\n\r\n");
-    ERRLOG(g, "second\r\n\r\n");
+    append_to_error_log(g, "second\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), std::string(kHeader) + "first\r\nsecond\r\n\r\n");
 }
 
@@ -228,7 +228,7 @@ TEST_F(Errors, FullDiskLosesWholeEntriesOnly) {
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit small{limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &small);
-            ERRLOG(g, entry);
+            append_to_error_log(g, entry);
             ::_exit(0);
         }
         int status = 0;
@@ -237,17 +237,17 @@ TEST_F(Errors, FullDiskLosesWholeEntriesOnly) {
     };
     limited(20, "lost\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), "<missing>") << "a log without its header was left";
-    ERRLOG(g, "first\r\n\r\n");
+    append_to_error_log(g, "first\r\n\r\n");
     const std::string before = file("ERROR.LOG");
     limited(before.size() + 3, "cut short\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), before);
-    ERRLOG(g, "second\r\n\r\n");
+    append_to_error_log(g, "second\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), std::string(kHeader) + "first\r\nsecond\r\n\r\n");
 }
 
 TEST_F(Errors, LogShorterThanTwoBytesIsWrittenFromItsStart) {
     std::ofstream(dir + "/ERROR.LOG") << "x";
-    ERRLOG(g, "entry\r\n\r\n");
+    append_to_error_log(g, "entry\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), "entry\r\n\r\n");
 }
 

@@ -26,7 +26,7 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "qrxdump failed")
 endif()
 foreach(want
-        "records: 8|8 records"
+        "# [^\n]*: 12 records\n"
         "# record 1, true-false\nCATEGORY: 01001\nQUESTION: The novel Les Misérables was written by Victor Hugo\\.\nANSWER: T\nCHOICE1: Hugo published it in 1862,\nCHOICE2: while living in exile on Guernsey\\.\nCHOICE3: \nTYPE: 1\nTAG: F\n"
         "# record 8, pair\nCATEGORY: 01008\n")
     if(NOT dump MATCHES "${want}")

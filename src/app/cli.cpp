@@ -1,0 +1,87 @@
+#include "app/cli.h"
+
+#include "build_config.h"
+#include "build_version.h"
+#include "game/qrx1.h"
+#include "app/home.h"
+
+namespace qx {
+
+Options parse_options(const std::vector<std::string>& words) {
+    Options o;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w.rfind("--", 0) != 0) {
+            o.game.push_back(w);
+            continue;
+        }
+        Options::Action a = Options::Action::Play;
+        if (w == "--help") {
+            a = Options::Action::Help;
+        } else if (w == "--version") {
+            a = Options::Action::Version;
+        } else if (w == "--packs") {
+            a = Options::Action::Packs;
+        } else if (w == "--window") {
+            o.window = true;
+        } else if (w.rfind("--pack=", 0) == 0 && w.size() > 7) {
+            o.pack = w.substr(7);
+        } else if (w == "--pack" && i + 1 < words.size() && !words[i + 1].empty()) {
+            o.pack = words[++i];
+        } else {
+            a = Options::Action::Unknown;
+        }
+        if (a != Options::Action::Play && o.action == Options::Action::Play) {
+            o.action = a;
+            if (a == Options::Action::Unknown) o.unknown = w;
+        }
+    }
+    return o;
+}
+
+bool plays_in_player_folder(const std::vector<std::string>& game_words,
+                            const std::function<bool(const std::string&)>& table_exists) {
+    if (table_exists(std::string(kTableFile))) return false;
+    const CommandLine cl = parse_command_line(game_words);
+    if (cl.location.empty()) return true;
+    return game_words.size() == 1 && cl.mono &&
+           !table_exists(cl.location + std::string(kTableFile));
+}
+
+std::string usage_text() {
+    return "Usage: quorix [OPTION] [LOCATION] [MONO]\n"
+           "A timed trivia quiz for one to four players on an 80 x 25 terminal.\n"
+           "\n"
+           "  LOCATION       where to look for QRX1.DAT when the current folder has none:\n"
+           "                 a letter B means B:QRX1.DAT, a longer word is put in front\n"
+           "                 of the name (quorix ../tables/ looks for ../tables/QRX1.DAT)\n"
+           "  MONO           show the game in monochrome (so does NO_COLOR)\n"
+           "  --pack NAME    play the installed question pack NAME (see --packs)\n"
+           "  --pack FOLDER  play the pack in FOLDER, one made with quorix-build\n"
+           "  --packs        list the installed question packs and end\n"
+           "  --window       play in a window of its own instead of the terminal\n"
+           "  --help         show this text and end\n"
+           "  --version      show the version and end\n"
+           "\n"
+           "Keys: F1 help; Alt-O Options, Alt-S Score, Alt-H High Scores, Alt-X eXit;\n"
+           "Esc closes the menu bar; Ctrl-C ends the game at once.\n"
+           "\n"
+           "Files: the game plays in the current folder when it holds QRX1.DAT, or\n"
+           "when a LOCATION is given; the installed game started anywhere else plays\n"
+           "in $XDG_DATA_HOME/quorix (~/.local/share/quorix), with a copy of the\n"
+           "installed question table; another installed pack plays in a folder of\n"
+           "its own there. QRX1.MEM (settings and top four), ERROR.LOG and the\n"
+           "printer files (LPT1.PRN ...) are written in the folder the game plays in.\n"
+           "\n"
+           "Manual: man quorix. Report problems on the Quorix project's issue tracker.\n";
+}
+
+std::string version_text() {
+    return std::string("quorix ") + build::kVersion + " (build " + build::kBuild +
+           ")\n"
+           "Copyright (c) 2026 the Quorix developers.\n"
+           "The program is free software under the MIT License; the questions are\n"
+           "under Creative Commons Attribution 4.0. There is NO WARRANTY.\n";
+}
+
+}  // namespace qx

@@ -1,0 +1,329 @@
+#include "platform/terminal/frame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "text/cp437.h"
+
+namespace qx::platform {
+namespace {
+
+// PC colour numbers to ECMA-48 ones: the PC counts blue as 1, the terminal red.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+// Appends to a string through a pointer: the string grows in blocks ahead of
+// the writing and is cut to what was written when the sink goes, so that a
+// cell costs a few stores rather than a call.
+class Sink {
+  public:
+    explicit Sink(std::string& text) : text_(text), at_(text.data() + text.size()), end_(at_) {}
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+    ~Sink() { text_.resize(static_cast<std::size_t>(at_ - text_.data())); }
+
+    Sink& operator+=(char c) {
+        room(1);
+        *at_++ = c;
+        return *this;
+    }
+    Sink& operator+=(std::string_view s) {
+        room(s.size());
+        std::memcpy(at_, s.data(), s.size());
+        at_ += s.size();
+        return *this;
+    }
+    void glyph(std::uint8_t ch) {
+        const Utf8& g = kCp437Utf8[ch];
+        room(sizeof g.bytes);
+        std::memcpy(at_, g.bytes, sizeof g.bytes);
+        at_ += g.size;
+    }
+
+  private:
+    void room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - at_) < n) grow(n);
+    }
+    void grow(std::size_t n) {
+        const auto used = static_cast<std::size_t>(at_ - text_.data());
+        text_.resize(used + std::max<std::size_t>(n, 2048));
+        at_ = text_.data() + used;
+        end_ = text_.data() + text_.size();
+    }
+
+    std::string& text_;
+    char* at_;   // where the next byte goes
+    char* end_;  // the end of the room made so far
+};
+
+namespace {
+
+// Into a std::string or a Sink.
+template <typename Out>
+void append_number(Out& out, int n) {
+    char buf[12];
+    int len = 0;
+    do {
+        buf[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (len > 0) out += buf[--len];
+}
+
+int digits(int n) {
+    int d = 1;
+    while (n >= 10) n /= 10, ++d;
+    return d;
+}
+
+bool is_blank(const Cell& c) {
+    return c.ch == ' ' || c.ch == 0;
+}
+
+}  // namespace
+
+Rendition rendition(std::uint8_t a, ColourMode mode) {
+    const int fg = a & 0x0F, bg = (a >> 4) & 0x07;
+    Rendition r;
+    r.blink = (a & 0x80) != 0;
+    switch (mode) {
+        case ColourMode::Sixteen:
+            r.fg = (fg & 8 ? 90 : 30) + kAnsiColour[fg & 7];
+            r.bg = 40 + kAnsiColour[bg];
+            break;
+        case ColourMode::Eight:
+            r.bold = (fg & 8) != 0;
+            r.fg = 30 + kAnsiColour[fg & 7];
+            r.bg = 40 + kAnsiColour[bg];
+            break;
+        case ColourMode::Mono:
+            r.reverse = bg != 0;
+            r.bold = (fg & 8) != 0;
+            break;
+    }
+    return r;
+}
+
+namespace {
+
+template <typename Out>
+void append_sgr(Out& out, const std::optional<Rendition>& from, const Rendition& to) {
+    const bool reset = !from || (from->bold && !to.bold) || (from->blink && !to.blink) ||
+                       (from->reverse && !to.reverse) || (from->fg && !to.fg) ||
+                       (from->bg && !to.bg);
+    const Rendition base = reset ? Rendition{} : *from;
+    bool first = true;
+    auto add = [&](int n) {
+        out += first ? std::string_view("\x1b[") : std::string_view(";");
+        first = false;
+        append_number(out, n);
+    };
+    if (reset) add(0);
+    if (to.bold && !base.bold) add(1);
+    if (to.blink && !base.blink) add(5);
+    if (to.reverse && !base.reverse) add(7);
+    if (to.fg != base.fg) add(to.fg);
+    if (to.bg != base.bg) add(to.bg);
+    if (!first) out += 'm';
+}
+
+}  // namespace
+
+std::string sgr_change(const std::optional<Rendition>& from, const Rendition& to) {
+    std::string s;
+    append_sgr(s, from, to);
+    return s;
+}
+
+FrameWriter::FrameWriter(const TerminalTraits& traits) : traits_(traits) {
+    fill_renditions();
+}
+
+void FrameWriter::set_traits(const TerminalTraits& traits) {
+    // Called before every frame, with the size of the moment.
+    const bool mode_changed = traits.mode != traits_.mode;
+    traits_ = traits;
+    if (mode_changed) fill_renditions();
+}
+
+void FrameWriter::fill_renditions() {
+    for (std::size_t a = 0; a < 256; ++a) {
+        renditions_[a] = rendition(static_cast<std::uint8_t>(a), traits_.mode);
+        keys_[a] = key_of(renditions_[a]);
+    }
+}
+
+void FrameWriter::invalidate() {
+    valid_ = false;
+    blank_ = false;
+    current_.reset();
+    current_key_ = -1;
+    row_ = col_ = -1;
+    pending_wrap_ = false;
+}
+
+void FrameWriter::cleared() {
+    invalidate();
+    blank_ = true;
+}
+
+void FrameWriter::move_to(Sink& out, int row, int col) {
+    if (pending_wrap_) {
+        pending_wrap_ = false;
+        // The next character goes to the start of the next line by itself.
+        if (row == row_ + 1 && col == 0 && row < traits_.rows) {
+            row_ = row;
+            col_ = 0;
+            return;
+        }
+        col_ = -1;
+    }
+    if (row == row_ && col == col_) return;
+    if (row == row_ && col_ >= 0) {
+        if (col == 0) {
+            out += '\r';
+        } else {
+            const int n = col > col_ ? col - col_ : col_ - col;
+            out += "\x1b[";
+            if (n > 1) append_number(out, n);
+            out += col > col_ ? 'C' : 'D';
+        }
+    } else {
+        out += "\x1b[";
+        if (row > 0 || col > 0) append_number(out, row + 1);
+        if (col > 0) {
+            out += ';';
+            append_number(out, col + 1);
+        }
+        out += 'H';
+    }
+    row_ = row;
+    col_ = col;
+}
+
+void FrameWriter::change_rendition(Sink& out, std::uint8_t attr) {
+    append_sgr(out, current_, renditions_[attr]);
+    current_ = renditions_[attr];
+    current_key_ = keys_[attr];
+}
+
+void FrameWriter::past_last_column() {
+    if (!traits_.auto_wrap) {
+        col_ = -1;  // stays on the last column, or not: ask again
+    } else if (traits_.wrap_glitch) {
+        pending_wrap_ = true;
+        col_ = traits_.columns;
+    } else {
+        ++row_;
+        col_ = 0;
+    }
+}
+
+inline void FrameWriter::put(Sink& out, int row, int col, const Cell& cell) {
+    if (pending_wrap_ || row != row_ || col != col_) move_to(out, row, col);
+    if (keys_[cell.attr] != current_key_) change_rendition(out, cell.attr);
+    out.glyph(cell.ch);
+    if (col + 1 < traits_.columns)
+        col_ = col + 1;
+    else
+        past_last_column();
+}
+
+void FrameWriter::frame(const Screen& screen, std::string& text) {
+    const bool full = !valid_;
+    if (full) text.reserve(text.size() + 8192);
+    Sink out(text);
+    if (full) {
+        if (!blank_) {
+            out += "\x1b[0m\x1b[H\x1b[2J";
+            current_ = Rendition{};
+            current_key_ = key_of(Rendition{});
+            row_ = col_ = 0;
+            pending_wrap_ = false;
+        }
+        // Around the grid on a larger terminal the colour screens have a black
+        // margin, as on the PC.
+        if (traits_.mode != ColourMode::Mono &&
+            (traits_.columns > kColumns || traits_.rows > kRows)) {
+            const Cell margin{' ', 0x07};
+            for (int r = 0; r < traits_.rows; ++r)
+                for (int c = r < kRows ? kColumns : 0; c < traits_.columns; ++c) {
+                    const bool last = r == traits_.rows - 1 && c == traits_.columns - 1;
+                    if (last && traits_.auto_wrap && !traits_.wrap_glitch) continue;
+                    put(out, r, c, margin);
+                }
+        }
+    }
+    // Where the terminal scrolls on writing its last cell, that cell is
+    // written one to the left and pushed into place by inserting a character.
+    const bool corner_by_insert = traits_.auto_wrap && !traits_.wrap_glitch &&
+                                  traits_.rows == kRows && traits_.columns == kColumns;
+    for (int r = 0; r < kRows; ++r) {
+        // The row's cells are read through their first: every column below is
+        // one of the row's kColumns.
+        const Cell* const line = &screen.cell(r, 0);
+        Cell* const shown = &shown_[static_cast<std::size_t>(r * kColumns)];
+        for (int c = 0; c < kColumns; ++c) {
+            const Cell& cell = line[c];
+            Cell& was = shown[c];
+            if (!full && was == cell) continue;
+            was = cell;
+            // A cleared terminal already shows blanks in its default rendition.
+            if (full && is_blank(cell) && keys_[cell.attr] == key_of(Rendition{})) continue;
+            // A short gap of unchanged cells in the same rendition costs less
+            // written again than jumped over.
+            if (col_ < c && row_ == r && col_ >= 0 && c - col_ <= 4 && !pending_wrap_ && current_) {
+                const int jump = c - col_ == 1 ? 3 : 3 + digits(c - col_);
+                int cost = 0;
+                for (int k = col_; k < c && cost <= jump; ++k) {
+                    const Cell& g = line[k];
+                    cost = keys_[g.attr] == current_key_ ? cost + kCp437Utf8[g.ch].size : jump + 1;
+                }
+                if (cost <= jump)
+                    for (int k = col_; k < c; ++k) put(out, r, k, line[k]);
+            }
+            if (corner_by_insert && r == kRows - 1 && c == kColumns - 1) {
+                if (!traits_.insert_char) continue;
+                const Cell& left = line[c - 1];
+                put(out, r, c - 1, cell);
+                out += "\b\x1b[@";
+                col_ = c - 1;
+                put(out, r, c - 1, left);
+                continue;
+            }
+            put(out, r, c, cell);
+        }
+    }
+    valid_ = true;
+    blank_ = false;
+    if (screen.cursor_visible())
+        move_to(out, std::clamp(screen.cursor_row(), 0, kRows - 1),
+                std::clamp(screen.cursor_col(), 0, kColumns - 1));
+}
+
+std::string FrameWriter::notice(const std::vector<std::string>& lines) {
+    Rendition colours;
+    if (traits_.mode != ColourMode::Mono) colours.fg = 37, colours.bg = 40;
+    std::string out = sgr_change(std::nullopt, colours);
+    // Every cell written, not erased: an erase shows the terminal's default
+    // background where it does not erase in the current colours.
+    const int width = std::max(traits_.columns, 1);
+    for (int r = 0; r < traits_.rows; ++r) {
+        out += "\x1b[";
+        append_number(out, r + 1);
+        out += 'H';
+        std::string text =
+            r < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(r)] : std::string();
+        text.resize(static_cast<std::size_t>(width), ' ');
+        // Writing the last cell would scroll a terminal that wraps at once.
+        if (r == traits_.rows - 1 && traits_.auto_wrap && !traits_.wrap_glitch) text.pop_back();
+        out += text;
+    }
+    out += "\x1b[H";
+    invalidate();
+    return out;
+}
+
+}  // namespace qx::platform

@@ -1,0 +1,87 @@
+// Turns the bytes a terminal sends into the game's key codes. A pure
+// function of the bytes and the milliseconds at which they arrived, so that
+// the Alt-letter / lone-Esc decision can be tested without a terminal.
+//
+// Every ECMA-48 control sequence (CSI ... final), escape sequence with
+// intermediates, and control string (OSC, DCS, APC, PM, SOS up to BEL or
+// ST) is read to its end and becomes one key: the game's key when it names
+// one (arrows, PgDn, Del, F1), key::Other otherwise. Terminal replies, mouse
+// reports and paste markers thus never type text into a field.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qx::platform {
+
+class KeyDecoder {
+  public:
+    // An Esc not followed by another byte within this many ms is a lone Esc;
+    // a sequence that stops for as long is cut off there.
+    explicit KeyDecoder(int esc_delay_ms = 25) : esc_delay_(esc_delay_ms) {}
+
+    void feed(unsigned char byte, std::int64_t ms);
+    // Lets time pass: a pending Esc whose delay ran out becomes a key.
+    void tick(std::int64_t ms);
+    // When tick() must next be called, if a sequence is pending.
+    std::optional<std::int64_t> deadline() const;
+
+    bool has_key() const { return !keys_.empty(); }
+    // Forgets every key and any half-received sequence.
+    void reset() {
+        keys_.clear();
+        clear_pending();
+    }
+    int pop();
+
+    // What is kept of a sequence's parameters: enough for every key the game
+    // knows; a longer sequence is still read to its end, as key::Other.
+    static constexpr std::size_t kKept = 16;
+    // The most bytes after its Esc that a sequence or control string may
+    // have. A longer one is dropped there, as key::Other, and what follows is
+    // read afresh: no key, nor a terminal's reply, is anywhere near as long,
+    // and a string that never ends would swallow every key typed after it.
+    static constexpr std::size_t kLongest = 256;
+
+  private:
+    enum class State {
+        Ground,
+        Utf8,        // inside a UTF-8 character
+        Esc,         // Esc, and nothing yet
+        EscInter,    // Esc and intermediate bytes, before the final byte
+        Ss3,         // Esc O: a key, or Alt-O when nothing follows in time
+        Csi,         // Esc [, parameters and intermediates
+        Console,     // Esc [ [: the Linux console's function keys
+        Mouse,       // the three bytes after Esc [ M
+        StringOpen,  // Esc P or Esc X: Alt-P / Alt-X, or a string when more follows
+        String,      // the text of a control string
+        StringEsc,   // an Esc inside a control string: ST, or the string is cut
+    };
+
+    void start(unsigned char byte, std::int64_t ms);
+    void after_esc(unsigned char byte, std::int64_t ms);
+    void in_string(unsigned char byte, std::int64_t ms);
+    void emit(int key);
+    void keep(unsigned char byte);
+    void clear_pending();
+
+    int esc_delay_;
+    State state_ = State::Ground;
+    std::string pending_;     // bytes kept of the sequence in progress
+    bool overflow_ = false;   // more came than was kept
+    std::size_t length_ = 0;  // bytes of the sequence after its Esc
+    std::size_t needed_ = 0;  // UTF-8 continuation bytes or mouse bytes still to come
+    std::int64_t since_ = 0;  // when the last byte of the sequence came
+    std::deque<int> keys_;
+};
+
+// Decodes a whole recording; time runs on to `end_ms` after the last byte.
+std::vector<int> decode_keys(std::span<const std::pair<unsigned char, std::int64_t>> bytes,
+                             std::int64_t end_ms, int esc_delay_ms = 25);
+
+}  // namespace qx::platform

@@ -1,0 +1,84 @@
+#include "platform/printer_port.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "helpers.h"
+
+namespace qx::platform {
+namespace {
+
+TEST(PrinterPorts, OnlyTheFourPortNamesReachTheFileSystem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"LPT1", "LPT1.PRN"},  {"LPT2", "LPT2.PRN"},    {"COM1", "COM1.PRN"},
+        {"COM2", "COM2.PRN"},  {"lpt2", "LPT1.PRN"},    {"PRN", "LPT1.PRN"},
+        {"", "LPT1.PRN"},      {"../x", "LPT1.PRN"},    {"/dev/sda", "LPT1.PRN"},
+        {"LPT2 ", "LPT2.PRN"}, {"COM1   ", "COM1.PRN"}, {" LPT2", "LPT1.PRN"},
+        {"LPT2\t", "LPT1.PRN"}};
+    for (const auto& [port, spool] : cases) EXPECT_EQ(Printer::spool_file(port), spool) << port;
+}
+
+TEST(PrinterPorts, ChannelAndWholeTextWritesShareOneAppendingWriter) {
+    const std::string dir = qx::testing::scratch_folder();
+    Files files(dir);
+    files.replace("COM2.PRN", "earlier run|");
+    {
+        Printer printer(files);
+        printer.margin = 3;
+        printer.open("COM2");
+        EXPECT_FALSE(files.exists("LPT1.PRN"));
+        printer.out("dropped");  // echo is off
+        printer.line_break();
+        printer.echo = true;
+        printer.line_break();
+        printer.out("text");
+        printer.write_whole("COM2", "whole");
+        printer.eject();
+        printer.write_whole("COM2", "again");
+        printer.open("LPT2");
+        printer.echo = false;
+        printer.eject();
+    }
+    EXPECT_EQ(qx::testing::read_or(files, "COM2.PRN", ""),
+              "earlier run|\r\n   textwhole\x1A\f\r   again\x1A");
+    EXPECT_EQ(qx::testing::read_or(files, "LPT2.PRN", ""), "\f\r   ");
+}
+
+TEST(PrinterPorts, SpoolFileThatCannotBeWrittenFails) {
+    const std::string dir = qx::testing::scratch_folder();
+    Files files(dir);
+    Printer printer(files);
+    files.replace("LPT1.PRN", "kept");
+    std::filesystem::permissions(dir + "/LPT1.PRN", std::filesystem::perms::owner_read);
+    EXPECT_THROW(printer.eject(), PrinterError);
+    EXPECT_EQ(qx::testing::read_or(files, "LPT1.PRN", ""), "kept");
+
+    // A write that fails once the file is open (a full disk; a file-size
+    // limit here) fails the print too.
+    printer.open("LPT2");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        try {
+            printer.write_whole("LPT2", "x");
+        } catch (const PrinterError& e) {
+            ::_exit(e.os_error == EFBIG ? 0 : 3);
+        }
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another failure, 4: no failure";
+}
+
+}  // namespace
+}  // namespace qx::platform

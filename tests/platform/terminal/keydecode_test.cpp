@@ -1,0 +1,146 @@
+#include "platform/terminal/keydecode.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/keyboard.h"
+
+namespace qx::platform {
+namespace {
+
+struct Bytes {
+    const char* name;
+    std::vector<std::pair<unsigned char, std::int64_t>> bytes;
+    std::vector<int> keys;
+};
+
+std::vector<std::pair<unsigned char, std::int64_t>> at(std::int64_t ms, std::string_view s) {
+    std::vector<std::pair<unsigned char, std::int64_t>> v;
+    for (unsigned char c : s) v.emplace_back(c, ms);
+    return v;
+}
+
+std::vector<std::pair<unsigned char, std::int64_t>> join(
+    std::initializer_list<std::vector<std::pair<unsigned char, std::int64_t>>> parts) {
+    std::vector<std::pair<unsigned char, std::int64_t>> v;
+    for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+    return v;
+}
+
+class Decode : public ::testing::TestWithParam<Bytes> {};
+
+TEST_P(Decode, BytesBecomeGameKeys) {
+    EXPECT_EQ(decode_keys(GetParam().bytes, 1000), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Decode,
+    ::testing::Values(
+        Bytes{"LoneEsc", at(0, "\x1b"), {key::Esc}}, Bytes{"AltO", at(0, "\x1bo"), {key::AltO}},
+        Bytes{"AltUpperX", at(0, "\x1bX"), {key::AltX}},
+        Bytes{"AltUpperO", at(0, "\x1bO"), {key::AltO}},
+        Bytes{"EscThenLetterLater", join({at(0, "\x1b"), at(60, "o")}), {key::Esc, 'o'}},
+        Bytes{"F1Xterm", at(0, "\x1bOP"), {key::F1}}, Bytes{"F1Rxvt", at(0, "\x1b[11~"), {key::F1}},
+        Bytes{"F1Console", at(0, "\x1b[[A"), {key::F1}},
+        Bytes{"PgDn", at(0, "\x1b[6~"), {key::PgDn}}, Bytes{"Del", at(0, "\x1b[3~"), {key::Del}},
+        Bytes{"Arrows",
+              at(0, "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOD"),
+              {key::Up, key::Down, key::Right, key::Left, key::Left}},
+        Bytes{"EnterAndBackspace",
+              at(0, "\r\n\x7f\x08"),
+              {key::Enter, key::Enter, key::Backspace, key::Backspace}},
+        Bytes{"ControlD", at(0, "\x04"), {4}},
+        Bytes{"OtherKeys", at(0, "\x1b[H\x1bOQ\x1b[15~"), {key::Other, key::Other, key::Other}},
+        Bytes{"AccentedLetterIsItsCodePageByte", at(0, "\xc3\xa9z"), {130, 'z'}},
+        Bytes{"CharacterOutsideTheCodePageIsOther", at(0, "\xe2\x82\xacz"), {key::Other, 'z'}},
+        Bytes{"NulIsAKeyNotTimeOut", at(0, std::string("\0z", 2)), {key::Other, 'z'}},
+        Bytes{"TwoEscapes", at(0, "\x1b\x1b"), {key::Esc, key::Esc}},
+        Bytes{"Text", at(0, "Ab 1"), {'A', 'b', ' ', '1'}},
+        Bytes{"ModifiedArrowIsTheArrow", at(0, "\x1b[1;5A\x1bO2P"), {key::Up, key::F1}},
+        Bytes{"AltUpperPAlone", at(0, "\x1bP"), {alt_code('p')}},
+        Bytes{"AltUpperOThenEnter", at(0, "\x1bO\r"), {key::AltO, key::Enter}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// What terminals send that is not a key: each is one key that means nothing,
+// and the text after it is typed as it was.
+INSTANTIATE_TEST_SUITE_P(
+    TerminalTalk, Decode,
+    ::testing::Values(
+        Bytes{"MouseOldForm", at(0, "\x1b[M !!z"), {key::Other, 'z'}},
+        Bytes{"MouseOldFormWideCoordinate", at(0, "\x1b[M \xc3\xa0!z"), {key::Other, 'z'}},
+        Bytes{"MouseSgrPressAndRelease",
+              at(0, "\x1b[<0;10;5M\x1b[<0;10;5mz"),
+              {key::Other, key::Other, 'z'}},
+        Bytes{"MouseUrxvt", at(0, "\x1b[32;10;5Mz"), {key::Other, 'z'}},
+        Bytes{
+            "DeviceAttributes", at(0, "\x1b[?1;2c\x1b[>0;276;0cz"), {key::Other, key::Other, 'z'}},
+        Bytes{"PrivateMarkerIsNoArrow", at(0, "\x1b[>1A\x1b[?6~"), {key::Other, key::Other}},
+        Bytes{"Intermediate", at(0, "\x1b[ q\x1b[0\"pz"), {key::Other, key::Other, 'z'}},
+        Bytes{"SubParameters", at(0, "\x1b[38:2:1:2:3mz"), {key::Other, 'z'}},
+        Bytes{"EscapeWithIntermediate", at(0, "\x1b(B\x1b#8z"), {key::Other, key::Other, 'z'}},
+        Bytes{"PasteMarkersAroundText",
+              at(0, "\x1b[200~hi\x1b[201~"),
+              {key::Other, 'h', 'i', key::Other}},
+        Bytes{"OscEndedByBel", at(0, "\x1b]0;t\az"), {key::Other, 'z'}},
+        Bytes{"OscEndedBySt", at(0, "\x1b]11;rgb:0000/0000/0000\x1b\\z"), {key::Other, 'z'}},
+        Bytes{"DcsApcPmSos",
+              at(0, "\x1bP1$r0m\x1b\\\x1b_a\x1b\\\x1b^b\x1b\\\x1bXc\x1b\\z"),
+              {key::Other, key::Other, key::Other, key::Other, 'z'}},
+        Bytes{"EmptyStrings", at(0, "\x1bP\x1b\\\x1b]\a"), {key::Other, key::Other}},
+        Bytes{"StringCutByAnEscape", at(0, "\x1b]0;t\x1b[A"), {key::Other, key::Up}},
+        Bytes{"StringCutByCancel", at(0, "\x1b]0;t\x18z"), {key::Other, 'z'}},
+        Bytes{"SequenceCutByCancel", at(0, "\x1b[12\x18z"), {key::Other, 'z'}},
+        Bytes{"LongerThanWhatIsKept",
+              at(0, "\x1b[" + std::string(40, '6') + "~z"),
+              {key::Other, 'z'}},
+        Bytes{"StringAsLongAsCanBe",
+              at(0, "\x1b]" + std::string(KeyDecoder::kLongest - 2, 'x') + "\az"),
+              {key::Other, 'z'}},
+        Bytes{"StringTooLongIsDroppedAndWhatFollowsIsTyped",
+              at(0, "\x1b]" + std::string(KeyDecoder::kLongest - 1, 'x') + "yz"),
+              {key::Other, 'y', 'z'}},
+        Bytes{"SequenceTooLongIsDropped",
+              at(0, "\x1b[" + std::string(KeyDecoder::kLongest - 1, '1') + "yz"),
+              {key::Other, 'y', 'z'}},
+        Bytes{"SplitAcrossReads",
+              join({at(0, "\x1b[<0;1"), at(20, "0;5"), at(40, "M"), at(45, "z")}),
+              {key::Other, 'z'}},
+        Bytes{"UnterminatedStringEndsWithItsDelay",
+              join({at(0, "\x1b]0;abc"), at(100, "z")}),
+              {key::Other, 'z'}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Decoder, LoneEscWaitsForItsDelayOnly) {
+    KeyDecoder d(25);
+    d.feed(0x1b, 100);
+    EXPECT_FALSE(d.has_key());
+    EXPECT_EQ(d.deadline(), 125);
+    d.tick(124);
+    EXPECT_FALSE(d.has_key());
+    d.tick(125);
+    ASSERT_TRUE(d.has_key());
+    EXPECT_EQ(d.pop(), key::Esc);
+    EXPECT_FALSE(d.deadline());
+}
+
+// A string that trickles in, each byte well within the Esc delay of the one
+// before, ends at the bound all the same, and the keys after it are keys.
+TEST(Decoder, TrickleOfAnUnfinishedStringEndsAtTheBound) {
+    std::vector<std::pair<unsigned char, std::int64_t>> bytes = at(0, "\x1b]0;");
+    std::int64_t ms = 0;
+    for (std::size_t i = 0; i < 2 * KeyDecoder::kLongest; ++i) bytes.emplace_back('x', ms += 8);
+    // The string holds "0;" and as many x as fit; every x after them is typed.
+    std::vector<int> want(1, key::Other);
+    want.resize(1 + 2 * KeyDecoder::kLongest - (KeyDecoder::kLongest - 3), 'x');
+    EXPECT_EQ(decode_keys(bytes, ms + 1000), want);
+}
+
+TEST(AltCodes, AsThePcNumbersThem) {
+    EXPECT_EQ(alt_code('o'), key::AltO);
+    EXPECT_EQ(alt_code('S'), key::AltS);
+    EXPECT_EQ(alt_code('h'), key::AltH);
+    EXPECT_EQ(alt_code('x'), key::AltX);
+    EXPECT_EQ(alt_code('1'), 0);
+}
+
+}  // namespace
+}  // namespace qx::platform
