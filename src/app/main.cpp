@@ -167,7 +167,7 @@ std::string title_of_window(const std::vector<std::string>& words) {
     }
     const qx::platform::Files here;
     const std::string location =
-        here.exists(qx::platform::kTableFile) ? "" : qx::parse_command_line(words).location;
+        here.exists(qx::kTableFile) ? "" : qx::parse_command_line(words).location;
     const char* home = std::getenv("HOME");
     return qx::platform::window_title(folder, location, home ? home : "");
 }
