@@ -22,16 +22,16 @@ namespace key = platform::key;
 // The drop-out dialog; true when the game ended (the program may have
 // ended instead).
 bool drop_out(GameState& g) {
-    g.colour(colour::kHeading);
+    g.display.colour(colour::kHeading);
     play_lose_tune(g);
-    message_box(g, "DROP OUT NOW (Y/N)?", 13, false);
+    message_box(g.display, "DROP OUT NOW (Y/N)?", {.top_row = 13, .in_small_box_colour = false});
     if (!text::is_yes(g.keyboard.wait(std::nullopt))) {
         restore_control_centre(g, true, 2);
         return false;
     }
     if (g.players.tries[Players::total(g.player_count)] == 0) exit_screen(g);
     if (g.players.topics_done[g.player_count] < 1) {
-        message_box(g, "SEE SCORES (Y/N)?", 13, false);
+        message_box(g.display, "SEE SCORES (Y/N)?", {.top_row = 13, .in_small_box_colour = false});
         if (!text::is_yes(g.keyboard.wait(std::nullopt))) exit_screen(g);
     }
     g.game_over = true;
@@ -42,8 +42,8 @@ bool drop_out(GameState& g) {
 }
 
 void game_over(GameState& g) {
-    g.colour(colour::kBlinking);
-    message_box(g, "GAME OVER!", 3, false);
+    g.display.colour(colour::kBlinking);
+    message_box(g.display, "GAME OVER!", {.top_row = 3, .in_small_box_colour = false});
     play_bonus_tune(g);
     g.screen.show();
     g.keyboard.wait(10.0);
@@ -56,9 +56,9 @@ void game_over(GameState& g) {
 void turn(GameState& g) {
     // The picker reads this at once and draws the highlight without a wait.
     g.keyboard.push(key::PgDn);
-    g.colour(colour::kPrompt);
-    centre_text(g, g.players.names[g.control.current_player], 6);
-    centre_text(g, "PICK YOUR TOPIC", 7);
+    g.display.colour(colour::kPrompt);
+    centre_text(g.screen, g.players.names[g.control.current_player], 6);
+    centre_text(g.screen, "PICK YOUR TOPIC", 7);
     for (;;) {
         g.bar.closing = false;
         g.control.highlighted_topic = g.control.topic;
@@ -147,17 +147,17 @@ void say_topic_caption(GameState& g, int topic, bool further_lines) {
 
 void draw_topic_box(GameState& g, int topic, BoxStyle style, bool further_lines) {
     // The colour in force, then the box's fill.
-    int setting = colour::kSmallBox, fill = g.colours[colour::kSmallFill].attr;
+    int setting = colour::kSmallBox, fill = g.display.colours[colour::kSmallFill].attr;
     if (style == BoxStyle::Open) {
         setting = colour::kHeading;
-        fill = g.colours[colour::kLargeFill].attr;
+        fill = g.display.colours[colour::kLargeFill].attr;
     } else if (style == BoxStyle::Completed) {
         setting = colour::kCompleted;
         fill = kCompletedFill;
     }
-    g.colour(setting);
+    g.display.colour(setting);
     const int top = g.control.boxes_row, left = topic_column(topic);
-    draw_window(g, top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, fill);
+    draw_window(g.display, top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, fill);
     say_topic_caption(g, topic, further_lines);
 }
 
@@ -186,7 +186,7 @@ int pick_topic(GameState& g) {
     draw_topic_box(g, g.control.topic, completed ? BoxStyle::Completed : BoxStyle::Open, !refused);
     g.control.highlighted_topic = g.control.topic;
     if (refused) {
-        g.colour(colour::kCompleted);
+        g.display.colour(colour::kCompleted);
         g.screen.say(g.control.boxes_row + 2, g.control.highlight_column + 1, " COMPLETED! ");
         g.control.topic = 0;
     }

@@ -25,24 +25,25 @@ static_assert(text::all_fit(kSupport, 54) && text::all_fit(kContact, 23));
 
 void exit_screen(GameState& g, int status) {
     ProcScope scope("XIT");
-    draw_background(g);
-    g.colour(colour::kLargeBox);
-    draw_window(g, 4, 7, 20, 72, Window::Large);
-    g.colour(colour::kHeading);
-    centre_text(g, " " + g.texts[slot::kTitle] + ", Ver. " + g.texts[slot::kVersion] + " ", 4);
-    g.colour(colour::kPrompt);
-    centre_text(g, "Thank you for using this software!", 6);
-    g.colour(colour::kLargeBox);
+    draw_background(g.display);
+    g.display.colour(colour::kLargeBox);
+    draw_window(g.display, 4, 7, 20, 72, Window::Large);
+    g.display.colour(colour::kHeading);
+    centre_text(g.screen, " " + g.texts[slot::kTitle] + ", Ver. " + g.texts[slot::kVersion] + " ",
+                4);
+    g.display.colour(colour::kPrompt);
+    centre_text(g.screen, "Thank you for using this software!", 6);
+    g.display.colour(colour::kLargeBox);
     const int support_rows[] = {8, 9, 11, 13};
     for (std::size_t i = 0; i < kSupport.size(); ++i)
-        centre_text(g, text::padded(kSupport[i], 54), support_rows[i]);
-    g.colour(colour::kHeading);
+        centre_text(g.screen, text::padded(kSupport[i], 54), support_rows[i]);
+    g.display.colour(colour::kHeading);
     for (std::size_t i = 0; i < kContact.size(); ++i)
-        centre_text(g, text::padded(kContact[i], 23), 15 + static_cast<int>(i));
+        centre_text(g.screen, text::padded(kContact[i], 23), 15 + static_cast<int>(i));
 
     save_settings(g);
 
-    g.screen.set_colour(g.saved_colour);
+    g.screen.set_colour(g.display.saved_colour);
     g.screen.say(23, 0, "");
     g.screen.move_cursor(23, 0);
     g.screen.show_cursor(true);

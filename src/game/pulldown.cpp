@@ -51,8 +51,8 @@ bool may_open(const GameState& g, Caller caller, Caller self) {
 int submenu(GameState& g, int bottom, int right, std::string_view title,
             const std::vector<MenuItem>& items, int initial) {
     restore_control_centre(g, false, 1);
-    draw_window(g, 1, 0, bottom, right, Window::Small);
-    centre_text(g, title, 1, 0, right);
+    draw_window(g.display, 1, 0, bottom, right, Window::Small);
+    centre_text(g.screen, title, 1, 0, right);
     return menu_choice(g, Caller::OptionsPulldown, items, initial);
 }
 
@@ -63,17 +63,17 @@ void options_pulldown(GameState& g, Caller caller) {
     if (!may_open(g, caller, Caller::OptionsPulldown)) return;
     if (caller != Caller::ControlCentre) restore_control_centre(g, false);
     bind_pulldown_keys(g.bar, HotProcedure::Exit, HotProcedure::Scoreboard);
-    g.colour(colour::kOpenTitle);
+    g.display.colour(colour::kOpenTitle);
     g.screen.say(0, 0, " Options ");
     PulldownScope open(g);
 
     g.bar.options_looping = true;
     int current = 1;
     while (g.bar.options_looping) {
-        g.colour(colour::kOpenTitle);
+        g.display.colour(colour::kOpenTitle);
         g.screen.say(0, 0, " Options ");
-        g.colour(colour::kSmallBox);
-        draw_window(g, 1, 0, 5, 23, Window::Small);
+        g.display.colour(colour::kSmallBox);
+        draw_window(g.display, 1, 0, 5, 23, Window::Small);
         const std::vector<MenuItem> items = {
             {2, 1, "Select Printer Type  "},
             {3, 1, "Select Printer Port  "},
@@ -119,16 +119,16 @@ void exit_pulldown(GameState& g, Caller caller) {
     bind_pulldown_keys(g.bar, HotProcedure::TopScores, HotProcedure::Options);
     PulldownScope open(g);
 
-    g.colour(colour::kOpenTitle);
+    g.display.colour(colour::kOpenTitle);
     g.screen.say(0, 35, " eXit ");
-    g.colour(colour::kSmallBox);
+    g.display.colour(colour::kSmallBox);
     // A game can be ended only while one is in progress and the last player
     // has completed a topic: not during a sign-in, whose arrays still hold
     // the game just scored, and not while the final scoring runs.
     const bool end_game = caller != Caller::SignIn && !g.signing_in && !g.game_over &&
                           g.players.topics_done[g.player_count] > 0;
     const int bottom = end_game ? 4 : 3;
-    draw_window(g, 1, 35, bottom, 51, Window::Small);
+    draw_window(g.display, 1, 35, bottom, 51, Window::Small);
     std::vector<MenuItem> items = {{2, 36, "Exit to DOS now"}};
     if (end_game) items.push_back({3, 36, "End Game       "});
     const int choice = menu_choice(g, Caller::ExitPulldown, items, 1);
@@ -161,15 +161,15 @@ void help_screen(GameState& g, Caller caller) {
     if (caller == Caller::Help) return;
     const platform::ColourSetting kept = g.screen.colour();
     const std::string saved = g.screen.save();
-    g.colour(colour::kLargeBox);
+    g.display.colour(colour::kLargeBox);
     g.screen.clear_all();
     for (std::size_t i = 0; i < kNotice.size(); ++i)
         g.screen.say(2 + static_cast<int>(i), 1, kNotice[i]);
-    g.colour(colour::kHeading);
+    g.display.colour(colour::kHeading);
     for (std::size_t i = 0; i < kContact.size(); ++i)
-        centre_text(g, kContact[i], 15 + static_cast<int>(i));
-    g.colour(colour::kPrompt);
-    centre_text(g, g.texts[slot::kContinue], 23);
+        centre_text(g.screen, kContact[i], 15 + static_cast<int>(i));
+    g.display.colour(colour::kPrompt);
+    centre_text(g.screen, g.texts[slot::kContinue], 23);
     g.keyboard.wait(std::nullopt);
     g.screen.set_colour(kept);
     g.screen.restore(saved);

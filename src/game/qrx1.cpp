@@ -33,9 +33,9 @@ bool begins_with_mono(const std::string& word) {
 }
 
 void title_box(GameState& g) {
-    draw_background(g);
-    g.colour(colour::kSmallBox);
-    draw_window(g, 8, 20, 12, 58, Window::Small);
+    draw_background(g.display);
+    g.display.colour(colour::kSmallBox);
+    draw_window(g.display, 8, 20, 12, 58, Window::Small);
     g.screen.say(9, 23, g.texts[slot::kTitle]);
     g.screen.say(10, 23, "(c) 2026 the Quorix developers");
     g.screen.say(11, 23, "MIT License; questions CC BY 4.0.");
@@ -84,20 +84,20 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
 }
 
 void paint_control_centre(GameState& g) {
-    draw_background(g);
-    draw_menu_bar(g);
-    g.colour(colour::kLargeBox);
-    draw_window(g, 4, 10, 9, 68, Window::Large);
+    draw_background(g.display);
+    draw_menu_bar(g.display);
+    g.display.colour(colour::kLargeBox);
+    draw_window(g.display, 4, 10, 9, 68, Window::Large);
     for (int topic = 1; topic <= kTopics; ++topic) draw_topic_box(g, topic, BoxStyle::Normal);
 }
 
 void missing_table_screen(GameState& g, const std::string& file) {
     ProcScope scope("NODAT");
-    draw_background(g);
-    g.colour(colour::kLargeBox);
+    draw_background(g.display);
+    g.display.colour(colour::kLargeBox);
     g.screen.clear(4, 7, 20, 72);
     g.screen.frame(4, 7, 20, 72, true);
-    g.colour(colour::kPrompt);
+    g.display.colour(colour::kPrompt);
     g.screen.say(6, 36, "WHOOPS!");
     g.screen.say(8, 12, "I can't find the file named:");
     g.screen.say(10, 36, file);
@@ -151,7 +151,7 @@ void prepare(GameState& g, bool saved_settings) {
     // The port's spool file opens at the first print.
     g.io.printer.open(g.mem.port);
     set_up_printer(g);
-    fill_colour_table(g);
+    fill_colour_table(g.display);
     const char* captions[] = {"  Literature", " Science and", "   History",
                               "  Geography",  "  Sport and",  "TOTAL:"};
     for (int k = 1; k <= 6; ++k) g.topic_captions[k] = captions[k - 1];
@@ -163,11 +163,11 @@ void run_game(GameState& g, const std::vector<std::string>& words) {
     ProcScope scope("QRX1");
     // A display that shows no colours, or MONO on the command line, takes
     // the monochrome column of the colour table.
-    g.monochrome = !g.io.colour_display;
+    g.display.monochrome = !g.io.colour_display;
     const CommandLine cl = parse_command_line(words);
-    if (cl.mono) g.monochrome = true;
+    if (cl.mono) g.display.monochrome = true;
     g.table_location = cl.location;
-    g.saved_colour = g.screen.colour();
+    g.display.saved_colour = g.screen.colour();
     g.screen.show_cursor(false);
     prepare(g, true);
     // The question table, here or where the command line says.

@@ -21,10 +21,10 @@ int key_number(int k) {
 }
 
 void welcome_box(GameState& g) {
-    draw_background(g);
-    g.colour(colour::kHeading);
-    draw_window(g, 6, 10, 15, 68, Window::Large);
-    centre_text(g, "WELCOME TO " + text::upper(product_name(g)) + "!", 7);
+    draw_background(g.display);
+    g.display.colour(colour::kHeading);
+    draw_window(g.display, 6, 10, 15, 68, Window::Large);
+    centre_text(g.screen, "WELCOME TO " + text::upper(product_name(g)) + "!", 7);
 }
 
 struct SigningIn {
@@ -62,17 +62,17 @@ void sign_in(GameState& g) {
     g.players.names.fill(std::string(kNameWidth, ' '));
     welcome_box(g);
     // The number of players; Esc ends the program before any game.
-    g.colour(colour::kPrompt);
-    centre_text(g, "HOW MANY PLAYERS (1-4)?", 9);
+    g.display.colour(colour::kPrompt);
+    centre_text(g.screen, "HOW MANY PLAYERS (1-4)?", 9);
     const int count_key = g.keyboard.wait(std::nullopt);
     if (count_key == platform::key::Esc) exit_screen(g);
     g.player_count = players_for_key(count_key);
 
     // The names, in one entry over all the fields.
     g.screen.clear(8, 11, 14, 67);
-    g.colour(colour::kHeading);
-    centre_text(g, "PLEASE SIGN IN:", 8);
-    g.colour(colour::kPrompt);
+    g.display.colour(colour::kHeading);
+    centre_text(g.screen, "PLEASE SIGN IN:", 8);
+    g.display.colour(colour::kPrompt);
     std::vector<EntryField> fields;
     for (int n = 1; n <= g.player_count; ++n) {
         const std::string label = "Player " + std::to_string(n) + ":";
@@ -101,18 +101,18 @@ void sign_in(GameState& g) {
     }
 
     // The level: any key but 2 or 3 is Beginner.
-    g.colour(colour::kPrompt);
+    g.display.colour(colour::kPrompt);
     g.screen.clear(7, 11, 14, 67);
-    g.colour(colour::kHeading);
-    centre_text(g, "CHOOSE YOUR LEVEL", 8);
-    g.colour(colour::kPrompt);
-    centre_text(g, "1. Beginner      (30 seconds/1 point per question)", 10);
-    centre_text(g, "2. Intermediate  (20 seconds/2 points per question)", 11);
-    centre_text(g, "3. Expert        (15 seconds/3 points per question)", 12);
+    g.display.colour(colour::kHeading);
+    centre_text(g.screen, "CHOOSE YOUR LEVEL", 8);
+    g.display.colour(colour::kPrompt);
+    centre_text(g.screen, "1. Beginner      (30 seconds/1 point per question)", 10);
+    centre_text(g.screen, "2. Intermediate  (20 seconds/2 points per question)", 11);
+    centre_text(g.screen, "3. Expert        (15 seconds/3 points per question)", 12);
     g.mem.seconds_per_question = limit_for_key(g.keyboard.wait(std::nullopt));
 
     // A fresh game: empty arrays, and every question askable again.
-    message_box(g, "ONE MOMENT", "RANDOMIZING QUESTIONS");
+    message_box(g.display, "ONE MOMENT", {.second_line = "RANDOMIZING QUESTIONS"});
     g.screen.show();
     g.players.reset();
     clear_all_marks(g);

@@ -18,8 +18,9 @@
 #include "questions/draw_index.h"
 #include "results/players.h"
 #include "support/array1.h"
-#include "support/box.h"
+#include "support/display.h"
 #include "support/errors.h"
+#include "support/saved_settings.h"
 
 namespace qx {
 
@@ -52,50 +53,6 @@ inline constexpr int kExtraBanner = 23;  // "E X T R A !"
 inline constexpr int kCount = 23;
 }  // namespace slot
 
-// The entries of the colour table COLOR, at their numbers.
-namespace colour {
-inline constexpr int kBackground = 1;  // the background pattern
-inline constexpr int kMenuBar = 2;     // the bar, and its blanked row while a game ends
-inline constexpr int kHotLetter = 3;   // the bar's hot letters; the answer line
-inline constexpr int kOpenTitle = 4;   // the open pull-down's name on the bar
-inline constexpr int kLargeBox = 5;    // large boxes
-inline constexpr int kPrompt = 6;      // prompts and messages
-inline constexpr int kHeading = 7;     // headings and emphasis
-inline constexpr int kBlinking = 8;    // "GAME OVER!", the picked topic, the banner
-inline constexpr int kSmallBox = 9;    // small boxes and menus
-inline constexpr int kFrame = 10;      // BOX's eight frame characters
-inline constexpr int kCompleted = 11;  // the highlight of a completed topic
-inline constexpr int kFillChar = 12;   // the background pattern's character
-inline constexpr int kLargeFill = 13;  // the fill attribute of large boxes
-inline constexpr int kSmallFill = 14;  // the fill attribute of small boxes
-inline constexpr int kTopScores = 15;  // the top-score box's heading; the correct answer's
-inline constexpr int kCount = 15;
-}  // namespace colour
-
-// The saved settings: the variables stored in QRX1.MEM under the names
-// "_HIGHNAME1".."_HIGHNAME4", "_HIGHNUM1".."_HIGHNUM4", "_LIMIT", "_LPT1",
-// "_PTYPE", "_SOUND" and "_ZS". (A leading underscore before a capital is
-// reserved in C++, so the members drop it.)
-struct SavedSettings {
-    Array1<std::string, 4> top_names{"_HIGHNAME"};
-    Array1<double, 4> top_points{"_HIGHNUM", 0.0};
-    double seconds_per_question = 30;
-    std::string port = "LPT1";
-    double printer_type = 2;
-    bool sound_on = true;
-    double random_state = 0;
-    // Other "_" variables found in the file, written back unchanged.
-    std::vector<MemVar> others;
-};
-
-// One entry of the colour table: a colour setting, the frame or fill
-// characters, or an attribute byte.
-struct ColourEntry {
-    std::string text;                 // notation, or characters (entries 10, 12)
-    platform::ColourSetting setting;  // parsed notation
-    int attr = 0;                     // entries 13 and 14
-};
-
 class GameState {
   public:
     explicit GameState(platform::Platform io);
@@ -103,17 +60,15 @@ class GameState {
     platform::Platform io;
     platform::Screen& screen;
     platform::Keyboard& keyboard;
+    Display display;
 
     // Flags and values of the main procedure.
-    bool monochrome = false;
-    platform::ColourSetting saved_colour;
     bool game_over = false;
     int player_count = 1;
 
     SavedSettings mem;
 
     Array1<std::string, slot::kCount> texts{"MEMVAR"};
-    Array1<ColourEntry, colour::kCount> colours{"COLOR"};
     // The topic boxes' first caption lines and the scoreboard's "TOTAL:".
     Array1<std::string, kCellsPerPlayer> topic_captions{"CATEGORY"};
 
@@ -130,11 +85,6 @@ class GameState {
     DrawIndex draw_index;
     // Where the command line said the table may be ("" for nowhere).
     std::string table_location;
-
-    BoxState box;
-
-    // Selects colour entry n.
-    void colour(int n);
 };
 
 }  // namespace qx

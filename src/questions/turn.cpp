@@ -27,7 +27,7 @@ std::string right2(long n) {
 
 // The picked box, framed twice and blinking while the question is drawn.
 void mark_topic(GameState& g) {
-    g.colour(colour::kBlinking);
+    g.display.colour(colour::kBlinking);
     const int top = g.control.boxes_row, left = g.control.highlight_column;
     g.screen.clear(top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1);
     g.screen.frame(top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, true);
@@ -36,27 +36,27 @@ void mark_topic(GameState& g) {
 }
 
 void question_screen(GameState& g, bool bonus) {
-    draw_background(g);
-    g.colour(colour::kLargeBox);
-    draw_window(g, 2, 8, 11, 72, Window::Large);
-    g.colour(colour::kHeading);
+    draw_background(g.display);
+    g.display.colour(colour::kLargeBox);
+    draw_window(g.display, 2, 8, 11, 72, Window::Large);
+    g.display.colour(colour::kHeading);
     centre_text(
-        g,
+        g.screen,
         " " + topic_title(g, g.control.topic) + " " + (bonus ? "\"EXTRA-POINTS\" QUESTION " : ""),
         2);
-    g.colour(colour::kPrompt);
+    g.display.colour(colour::kPrompt);
     g.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight,
                          g.texts[slot::kWork]);
 }
 
 void answer_box(GameState& g) {
-    g.colour(colour::kSmallBox);
-    draw_window(g, 15, 13, 21, 67, Window::Small);
-    centre_text(g, " " + g.players.names[g.control.current_player] + " ", 15);
+    g.display.colour(colour::kSmallBox);
+    draw_window(g.display, 15, 13, 21, 67, Window::Small);
+    centre_text(g.screen, " " + g.players.names[g.control.current_player] + " ", 15);
     g.screen.say(17, 26,
                  "You have " + right2(static_cast<long>(g.mem.seconds_per_question)) +
                      " seconds to answer.");
-    g.colour(colour::kHotLetter);
+    g.display.colour(colour::kHotLetter);
     g.screen.say(19, 16, "_");
 }
 
@@ -88,15 +88,15 @@ void timed_input(GameState& g) {
 
 // The right-answer screen; the points go to the player and topic.
 void right_answer(GameState& g, const Question& q, bool bonus, int player, int topic) {
-    draw_background(g);
-    g.colour(colour::kPrompt);
-    draw_window(g, 2, 8, 20, 72, Window::Large);
-    if (bonus) centre_text(g, " ** YOU EARN 2 EXTRA POINTS! ** ", 2);
+    draw_background(g.display);
+    g.display.colour(colour::kPrompt);
+    draw_window(g.display, 2, 8, 20, 72, Window::Large);
+    if (bonus) centre_text(g.screen, " ** YOU EARN 2 EXTRA POINTS! ** ", 2);
     if (!g.players.completed(player, topic) && g.player_count == 1) {
-        centre_text(g, g.texts[slot::kContinue] + " WITH THIS TOPIC", 18);
-        centre_text(g, "<ESC> TO CHOOSE A NEW TOPIC", 19);
+        centre_text(g.screen, g.texts[slot::kContinue] + " WITH THIS TOPIC", 18);
+        centre_text(g.screen, "<ESC> TO CHOOSE A NEW TOPIC", 19);
     } else {
-        centre_text(g, g.texts[slot::kContinue], 19);
+        centre_text(g.screen, g.texts[slot::kContinue], 19);
     }
     // The draw is made with sound off too, so the sequence stays the same.
     if (random_number(g, 100) > 50)
@@ -104,10 +104,11 @@ void right_answer(GameState& g, const Question& q, bool bonus, int player, int t
     else
         play_nice_tune(g);
     g.texts[slot::kWork] = answer_form(q);
-    g.colour(colour::kHeading);
+    g.display.colour(colour::kHeading);
     g.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight,
                          g.texts[slot::kWork]);
-    message_box(g, "CONGRATULATIONS!", "YOU GOT IT RIGHT! ", 10);
+    message_box(g.display, "CONGRATULATIONS!",
+                {.second_line = "YOU GOT IT RIGHT! ", .top_row = 10});
     g.players.add_points(player, topic,
                          level_points(g.mem.seconds_per_question) + (bonus ? kExtraPoints : 0));
 }
@@ -116,26 +117,26 @@ void right_answer(GameState& g, const Question& q, bool bonus, int player, int t
 void wrong_answer(GameState& g, const Question& q, int player, int topic) {
     const bool completed = g.players.completed(player, topic);
     const int bottom = completed ? 22 : 23;
-    g.colour(colour::kSmallBox);
-    draw_window(g, 15, 13, bottom, 67, Window::Small);
+    g.display.colour(colour::kSmallBox);
+    draw_window(g.display, 15, 13, bottom, 67, Window::Small);
     play_lose_tune(g);
-    if (!g.monochrome) g.colour(colour::kTopScores);
-    centre_text(g, "SORRY!", 16);
-    centre_text(g, "THE CORRECT ANSWER WAS:", 18);
+    if (!g.display.monochrome) g.display.colour(colour::kTopScores);
+    centre_text(g.screen, "SORRY!", 16);
+    centre_text(g.screen, "THE CORRECT ANSWER WAS:", 18);
     if (!completed && g.player_count == 1) {
-        centre_text(g, g.texts[slot::kContinue] + " WITH THIS TOPIC", 21);
-        centre_text(g, "<ESC> TO CHOOSE A NEW TOPIC", 22);
+        centre_text(g.screen, g.texts[slot::kContinue] + " WITH THIS TOPIC", 21);
+        centre_text(g.screen, "<ESC> TO CHOOSE A NEW TOPIC", 22);
     } else {
-        centre_text(g, g.texts[slot::kContinue], 21);
+        centre_text(g.screen, g.texts[slot::kContinue], 21);
     }
-    g.colour(g.monochrome ? colour::kHotLetter : colour::kOpenTitle);
-    centre_text(g, correct_answer_line(q), 19);
+    g.display.colour(g.display.monochrome ? colour::kHotLetter : colour::kOpenTitle);
+    centre_text(g.screen, correct_answer_line(q), 19);
 }
 
 // One frame of the animation: drawn, shown, held for 0.03 s or until a key,
 // which the pause uses up.
 void animation_frame(GameState& g, int top, int left, int bottom, int right) {
-    g.colour(colour::kHeading);
+    g.display.colour(colour::kHeading);
     g.screen.clear_all();
     g.screen.frame(top, left, bottom, right, true);
     g.screen.show();
@@ -164,17 +165,17 @@ std::string topic_title(const GameState& g, int topic) {
 
 int implode_box(GameState& g, int top, int left, int bottom, int right) {
     ProcScope scope("IMPL");
-    g.colour(colour::kHeading);
+    g.display.colour(colour::kHeading);
     while (top < 12 && left < 40 && bottom > 12 && right > 40) {
         animation_frame(g, top, left, bottom, right);
         ++top;
         left += 3;
         --bottom;
         right -= 3;
-        g.colour(colour::kBlinking);
-        centre_text(g, g.texts[slot::kExtraBanner], 12);
+        g.display.colour(colour::kBlinking);
+        centre_text(g.screen, g.texts[slot::kExtraBanner], 12);
     }
-    centre_text(g, g.texts[slot::kExtraBanner], 12);
+    centre_text(g.screen, g.texts[slot::kExtraBanner], 12);
     return 0;
 }
 
@@ -186,12 +187,12 @@ int explode_box(GameState& g, int top, int left, int bottom, int right) {
         left -= 3;
         ++bottom;
         right += 3;
-        g.colour(colour::kBlinking);
-        centre_text(g, g.texts[slot::kExtraBanner], 12);
+        g.display.colour(colour::kBlinking);
+        centre_text(g.screen, g.texts[slot::kExtraBanner], 12);
     }
     g.screen.clear_all();
     g.screen.frame(0, 0, 24, 79, true);
-    centre_text(g, g.texts[slot::kExtraBanner], 12);
+    centre_text(g.screen, g.texts[slot::kExtraBanner], 12);
     return 0;
 }
 
@@ -240,8 +241,8 @@ void question_turn(GameState& g) {
         // leaves it; anyone else hands over to the next player.
         const int k = g.keyboard.wait(std::nullopt);
         if (!g.players.completed(player, topic) && k != key::Esc && g.player_count == 1) {
-            g.colour(colour::kBlinking);
-            message_box(g, "ONE MOMENT", false);
+            g.display.colour(colour::kBlinking);
+            message_box(g.display, "ONE MOMENT", {.in_small_box_colour = false});
             g.screen.show();
             continue;
         }

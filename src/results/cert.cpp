@@ -196,16 +196,16 @@ int show_certificate(GameState& g) {
     const int n = static_cast<int>(platform::wrap_lines(g.texts[slot::kReport], 40).size());
     const bool tall = n > 19;
     const int bottom = tall ? 24 : n + 5;
-    draw_background(g);
-    g.colour(colour::kLargeBox);
+    draw_background(g.display);
+    g.display.colour(colour::kLargeBox);
     g.screen.clear(1, 15, bottom, 64);
-    set_shadow(g, false);
-    draw_box(g, 1, 15, bottom, 64, std::string(8, '\xB2'), g.colours[colour::kLargeFill].attr, 1,
-             8);
-    set_shadow(g, true);
+    set_shadow(g.display.box, false);
+    draw_box(g.display, 1, 15, bottom, 64, std::string(8, '\xB2'),
+             g.display.colours[colour::kLargeFill].attr, 1, 8);
+    set_shadow(g.display.box, true);
     g.screen.text_window(3, 16, tall ? 22 : n + 3, 63, g.texts[slot::kReport]);
-    g.colour(colour::kHeading);
-    centre_text(g, g.texts[slot::kPrintPrompt] + ", <ENTER> to Continue", tall ? 23 : n + 4);
+    g.display.colour(colour::kHeading);
+    centre_text(g.screen, g.texts[slot::kPrintPrompt] + ", <ENTER> to Continue", tall ? 23 : n + 4);
     g.keyboard.clear_typeahead();
     return g.keyboard.wait(std::nullopt);
 }
@@ -265,8 +265,8 @@ void build_certificate(GameState& g, int p) {
 
 void certificates(GameState& g) {
     ProcScope scope("CERT");
-    g.colour(colour::kLargeBox);
-    message_box(g, "ONE MOMENT", 10, false);
+    g.display.colour(colour::kLargeBox);
+    message_box(g.display, "ONE MOMENT", {.top_row = 10, .in_small_box_colour = false});
     g.screen.show();
     for (int p = 1; p <= g.player_count; ++p) {
         build_certificate(g, p);

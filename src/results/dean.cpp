@@ -50,8 +50,9 @@ std::string top_score_text(const GameState& g) {
 namespace {
 
 void wipe_out(GameState& g, int top) {
-    g.colour(colour::kHeading);
-    message_box(g, "WIPE OUT ALL PAST SCORES (Y/N)?", top + 3, false);
+    g.display.colour(colour::kHeading);
+    message_box(g.display, "WIPE OUT ALL PAST SCORES (Y/N)?",
+                {.top_row = top + 3, .in_small_box_colour = false});
     if (text::is_yes(g.keyboard.wait(std::nullopt))) {
         g.mem.top_names.fill("");
         g.mem.top_points.fill(0);
@@ -80,22 +81,22 @@ void top_scores(GameState& g, Caller caller) {
     std::optional<PulldownScope> open;
     if (!final_form) open.emplace(g);
     if (final_form) {
-        g.colour(colour::kMenuBar);
+        g.display.colour(colour::kMenuBar);
         g.screen.say(0, 0, std::string(80, ' '));
     } else {
         if (caller != Caller::ControlCentre) restore_control_centre(g, false);
         bind_pulldown_keys(g.bar, HotProcedure::Scoreboard, HotProcedure::Exit);
-        g.colour(colour::kOpenTitle);
+        g.display.colour(colour::kOpenTitle);
         g.screen.say(0, 20, " High Scores");
     }
     g.texts[slot::kReport] = top_score_text(g);
     const int top = final_form ? 7 : 1, left = final_form ? 25 : 20;
-    g.colour(colour::kSmallBox);
-    draw_window(g, top, left, top + 9, left + 30, Window::Small);
+    g.display.colour(colour::kSmallBox);
+    draw_window(g.display, top, left, top + 9, left + 30, Window::Small);
     g.screen.text_window(top + 3, left + 2, top + 8, left + 29, g.texts[slot::kReport]);
-    g.colour(colour::kTopScores);
-    centre_text(g, "ALL-TIME TOP SCORES:", top + 1, left, left + 30);
-    centre_text(g, g.texts[slot::kPrintPrompt], top + 9, left, left + 30);
+    g.display.colour(colour::kTopScores);
+    centre_text(g.screen, "ALL-TIME TOP SCORES:", top + 1, left, left + 30);
+    centre_text(g.screen, g.texts[slot::kPrintPrompt], top + 9, left, left + 30);
 
     if (final_form) g.keyboard.clear_typeahead();
     int key = g.keyboard.wait(std::nullopt);

@@ -100,7 +100,7 @@ void accuracy(GameState& g) {
 }
 
 void game_end(GameState& g, int key) {
-    message_box(g, "ONE MOMENT");
+    message_box(g.display, "ONE MOMENT");
     g.screen.show();
     for (int p = 1; p <= g.player_count; ++p)
         enter_top_score(g, text::strip_blanks(g.players.names[p]),
@@ -108,8 +108,8 @@ void game_end(GameState& g, int key) {
     if (key == 'P' || key == 'p') print_report(g);
     top_scores(g, Caller::FinalScoring);
     certificates(g);
-    draw_background(g);
-    message_box(g, "PLAY AGAIN (Y/N)?");
+    draw_background(g.display);
+    message_box(g.display, "PLAY AGAIN (Y/N)?");
     // Enters left over from the last question must not answer this.
     g.keyboard.clear_typeahead();
     if (!text::is_yes(g.keyboard.wait(std::nullopt))) exit_screen(g);
@@ -127,22 +127,22 @@ void scoreboard(GameState& g, Caller caller) {
     if (!final_form) open.emplace(g);
     if (caller != Caller::ControlCentre) restore_control_centre(g, false);
     if (final_form) {
-        g.colour(colour::kMenuBar);
+        g.display.colour(colour::kMenuBar);
         g.screen.say(0, 0, std::string(80, ' '));
     } else if (!g.game_over) {
         bind_pulldown_keys(g.bar, HotProcedure::Options, HotProcedure::TopScores);
-        g.colour(colour::kOpenTitle);
+        g.display.colour(colour::kOpenTitle);
         g.screen.say(0, 12, "Score");
     }
-    g.colour(colour::kHeading);
-    draw_window(g, 1, 2, 22, 77, Window::Large);
+    g.display.colour(colour::kHeading);
+    draw_window(g.display, 1, 2, 22, 77, Window::Large);
 
     if (final_form) accuracy(g);
     g.texts[slot::kReport] = scoreboard_text(g.players, g.player_count, points_per_question(g),
                                              g.topic_captions, g.texts[slot::kLineEnd], final_form);
     g.screen.text_window(2, 3, 21, 76, g.texts[slot::kReport]);
-    g.colour(colour::kPrompt);
-    centre_text(g, " " + g.texts[slot::kPrintPrompt] + " ", 22);
+    g.display.colour(colour::kPrompt);
+    centre_text(g.screen, " " + g.texts[slot::kPrintPrompt] + " ", 22);
 
     if (final_form) g.keyboard.clear_typeahead();
     int key = g.keyboard.wait(std::nullopt);

@@ -66,7 +66,7 @@ void error_screen(GameState& g, std::string_view name, int line, std::string_vie
     g.io.printer.console = true;
     // Before the colour table is filled, its prompt entry is taken straight
     // from the column the display uses.
-    g.screen.set_colour(colour_table_value(g.monochrome, colour::kPrompt));
+    g.screen.set_colour(colour_table_value(g.display.monochrome, colour::kPrompt));
     g.screen.clear_all();
     const std::string n = std::to_string(line);
     g.screen.say(5, 2, cat({"Terminated at ", name, ", line ", n}));
@@ -80,7 +80,7 @@ void error_screen(GameState& g, std::string_view name, int line, std::string_vie
     g.screen.say(12, 2, "See the documentation for support address and/or phone numbers.");
     g.screen.move_cursor(14, 0);
     g.screen.show_cursor(true);
-    g.screen.set_colour(g.saved_colour);
+    g.screen.set_colour(g.display.saved_colour);
     throw ProgramExit{kExitError};
 }
 

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     static qx::platform::Headless io(folder());
     GameState g(io.platform());
-    fill_colour_table(g);
+    fill_colour_table(g.display);
     g.mem.random_state = 0.987654321;
     try {
         g.table = platform::DbfTable::open(path, "EX1");

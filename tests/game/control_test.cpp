@@ -51,7 +51,8 @@ TEST_F(Picker, CompletedTopicsShowAndRefuse) {
     io.type({key::Right});
     pick_topic(g);
     EXPECT_EQ(g.control.topic, 0);
-    EXPECT_EQ(io.screen.cell(16, 66).attr, g.colours[11].setting.standard) << "completed style";
+    EXPECT_EQ(io.screen.cell(16, 66).attr, g.display.colours[11].setting.standard)
+        << "completed style";
     EXPECT_EQ(io.text_at(17, 66, 8), "  Enter-");
 
     g.control.topic = 5;
@@ -68,7 +69,7 @@ TEST_F(Picker, CompletedTopicsShowAndRefuse) {
     io.type({key::Enter});
     pick_topic(g);
     EXPECT_EQ(g.control.topic, 5);
-    EXPECT_EQ(io.screen.cell(16, 66).attr, g.colours[7].setting.standard) << "open style";
+    EXPECT_EQ(io.screen.cell(16, 66).attr, g.display.colours[7].setting.standard) << "open style";
 }
 
 TEST_F(Picker, EscTakesTheHighlightAway) {
@@ -77,7 +78,7 @@ TEST_F(Picker, EscTakesTheHighlightAway) {
     io.type({key::Esc});
     pick_topic(g);
     EXPECT_EQ(g.control.topic, 0);
-    EXPECT_EQ(io.screen.cell(16, 18).attr, g.colours[9].setting.standard);
+    EXPECT_EQ(io.screen.cell(16, 18).attr, g.display.colours[9].setting.standard);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace key = platform::key;
 class Entry : public ::testing::Test {
   protected:
     Entry() : io(testing::scratch_folder()), g(io.platform()) {
-        fill_colour_table(g);
-        g.colour(6);
+        fill_colour_table(g.display);
+        g.display.colour(6);
         g.bar.hotkeys[key::F1] = HotProcedure::Help;
         g.bar.procedures[static_cast<std::size_t>(HotProcedure::Help)] = &help_screen;
     }
@@ -107,8 +107,8 @@ TEST_F(Entry, FieldsShowTheEditedOneEnhanced) {
     std::string a = "AB", b;
     std::vector<EntryField> fields{{10, 30, 4, &a, true}, {11, 30, 4, &b, true}};
     io.input.on_read = [&] {
-        EXPECT_EQ(io.screen.cell(10, 30).attr, g.colours[6].setting.enhanced);
-        EXPECT_EQ(io.screen.cell(11, 30).attr, g.colours[6].setting.unselected);
+        EXPECT_EQ(io.screen.cell(10, 30).attr, g.display.colours[6].setting.enhanced);
+        EXPECT_EQ(io.screen.cell(11, 30).attr, g.display.colours[6].setting.unselected);
         EXPECT_EQ(io.screen.cursor_row(), 10);
     };
     io.type({key::Esc});
@@ -145,12 +145,12 @@ TEST_F(Entry, Menus) {
 
 TEST_F(Entry, MenuHighlightInTheEnhancedColour) {
     const std::vector<MenuItem> items{{2, 1, "One"}, {3, 1, "Two"}};
-    g.colour(9);
+    g.display.colour(9);
     int reads = 0;
     io.input.on_read = [&] {
         if (++reads < 2) return;
-        EXPECT_EQ(io.screen.cell(3, 1).attr, g.colours[9].setting.enhanced);
-        EXPECT_EQ(io.screen.cell(2, 1).attr, g.colours[9].setting.standard);
+        EXPECT_EQ(io.screen.cell(3, 1).attr, g.display.colours[9].setting.enhanced);
+        EXPECT_EQ(io.screen.cell(2, 1).attr, g.display.colours[9].setting.standard);
     };
     io.type({key::Down, key::Esc});
     menu_choice(g, Caller::OptionsPulldown, items);

@@ -340,7 +340,7 @@ TEST_F(Play, DeclinedDropOutKeepsThePlayerAndTheScreen) {
     platform::Screen s;
     s.restore(after);
     EXPECT_NE(s.row_text(6).find("ANN"), std::string::npos);
-    EXPECT_EQ(s.cell(15, 1).attr, g.colours[9].setting.standard) << "no highlight";
+    EXPECT_EQ(s.cell(15, 1).attr, g.display.colours[9].setting.standard) << "no highlight";
 }
 
 TEST_F(Play, PlayAgainStartsAFreshGameWithPlayerOne) {

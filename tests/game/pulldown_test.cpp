@@ -32,9 +32,9 @@ class Bar : public ::testing::Test {
         prepare(g, false);
         paint_control_centre(g);
         g.texts[5] = io.screen.save();
-        g.colour(6);
-        centre_text(g, "ALICE", 6);
-        centre_text(g, "PICK YOUR TOPIC", 7);
+        g.display.colour(6);
+        centre_text(g.screen, "ALICE", 6);
+        centre_text(g.screen, "PICK YOUR TOPIC", 7);
         g.texts[6] = io.screen.save();
         io.input.on_read = [this] {
             reads.push_back(
@@ -77,8 +77,8 @@ class Bar : public ::testing::Test {
         s.restore(reads.at(n).screen);
         return s.cell(r, c).attr;
     }
-    std::uint8_t enhanced(int entry) const { return g.colours[entry].setting.enhanced; }
-    std::uint8_t standard(int entry) const { return g.colours[entry].setting.standard; }
+    std::uint8_t enhanced(int entry) const { return g.display.colours[entry].setting.enhanced; }
+    std::uint8_t standard(int entry) const { return g.display.colours[entry].setting.standard; }
 
     struct Read {
         std::string screen;
@@ -361,7 +361,7 @@ TEST_F(Bar, HelpFromAMenuComesBackToTheSameHighlight) {
 }
 
 TEST_F(Bar, HelpScreenPutsEverythingBackAndEmptiesTheBuffer) {
-    g.colour(9);
+    g.display.colour(9);
     const std::string before = io.screen.save();
     g.keyboard.push({'a', 'b'});
     help_screen(g, Caller::TopicPicker);
@@ -383,13 +383,13 @@ TEST_F(Bar, HelpScreenPutsEverythingBackAndEmptiesTheBuffer) {
         EXPECT_EQ(attr_at(0, r, static_cast<int>(first)), standard(7));
     }
     EXPECT_EQ(io.screen.save(), before);
-    EXPECT_EQ(io.screen.colour(), g.colours[9].setting);
+    EXPECT_EQ(io.screen.colour(), g.display.colours[9].setting);
 }
 
 // The bar opened from a wait other than the control centre: a field entry
 // or a menu consults the hot keys and then goes on.
 TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
-    g.colour(6);
+    g.display.colour(6);
     g.screen.clear(10, 10, 12, 40);
     g.screen.say(11, 12, "WAITING HERE");
     g.screen.show_cursor(true);

@@ -191,7 +191,7 @@ TEST(Divide, WholeNumbersStayWholeTruncatedTowardsZero) {
 }
 
 TEST_F(Errors, ErrorScreenWorksBeforeTheColourTableIsFilled) {
-    g.monochrome = true;
+    g.display.monochrome = true;
     fail_in("QRX1", [] { fail_run("USE", 5); });
     EXPECT_EQ(io.screen.cell(5, 2).attr, 0x0F) << "entry 6 of the monochrome column, W+/N";
     EXPECT_NE(file("ERROR.LOG").find("MI err Proc: QRX1, line "), std::string::npos);
