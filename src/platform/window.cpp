@@ -435,6 +435,10 @@ void Window::Impl::handle(const SDL_Event& e) {
         case SDL_KEYDOWN: {
             const SDL_Keysym k = e.key.keysym;
             repeating_ = e.key.repeat != 0;
+            if (is_interrupt(k.sym, k.mod)) {
+                signals::raise_ending(SIGINT);
+                return;
+            }
             if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
                 const bool full = sdl_->GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
                 sdl_->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

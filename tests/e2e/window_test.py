@@ -470,6 +470,16 @@ class InAWindow(unittest.TestCase):
         self.assertEqual(g.wait_exit(), 129)
         self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
 
+    def test_ctrl_c_ends_the_game_as_in_a_terminal(self):
+        g = self.start()
+        g.wait_for("HOW MANY PLAYERS")
+        g.keys("1")
+        g.wait_for("Player 1:")
+        # The press ends the game, so the window may be gone for the release.
+        g.x("xdotool", "key", "--window", g.window, "ctrl+c", check=False)
+        self.assertEqual(g.wait_exit(), 130)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
+
     def test_a_hang_up_ends_the_game_without_saving(self):
         g = self.start()
         g.wait_for("HOW MANY PLAYERS")
