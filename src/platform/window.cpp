@@ -202,6 +202,15 @@ std::string valid_utf8(const std::string& text) {
 
 }  // namespace
 
+int first_scale(int usable_width, int usable_height) {
+    // Most title bars are 20 to 40 pixels tall; the side borders, where a
+    // window manager draws any, a pixel or two, which the scale's margin
+    // leaves room for nearly always.
+    constexpr int kTitleBarRoom = 48;
+    return std::max(
+        1, std::min(usable_width / kPixelWidth, (usable_height - kTitleBarRoom) / kPixelHeight));
+}
+
 std::string window_title(const std::string& folder, const std::string& location,
                          const std::string& home) {
     std::string shown = folder;
@@ -342,8 +351,7 @@ void Window::Impl::fail(const std::string& why) {
 void Window::Impl::open(const std::string& title) {
     auto sdl_fail = [this](const char* what) { fail(std::string(what) + ": " + sdl_->GetError()); };
     SDL_Rect usable{0, 0, kPixelWidth, kPixelHeight};
-    if (sdl_->GetDisplayUsableBounds(0, &usable) == 0)
-        scale_ = std::max(1, std::min(usable.w / kPixelWidth, usable.h / kPixelHeight));
+    if (sdl_->GetDisplayUsableBounds(0, &usable) == 0) scale_ = first_scale(usable.w, usable.h);
     window_ = sdl_->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kPixelWidth * scale_, kPixelHeight * scale_,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

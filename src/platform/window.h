@@ -26,6 +26,12 @@ class WindowUnavailable : public std::runtime_error {
 // Where the console fonts are looked for, best first.
 std::vector<std::string> console_font_paths();
 
+// The whole-number scale the window opens at on a display whose usable
+// area (the screen less its panels) is `usable_width` x `usable_height`:
+// the largest that fits with room left above it for the window manager's
+// title bar, which the usable area does not count. At least 1.
+int first_scale(int usable_width, int usable_height);
+
 // The window's title: the game and the folder it plays in (`home` and the
 // folders in it shown as ~), and the place the command line names for the
 // question table when the table is taken from there (`location`, empty when

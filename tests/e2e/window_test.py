@@ -371,6 +371,12 @@ class InAWindow(unittest.TestCase):
         finally:
             shutil.rmtree(other, ignore_errors=True)
 
+    def test_the_first_size_leaves_room_for_a_title_bar(self):
+        self.display.close()
+        self.display = Display("1280x800")
+        shot, _ = self.start().wait_for("HOW MANY PLAYERS")
+        self.assertEqual((shot.width, shot.height), (640, 400), "scale 2 would fill the screen")
+
     def test_resized_the_screen_stays_whole_and_centred(self):
         self.display.close()
         self.display = Display("1600x1000")

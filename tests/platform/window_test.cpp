@@ -143,6 +143,17 @@ TEST_F(WindowDevice, CursorIsABlinkingUnderlineWhereTheGameShowsIt) {
     EXPECT_EQ(p.at(40 * 8 + 3, 12 * 16 + 15), pc_colour(1));
 }
 
+TEST(WindowFirstScale, LeavesRoomForATitleBar) {
+    struct Case {
+        int width, height, scale;
+    };
+    for (const Case c : {Case{1280, 800, 1},  // scale 2 would fill it, the title bar off-screen
+                         Case{1280, 847, 1}, Case{1280, 848, 2}, Case{1600, 1000, 2},
+                         Case{1920, 1080, 2}, Case{1279, 1024, 1}, Case{2560, 1440, 3},
+                         Case{3840, 2160, 5}, Case{640, 400, 1}, Case{320, 200, 1}})
+        EXPECT_EQ(first_scale(c.width, c.height), c.scale) << c.width << " x " << c.height;
+}
+
 TEST(WindowTitle, NamesTheFolderAndThePlaceOfTheTable) {
     struct Case {
         const char *folder, *location, *home, *title;
