@@ -44,8 +44,10 @@ struct ConsoleFont {
 ConsoleFont parse_psf(std::span<const std::uint8_t> bytes);
 
 // The 256 glyphs: the game's own, then from the fonts in order (the first
-// that has the code's Unicode character), else the missing box. 0, 32 and
-// 255 are blank.
+// that has a glyph of the code's own: not one it draws for another
+// character of the code page as well, as some fonts draw the arrow ↑ for
+// the triangle ▲), then the first font's stand-in, else the missing box.
+// 0, 32 and 255 are blank.
 struct GlyphSet {
     std::array<Glyph, 256> glyphs{};
     int missing = 0;  // codes no font had

@@ -48,26 +48,6 @@ const ZlibApi* load_zlib() {
     return api;
 }
 
-// A console font is at most a few tens of kilobytes; a bigger file is no font.
-constexpr std::size_t kMaxFontBytes = 1 << 20;
-
-std::optional<ConsoleFont> read_font(const ZlibApi& z, const std::string& path) {
-    void* f = z.gzopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buf[16384];
-    int n = 0;
-    while ((n = z.gzread(f, buf, sizeof buf)) > 0 && bytes.size() <= kMaxFontBytes)
-        bytes.insert(bytes.end(), buf, buf + n);
-    z.gzclose(f);
-    if (n < 0 || bytes.size() > kMaxFontBytes) return std::nullopt;
-    try {
-        return parse_psf(bytes);
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
-}
-
 // SDL's wait for events watches no descriptor of the game's. This thread
 // watches the signals' wake pipe and, while a tune plays, the speaker's
 // descriptor, and turns either into an event that ends SDL's wait: the
@@ -160,6 +140,28 @@ class EventWaker {
 };
 
 }  // namespace
+
+// A console font is at most a few tens of kilobytes; a bigger file is no font.
+constexpr std::size_t kMaxFontBytes = 1 << 20;
+
+std::optional<ConsoleFont> read_console_font(const std::string& path) {
+    const ZlibApi* z = load_zlib();
+    if (!z) return std::nullopt;
+    void* f = z->gzopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buf[16384];
+    int n = 0;
+    while ((n = z->gzread(f, buf, sizeof buf)) > 0 && bytes.size() <= kMaxFontBytes)
+        bytes.insert(bytes.end(), buf, buf + n);
+    z->gzclose(f);
+    if (n < 0 || bytes.size() > kMaxFontBytes) return std::nullopt;
+    try {
+        return parse_psf(bytes);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
 
 std::vector<std::string> console_font_paths() {
     // The PC's own look first.
@@ -298,16 +300,14 @@ Window::Impl::Impl() {
     const bool driver_asked = env_set("SDL_VIDEODRIVER");
     if (!driver_asked && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY"))
         throw WindowUnavailable("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-    const ZlibApi* z = load_zlib();
     std::vector<ConsoleFont> fonts;
-    if (z)
-        for (const std::string& p : console_font_paths())
-            if (auto f = read_font(*z, p)) fonts.push_back(std::move(*f));
+    for (const std::string& p : console_font_paths())
+        if (auto f = read_console_font(p)) fonts.push_back(std::move(*f));
     if (fonts.empty())
         throw WindowUnavailable(
-            z ? "no 8 x 16 console font in /usr/share/consolefonts "
-                "(Debian package console-setup-linux)"
-              : "zlib (libz.so.1) is missing, the console fonts cannot be read");
+            load_zlib() ? "no 8 x 16 console font in /usr/share/consolefonts "
+                          "(Debian package console-setup-linux)"
+                        : "zlib (libz.so.1) is missing, the console fonts cannot be read");
     glyphs = build_glyphs(fonts);
     pixels_ = std::make_unique<PixelScreen>(glyphs);
 
