@@ -300,6 +300,31 @@ TEST(PixelScreenTest, BlinkCursorAndOnlyChangedRows) {
     EXPECT_FALSE(px.blinks());
 }
 
+// The blink as the PC's: equal spans on and off of about 0.27 s, so that a
+// blinking text that stands only 0.45 s (the last Extra-Points banner) is
+// seen in some part of that time, wherever the blink's phase is when it comes.
+TEST(Blink, AtThePcsRateABriefBannerIsAlwaysSeen) {
+    std::vector<std::int64_t> spans;
+    std::int64_t since = 0;
+    for (std::int64_t t = 1; t < 10'000; ++t)
+        if (blink_visible(t) != blink_visible(t - 1)) {
+            spans.push_back(t - since);
+            since = t;
+        }
+    ASSERT_GT(spans.size(), 2u);
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        EXPECT_GE(spans[i], 250) << i;
+        EXPECT_LE(spans[i], 290) << i;
+    }
+    int unseen = 0;
+    for (std::int64_t start = 0; start < 4 * kBlinkHalfMs; ++start) {
+        bool seen = false;
+        for (std::int64_t t = start; t < start + 450 && !seen; ++t) seen = blink_visible(t);
+        unseen += !seen;
+    }
+    EXPECT_EQ(unseen, 0) << "moments at which a 0.45 s banner would never show";
+}
+
 TEST(Palette, PcColours) {
     EXPECT_EQ(pc_colour(6), 0xAA5500u) << "brown, not dark yellow";
     EXPECT_EQ(pc_colour(8), 0x555555u);
