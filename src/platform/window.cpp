@@ -48,6 +48,33 @@ const ZlibApi* load_zlib() {
     return api;
 }
 
+// Xlib ends the program itself, with status 1 and a message of its own,
+// when the display goes away (the X server ended, the connection broke) and
+// when a request names a window that is gone (one the window manager
+// destroyed). For the game either is the player gone, as when the close
+// button is clicked or a terminal closes: a hang-up, nothing saved. Xlib's
+// handlers are the process's; SDL keeps the one it finds as the one it
+// hands unexpected errors on to, so they are set before SDL connects. They
+// may not return into Xlib, which would end the program its own way.
+extern "C" int on_display_lost(void*) {
+    ::_exit(128 + SIGHUP);
+}
+extern "C" int on_display_error(void*, void*) {
+    ::_exit(128 + SIGHUP);
+}
+
+void take_display_errors() {
+    // The library SDL opens later; it stays loaded for the handlers' sake.
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return;
+    using ErrorHandler = int (*)(void*, void*);
+    using IoErrorHandler = int (*)(void*);
+    ErrorHandler (*set_error)(ErrorHandler) = nullptr;
+    IoErrorHandler (*set_io_error)(IoErrorHandler) = nullptr;
+    if (resolve(x11, "XSetErrorHandler", set_error)) set_error(on_display_error);
+    if (resolve(x11, "XSetIOErrorHandler", set_io_error)) set_io_error(on_display_lost);
+}
+
 // SDL's wait for events watches no descriptor of the game's. This thread
 // watches the signals' wake pipe and, while a tune plays, the speaker's
 // descriptor, and turns either into an event that ends SDL's wait: the
@@ -327,6 +354,7 @@ Window::Impl::Impl() {
     // server that is not there says so on standard error.
     if (!driver_asked && env_set("DISPLAY") != env_set("WAYLAND_DISPLAY"))
         sdl_->SetHint(SDL_HINT_VIDEODRIVER, env_set("DISPLAY") ? "x11" : "wayland");
+    if (env_set("DISPLAY")) take_display_errors();
     if (sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw WindowUnavailable(std::string("no display for a window (") + sdl_->GetError() + ")");
     video_ = true;

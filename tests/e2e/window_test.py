@@ -170,6 +170,7 @@ def xlib():
                              ctypes.POINTER(ctypes.c_ulong),
                              ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
                              ctypes.POINTER(ctypes.c_uint)]
+    x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     x.XGetWMName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XTextProperty)]
     x.XFree.argtypes = [ctypes.c_void_p]
     return x
@@ -521,6 +522,27 @@ class InAWindow(unittest.TestCase):
                 second.wait()
             second.stderr.close()
         self.assertIsNone(first.proc.poll(), "the first game plays on")
+
+    def test_a_lost_display_is_a_hang_up(self):
+        g = self.start()
+        g.wait_for("HOW MANY PLAYERS")
+        self.display.close()  # the X server ends
+        self.assertEqual(g.wait_exit(), 129)
+        self.assertEqual(g.proc.stderr.read(), b"", "no message of Xlib's")
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
+
+    def test_a_window_destroyed_under_the_game_is_a_hang_up(self):
+        g = self.start()
+        g.wait_for("HOW MANY PLAYERS")
+        g.keys("1")
+        g.wait_for("Player 1:")  # the cursor blinks: the window is drawn again and again
+        x = xlib()
+        dpy = x.XOpenDisplay(self.display.name.encode())
+        x.XDestroyWindow(dpy, int(g.window))
+        x.XCloseDisplay(dpy)
+        self.assertEqual(g.wait_exit(), 129)
+        self.assertEqual(g.proc.stderr.read(), b"", "no message of Xlib's")
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
 
     def test_without_a_display_one_line_and_status_8_and_nothing_written(self):
         before = sorted(os.listdir(self.folder))
