@@ -193,7 +193,8 @@ std::optional<ConsoleFont> read_console_font(const std::string& path) {
 std::vector<std::string> console_font_paths() {
     // The PC's own look first.
     // The others only for what it lacks (the notes, the pointers, the
-    // circles), the ones closest to its look first.
+    // circles) or draws with the glyph of another character (the
+    // triangles), the ones closest to its look first.
     static const char* const kNames[] = {"Uni2-VGA16", "FullCyrSlav-VGA16", "FullGreek-VGA16",
                                          "Ethiopian-Fixed16", "Uni3-Terminus16"};
     std::vector<std::string> paths;
