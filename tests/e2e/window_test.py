@@ -170,6 +170,7 @@ def xlib():
                              ctypes.POINTER(ctypes.c_ulong),
                              ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
                              ctypes.POINTER(ctypes.c_uint)]
+    x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     x.XGetWMName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XTextProperty)]
     x.XFree.argtypes = [ctypes.c_void_p]
     return x
@@ -371,6 +372,12 @@ class InAWindow(unittest.TestCase):
         finally:
             shutil.rmtree(other, ignore_errors=True)
 
+    def test_the_first_size_leaves_room_for_a_title_bar(self):
+        self.display.close()
+        self.display = Display("1280x800")
+        shot, _ = self.start().wait_for("HOW MANY PLAYERS")
+        self.assertEqual((shot.width, shot.height), (640, 400), "scale 2 would fill the screen")
+
     def test_resized_the_screen_stays_whole_and_centred(self):
         self.display.close()
         self.display = Display("1600x1000")
@@ -433,8 +440,8 @@ class InAWindow(unittest.TestCase):
         g = self.start()
         shot, _ = g.wait_for("I can't find the file named:")
         # Its double frame: the corner's two lines run on into their neighbours.
-        corner = [(7 * 8 + x, 4 * 16 + y) for x, y in ((7, 5), (7, 9), (1, 15), (5, 15))]
-        after = [(8 * 8, 4 * 16 + 5), (8 * 8, 4 * 16 + 9), (7 * 8 + 1, 5 * 16), (7 * 8 + 5, 5 * 16)]
+        corner = [(7 * 8 + x, 4 * 16 + y) for x, y in ((7, 6), (7, 8), (2, 15), (5, 15))]
+        after = [(8 * 8, 4 * 16 + 6), (8 * 8, 4 * 16 + 8), (7 * 8 + 2, 5 * 16), (7 * 8 + 5, 5 * 16)]
         line = shot.at(*corner[0])
         self.assertNotEqual(line, shot.at(7 * 8 + 7, 4 * 16 + 7), "a gap between the lines")
         for p in corner + after:
@@ -468,6 +475,16 @@ class InAWindow(unittest.TestCase):
         g.wait_for("Player 1:")
         close_window(self.display.name, int(g.window))
         self.assertEqual(g.wait_exit(), 129)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
+
+    def test_ctrl_c_ends_the_game_as_in_a_terminal(self):
+        g = self.start()
+        g.wait_for("HOW MANY PLAYERS")
+        g.keys("1")
+        g.wait_for("Player 1:")
+        # The press ends the game, so the window may be gone for the release.
+        g.x("xdotool", "key", "--window", g.window, "ctrl+c", check=False)
+        self.assertEqual(g.wait_exit(), 130)
         self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
 
     def test_a_hang_up_ends_the_game_without_saving(self):
@@ -505,6 +522,27 @@ class InAWindow(unittest.TestCase):
                 second.wait()
             second.stderr.close()
         self.assertIsNone(first.proc.poll(), "the first game plays on")
+
+    def test_a_lost_display_is_a_hang_up(self):
+        g = self.start()
+        g.wait_for("HOW MANY PLAYERS")
+        self.display.close()  # the X server ends
+        self.assertEqual(g.wait_exit(), 129)
+        self.assertEqual(g.proc.stderr.read(), b"", "no message of Xlib's")
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
+
+    def test_a_window_destroyed_under_the_game_is_a_hang_up(self):
+        g = self.start()
+        g.wait_for("HOW MANY PLAYERS")
+        g.keys("1")
+        g.wait_for("Player 1:")  # the cursor blinks: the window is drawn again and again
+        x = xlib()
+        dpy = x.XOpenDisplay(self.display.name.encode())
+        x.XDestroyWindow(dpy, int(g.window))
+        x.XCloseDisplay(dpy)
+        self.assertEqual(g.wait_exit(), 129)
+        self.assertEqual(g.proc.stderr.read(), b"", "no message of Xlib's")
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
 
     def test_without_a_display_one_line_and_status_8_and_nothing_written(self):
         before = sorted(os.listdir(self.folder))

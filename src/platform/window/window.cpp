@@ -48,24 +48,31 @@ const ZlibApi* load_zlib() {
     return api;
 }
 
-// A console font is at most a few tens of kilobytes; a bigger file is no font.
-constexpr std::size_t kMaxFontBytes = 1 << 20;
+// Xlib ends the program itself, with status 1 and a message of its own,
+// when the display goes away (the X server ended, the connection broke) and
+// when a request names a window that is gone (one the window manager
+// destroyed). For the game either is the player gone, as when the close
+// button is clicked or a terminal closes: a hang-up, nothing saved. Xlib's
+// handlers are the process's; SDL keeps the one it finds as the one it
+// hands unexpected errors on to, so they are set before SDL connects. They
+// may not return into Xlib, which would end the program its own way.
+extern "C" int on_display_lost(void*) {
+    ::_exit(128 + SIGHUP);
+}
+extern "C" int on_display_error(void*, void*) {
+    ::_exit(128 + SIGHUP);
+}
 
-std::optional<ConsoleFont> read_font(const ZlibApi& z, const std::string& path) {
-    void* f = z.gzopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buf[16384];
-    int n = 0;
-    while ((n = z.gzread(f, buf, sizeof buf)) > 0 && bytes.size() <= kMaxFontBytes)
-        bytes.insert(bytes.end(), buf, buf + n);
-    z.gzclose(f);
-    if (n < 0 || bytes.size() > kMaxFontBytes) return std::nullopt;
-    try {
-        return parse_psf(bytes);
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
+void take_display_errors() {
+    // The library SDL opens later; it stays loaded for the handlers' sake.
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return;
+    using ErrorHandler = int (*)(void*, void*);
+    using IoErrorHandler = int (*)(void*);
+    ErrorHandler (*set_error)(ErrorHandler) = nullptr;
+    IoErrorHandler (*set_io_error)(IoErrorHandler) = nullptr;
+    if (resolve(x11, "XSetErrorHandler", set_error)) set_error(on_display_error);
+    if (resolve(x11, "XSetIOErrorHandler", set_io_error)) set_io_error(on_display_lost);
 }
 
 // SDL's wait for events watches no descriptor of the game's. This thread
@@ -161,10 +168,33 @@ class EventWaker {
 
 }  // namespace
 
+// A console font is at most a few tens of kilobytes; a bigger file is no font.
+constexpr std::size_t kMaxFontBytes = 1 << 20;
+
+std::optional<ConsoleFont> read_console_font(const std::string& path) {
+    const ZlibApi* z = load_zlib();
+    if (!z) return std::nullopt;
+    void* f = z->gzopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buf[16384];
+    int n = 0;
+    while ((n = z->gzread(f, buf, sizeof buf)) > 0 && bytes.size() <= kMaxFontBytes)
+        bytes.insert(bytes.end(), buf, buf + n);
+    z->gzclose(f);
+    if (n < 0 || bytes.size() > kMaxFontBytes) return std::nullopt;
+    try {
+        return parse_psf(bytes);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
 std::vector<std::string> console_font_paths() {
     // The PC's own look first.
     // The others only for what it lacks (the notes, the pointers, the
-    // circles), the ones closest to its look first.
+    // circles) or draws with the glyph of another character (the
+    // triangles), the ones closest to its look first.
     static const char* const kNames[] = {"Uni2-VGA16", "FullCyrSlav-VGA16", "FullGreek-VGA16",
                                          "Ethiopian-Fixed16", "Uni3-Terminus16"};
     std::vector<std::string> paths;
@@ -201,6 +231,15 @@ std::string valid_utf8(const std::string& text) {
 }
 
 }  // namespace
+
+int first_scale(int usable_width, int usable_height) {
+    // Most title bars are 20 to 40 pixels tall; the side borders, where a
+    // window manager draws any, a pixel or two, which the scale's margin
+    // leaves room for nearly always.
+    constexpr int kTitleBarRoom = 48;
+    return std::max(
+        1, std::min(usable_width / kPixelWidth, (usable_height - kTitleBarRoom) / kPixelHeight));
+}
 
 std::string window_title(const std::string& folder, const std::string& location,
                          const std::string& home) {
@@ -289,16 +328,14 @@ Window::Impl::Impl() {
     const bool driver_asked = env_set("SDL_VIDEODRIVER");
     if (!driver_asked && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY"))
         throw WindowUnavailable("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-    const ZlibApi* z = load_zlib();
     std::vector<ConsoleFont> fonts;
-    if (z)
-        for (const std::string& p : console_font_paths())
-            if (auto f = read_font(*z, p)) fonts.push_back(std::move(*f));
+    for (const std::string& p : console_font_paths())
+        if (auto f = read_console_font(p)) fonts.push_back(std::move(*f));
     if (fonts.empty())
         throw WindowUnavailable(
-            z ? "no 8 x 16 console font in /usr/share/consolefonts "
-                "(Debian package console-setup-linux)"
-              : "zlib (libz.so.1) is missing, the console fonts cannot be read");
+            load_zlib() ? "no 8 x 16 console font in /usr/share/consolefonts "
+                          "(Debian package console-setup-linux)"
+                        : "zlib (libz.so.1) is missing, the console fonts cannot be read");
     glyphs = build_glyphs(fonts);
     pixels_ = std::make_unique<PixelScreen>(glyphs);
 
@@ -318,6 +355,7 @@ Window::Impl::Impl() {
     // server that is not there says so on standard error.
     if (!driver_asked && env_set("DISPLAY") != env_set("WAYLAND_DISPLAY"))
         sdl_->SetHint(SDL_HINT_VIDEODRIVER, env_set("DISPLAY") ? "x11" : "wayland");
+    if (env_set("DISPLAY")) take_display_errors();
     if (sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw WindowUnavailable(std::string("no display for a window (") + sdl_->GetError() + ")");
     video_ = true;
@@ -342,8 +380,7 @@ void Window::Impl::fail(const std::string& why) {
 void Window::Impl::open(const std::string& title) {
     auto sdl_fail = [this](const char* what) { fail(std::string(what) + ": " + sdl_->GetError()); };
     SDL_Rect usable{0, 0, kPixelWidth, kPixelHeight};
-    if (sdl_->GetDisplayUsableBounds(0, &usable) == 0)
-        scale_ = std::max(1, std::min(usable.w / kPixelWidth, usable.h / kPixelHeight));
+    if (sdl_->GetDisplayUsableBounds(0, &usable) == 0) scale_ = first_scale(usable.w, usable.h);
     window_ = sdl_->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kPixelWidth * scale_, kPixelHeight * scale_,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -435,6 +472,10 @@ void Window::Impl::handle(const SDL_Event& e) {
         case SDL_KEYDOWN: {
             const SDL_Keysym k = e.key.keysym;
             repeating_ = e.key.repeat != 0;
+            if (is_interrupt(k.sym, k.mod)) {
+                signals::raise_ending(SIGINT);
+                return;
+            }
             if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
                 const bool full = sdl_->GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
                 sdl_->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

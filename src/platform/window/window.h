@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/glyphs.h"
 #include "platform/platform.h"
 
 namespace qx::platform {
@@ -25,6 +27,15 @@ class WindowUnavailable : public std::runtime_error {
 
 // Where the console fonts are looked for, best first.
 std::vector<std::string> console_font_paths();
+// A console font file, compressed or not; nullopt when it cannot be read or
+// is no 8 x 16 font with a Unicode table (zlib is loaded for it).
+std::optional<ConsoleFont> read_console_font(const std::string& path);
+
+// The whole-number scale the window opens at on a display whose usable
+// area (the screen less its panels) is `usable_width` x `usable_height`:
+// the largest that fits with room left above it for the window manager's
+// title bar, which the usable area does not count. At least 1.
+int first_scale(int usable_width, int usable_height);
 
 // The window's title: the game and the folder it plays in (`home` and the
 // folders in it shown as ~), and the place the command line names for the

@@ -91,23 +91,23 @@ TEST_F(WindowDevice, FrameReachesTheWindowInThePcColours) {
     };
     const std::uint32_t white = pc_colour(15), blue = pc_colour(1);
     // The corner's two lines run on into the cell to its right ...
-    for (int y : {5, 9}) {
+    for (int y : {6, 8}) {
         EXPECT_EQ(px(2, 2, 7, y), white) << y;
         EXPECT_EQ(px(2, 3, 0, y), white) << y;
     }
     EXPECT_EQ(px(2, 2, 7, 7), blue);
     // ... and into the one below, in the same columns.
-    for (int x : {1, 2, 5, 6}) {
+    for (int x : {2, 3, 5, 6}) {
         EXPECT_EQ(px(2, 2, x, 15), white) << x;
         EXPECT_EQ(px(3, 2, x, 0), white) << x;
     }
-    EXPECT_EQ(px(3, 2, 3, 0), blue);
+    EXPECT_EQ(px(3, 2, 4, 0), blue);
     // The light shade: a quarter of the pixels, in the pattern of the PC.
     int dots = 0;
     for (int y = 0; y < kGlyphHeight; ++y)
         for (int x = 0; x < kGlyphWidth; ++x) {
             const std::uint32_t c = px(5, 10, x, y);
-            const bool expected = (y % 2 == 0) ? (x == 2 || x == 6) : (x == 0 || x == 4);
+            const bool expected = (y % 2 == 0) ? (x == 3 || x == 7) : (x == 1 || x == 5);
             EXPECT_EQ(c, expected ? pc_colour(13) : pc_colour(5)) << x << "," << y;
             dots += c == pc_colour(13);
         }
@@ -141,6 +141,17 @@ TEST_F(WindowDevice, CursorIsABlinkingUnderlineWhereTheGameShowsIt) {
     window_->show_at(2 * kBlinkHalfMs);
     p = window_->read_pixels();
     EXPECT_EQ(p.at(40 * 8 + 3, 12 * 16 + 15), pc_colour(1));
+}
+
+TEST(WindowFirstScale, LeavesRoomForATitleBar) {
+    struct Case {
+        int width, height, scale;
+    };
+    for (const Case c : {Case{1280, 800, 1},  // scale 2 would fill it, the title bar off-screen
+                         Case{1280, 847, 1}, Case{1280, 848, 2}, Case{1600, 1000, 2},
+                         Case{1920, 1080, 2}, Case{1279, 1024, 1}, Case{2560, 1440, 3},
+                         Case{3840, 2160, 5}, Case{640, 400, 1}, Case{320, 200, 1}})
+        EXPECT_EQ(first_scale(c.width, c.height), c.scale) << c.width << " x " << c.height;
 }
 
 TEST(WindowTitle, NamesTheFolderAndThePlaceOfTheTable) {
