@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/glyphs.h"
+#include "platform/window/glyphs.h"
 #include "platform/platform.h"
 
 namespace qx::platform {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace qx::platform {
 namespace {
