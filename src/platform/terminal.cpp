@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio.h"
@@ -82,6 +83,23 @@ int esc_delay_ms() {
     const char* d = std::getenv("ESCDELAY");
     const int v = d ? std::atoi(d) : 0;
     return v > 0 ? v : 25;
+}
+
+// An 8-colour entry of the xterm family (Debian's xterm runs under TERM=xterm)
+// for a terminal that has the 16 all the same: xterm says so itself in
+// XTERM_VERSION, and a terminal that announces direct colour in COLORTERM
+// has the 16 too. The bright foregrounds then come as colours 90-97 rather
+// than in bold, which xterm draws by overstriking (the shades turn into
+// stripes) and some terminals in a colour of their own. Other families are
+// left at 8: a multiplexer's entry (screen) may be passed those variables
+// from a terminal outside it.
+bool sixteen_beyond_the_entry(const TerminalCaps& caps) {
+    const char* term = std::getenv("TERM");
+    if (caps.colours != 8 || !term || !std::string_view(term).starts_with("xterm")) return false;
+    const char* version = std::getenv("XTERM_VERSION");
+    const char* colorterm = std::getenv("COLORTERM");
+    const std::string_view direct = colorterm ? colorterm : "";
+    return (version && *version) || direct == "truecolor" || direct == "24bit";
 }
 
 }  // namespace
@@ -166,7 +184,9 @@ Terminal::Impl::Impl(const TerminalCaps& caps, const termios& saved)
     const char* no_colour = std::getenv("NO_COLOR");
     colour = caps_.colour && !(no_colour && *no_colour);
     if (colour)
-        mode_ = caps_.colours >= 16 && caps_.pairs >= 129 ? ColourMode::Sixteen : ColourMode::Eight;
+        mode_ = (caps_.colours >= 16 && caps_.pairs >= 129) || sixteen_beyond_the_entry(caps_)
+                    ? ColourMode::Sixteen
+                    : ColourMode::Eight;
     query_size();
     TerminalTraits traits;
     traits.mode = mode_;

@@ -146,9 +146,10 @@ class Tmux:
         self.stty = os.path.join(folder, "stty")
         # tmux sets TERM from its default-terminal whatever -e says: the
         # game's own environment is set in its command line. The locale is
-        # LANG's alone unless a test sets the others: they would override it.
+        # LANG's alone, and the colours TERM's, unless a test sets the others.
         settings = {"TERM": "tmux-256color", "LANG": "C.UTF-8", **(env or {})}
-        unset = "".join("-u %s " % v for v in ("LC_ALL", "LC_CTYPE") if v not in settings)
+        unset = "".join("-u %s " % v for v in ("LC_ALL", "LC_CTYPE", "COLORTERM", "XTERM_VERSION")
+                        if v not in settings)
         game = "env %s%s %s %s" % (unset, " ".join("%s=%s" % kv for kv in settings.items()),
                                    BINARY, " ".join(args))
         self.output = os.path.join(folder, "output")
@@ -344,6 +345,31 @@ class EndToEnd(unittest.TestCase):
                 whoops = self.start(env=env, folder=os.path.join(folder, "none"))
                 whoops.wait_for("WHOOPS!")
                 self.golden_screen("whoops-%s" % name, whoops.coloured)
+
+    def test_sixteen_colours_where_an_eight_colour_xterm_entry_undersells(self):
+        # Debian's xterm runs under TERM=xterm (8 colours) and has 16: bright
+        # colours in bold are overstruck there, striping the shades. xterm
+        # says what it is in XTERM_VERSION, direct-colour terminals in
+        # COLORTERM; the screens are then the 16-colour ones, cell for cell.
+        for name, env in (("XTERM_VERSION", {"XTERM_VERSION": "'XTerm(379)'"}),
+                          ("COLORTERM", {"COLORTERM": "truecolor"})):
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-xterm-", dir=self.folder)
+                small_table(os.path.join(folder, "QRX1.DAT"))
+                t = self.start(folder=folder, env={"TERM": "xterm", **env})
+                t.wait_for("QUORIX Part 1")
+                self.golden_screen("title-16", t.coloured)
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
+                self.golden_screen("exit-16", t.coloured)
+        # Outside the xterm family the variables may come from a terminal
+        # around a multiplexer: 8 colours, bright ones in bold.
+        t = self.start(env={"TERM": "screen", "COLORTERM": "truecolor"})
+        t.wait_for("WHOOPS!")
+        shown = t.run("capture-pane", "-p", "-e")
+        self.assertNotRegex(shown, r"\x1b\[([0-9;]*;)?9[0-7][;m]")
+        self.assertRegex(shown, r"\x1b\[([0-9;]*;)?1[;m]")
 
     def test_title_then_exit_screen_left_on_the_terminal(self):
         small_table(os.path.join(self.folder, "QRX1.DAT"))
