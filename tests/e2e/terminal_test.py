@@ -526,7 +526,7 @@ class EndToEnd(unittest.TestCase):
         # delay of the last, keeps a control string coming. Every second of
         # the count must still show, to the last, both for strings that end
         # now and then and for one that never does (once it is dropped, its
-        # bytes are typed, and they may take the screens after the question).
+        # bytes are typed); then the question ends.
         for name, length in (("ending", 200), ("endless", None)):
             with self.subTest(name):
                 folder = tempfile.mkdtemp(prefix="quorix-e2e-trickle-", dir=self.folder)
@@ -555,11 +555,11 @@ class EndToEnd(unittest.TestCase):
                     for left in (14, 13, 12, 11, 10):
                         t.wait_for("You have %d seconds" % left, timeout=3)
                     t.wait_for("You have  1 seconds", timeout=12)
-                    if length:
-                        t.wait_for("THE CORRECT ANSWER WAS:", timeout=3)
                 finally:
+                    # Typed bytes would take the screen after the question.
                     stop.set()
                     sender.join()
+                t.wait_for("THE CORRECT ANSWER WAS:", timeout=5)
                 t.close()
 
     def test_ctrl_z_in_a_burst_of_keys_never_freezes_a_wait(self):
