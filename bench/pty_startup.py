@@ -92,7 +92,7 @@ def main():
         play = os.path.join(folder, "play")
         os.mkdir(play)
         shutil.copy(table, os.path.join(play, "QRX1.DAT"))
-        env = {"TERM": args.term, "PATH": "/usr/bin:/bin", "HOME": folder}
+        env = {"TERM": args.term, "LANG": "C.UTF-8", "PATH": "/usr/bin:/bin", "HOME": folder}
         subjects = [("quorix" if len(binaries) == 1 else "quorix " + os.path.basename(b), [b])
                     for b in binaries]
         for name, path in (("hangman (bsdgames)", "/usr/games/hangman"),

@@ -114,6 +114,26 @@ def cells(lines):
     return grid
 
 
+def charset_cells(lines):
+    """The cells of a `capture-pane -p -e` screen as (character, in the
+    alternate character set): tmux marks that set with SO and SI, and, as
+    with the colours, a row goes on in the set the last one ended in."""
+    grid, acs = [], False
+    for line in lines:
+        row, i = [], 0
+        while i < len(line):
+            if line.startswith("\x1b[", i):
+                while not line[i].isalpha():
+                    i += 1
+            elif line[i] in "\x0e\x0f":
+                acs = line[i] == "\x0e"
+            else:
+                row.append((line[i], acs))
+            i += 1
+        grid.append(row + [(" ", acs)] * (80 - len(row)))
+    return grid
+
+
 class Tmux:
     def __init__(self, folder, args=(), size=(80, 25), env=None, before="", interactive=False,
                  record=False, shell=""):
@@ -125,10 +145,13 @@ class Tmux:
         self.rc = os.path.join(folder, "rc")
         self.stty = os.path.join(folder, "stty")
         # tmux sets TERM from its default-terminal whatever -e says: the
-        # game's own environment is set in its command line.
+        # game's own environment is set in its command line. The locale is
+        # LANG's alone, and the colours TERM's, unless a test sets the others.
         settings = {"TERM": "tmux-256color", "LANG": "C.UTF-8", **(env or {})}
-        game = "env %s %s %s" % (" ".join("%s=%s" % kv for kv in settings.items()), BINARY,
-                                 " ".join(args))
+        unset = "".join("-u %s " % v for v in ("LC_ALL", "LC_CTYPE", "COLORTERM", "XTERM_VERSION")
+                        if v not in settings)
+        game = "env %s%s %s %s" % (unset, " ".join("%s=%s" % kv for kv in settings.items()),
+                                   BINARY, " ".join(args))
         self.output = os.path.join(folder, "output")
         go = os.path.join(folder, "go")
         if record:
@@ -323,6 +346,31 @@ class EndToEnd(unittest.TestCase):
                 whoops.wait_for("WHOOPS!")
                 self.golden_screen("whoops-%s" % name, whoops.coloured)
 
+    def test_sixteen_colours_where_an_eight_colour_xterm_entry_undersells(self):
+        # Debian's xterm runs under TERM=xterm (8 colours) and has 16: bright
+        # colours in bold are overstruck there, striping the shades. xterm
+        # says what it is in XTERM_VERSION, direct-colour terminals in
+        # COLORTERM; the screens are then the 16-colour ones, cell for cell.
+        for name, env in (("XTERM_VERSION", {"XTERM_VERSION": "'XTerm(379)'"}),
+                          ("COLORTERM", {"COLORTERM": "truecolor"})):
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-xterm-", dir=self.folder)
+                small_table(os.path.join(folder, "QRX1.DAT"))
+                t = self.start(folder=folder, env={"TERM": "xterm", **env})
+                t.wait_for("QUORIX Part 1")
+                self.golden_screen("title-16", t.coloured)
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
+                self.golden_screen("exit-16", t.coloured)
+        # Outside the xterm family the variables may come from a terminal
+        # around a multiplexer: 8 colours, bright ones in bold.
+        t = self.start(env={"TERM": "screen", "COLORTERM": "truecolor"})
+        t.wait_for("WHOOPS!")
+        shown = t.run("capture-pane", "-p", "-e")
+        self.assertNotRegex(shown, r"\x1b\[([0-9;]*;)?9[0-7][;m]")
+        self.assertRegex(shown, r"\x1b\[([0-9;]*;)?1[;m]")
+
     def test_title_then_exit_screen_left_on_the_terminal(self):
         small_table(os.path.join(self.folder, "QRX1.DAT"))
         t = self.start()
@@ -473,14 +521,12 @@ class EndToEnd(unittest.TestCase):
         t.keys("Enter")
         self.assertEqual(t.wait_exit(), 3)
 
-    @unittest.skipUnless(os.environ.get("QUORIX_TRICKLE_TEST"),
-                         "stalls at the answer under a full parallel run; set QUORIX_TRICKLE_TEST=1")
     def test_a_trickle_of_control_strings_never_holds_the_countdown(self):
         # Only a machine types so fast: a byte every 8 ms, each within the Esc
         # delay of the last, keeps a control string coming. Every second of
         # the count must still show, to the last, both for strings that end
         # now and then and for one that never does (once it is dropped, its
-        # bytes are typed, and they may take the screens after the question).
+        # bytes are typed); then the question ends.
         for name, length in (("ending", 200), ("endless", None)):
             with self.subTest(name):
                 folder = tempfile.mkdtemp(prefix="quorix-e2e-trickle-", dir=self.folder)
@@ -509,11 +555,11 @@ class EndToEnd(unittest.TestCase):
                     for left in (14, 13, 12, 11, 10):
                         t.wait_for("You have %d seconds" % left, timeout=3)
                     t.wait_for("You have  1 seconds", timeout=12)
-                    if length:
-                        t.wait_for("THE CORRECT ANSWER WAS:", timeout=10)
                 finally:
+                    # Typed bytes would take the screen after the question.
                     stop.set()
                     sender.join()
+                t.wait_for("THE CORRECT ANSWER WAS:", timeout=5)
                 t.close()
 
     def test_ctrl_z_in_a_burst_of_keys_never_freezes_a_wait(self):
@@ -666,6 +712,54 @@ class EndToEnd(unittest.TestCase):
                 self.assertIn("QUORIX Part 1".encode(), out)
                 rep = re.search(rb"\x1b\[[0-9]*b", out)
                 self.assertIsNone(rep, rep and "REP sent: %r" % out[rep.start() - 20:rep.end()])
+
+    def test_an_eight_bit_locale_gets_the_alternate_set_and_its_own_letters(self):
+        # Under ISO-8859-1 an 8-bit terminal takes 0x90, inside the UTF-8 of
+        # a double line, for DCS and swallows what follows; under C it shows
+        # every UTF-8 glyph as two or three wrong ones. The frames come from
+        # the terminal's alternate set (tmux's entry switches it with SO and
+        # SI), a name's letters in the locale's own code or as plain ASCII,
+        # and no byte is a C1 control.
+        cases = [("en_US.ISO-8859-1", ("7a", "6f", "e9"), b"ZO\xc9"),  # é, typed in Latin-1
+                 ("C", ("7a", "6f", "c3", "a9"), b"ZOE")]  # é, typed in UTF-8
+        for locale, typed, shown in cases:
+            with self.subTest(locale):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-locale-", dir=self.folder)
+                small_table(os.path.join(folder, "QRX1.DAT"))
+                t = self.start(folder=folder, env={"LC_ALL": locale}, record=True)
+                t.wait_for("QUORIX Part 1")
+                end = time.monotonic() + 5
+                while True:  # until the whole frame is there
+                    title = charset_cells(t.coloured())
+                    if title[13][58][0] != " " or time.monotonic() > end:
+                        break
+                    time.sleep(0.005)
+                self.assertEqual([title[8][20], title[9][20], title[12][58]],
+                                 [("l", True), ("x", True), ("j", True)], "box corners and sides")
+                self.assertEqual(title[8][21], ("q", True), "a double line as the set's single one")
+                self.assertEqual(title[13][19], ("a", True), "the shadow's shade")
+                self.assertEqual("".join(c for c, _ in title[9][21:37]), "  QUORIX Part 1 ")
+                self.assertFalse(any(acs for _, acs in title[9][21:57]), "text in the normal set")
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("1")
+                t.wait_for("PLEASE SIGN IN:")
+                t.run("send-keys", "-H", *typed)
+                t.keys("Enter")
+                t.wait_for("CHOOSE YOUR LEVEL")
+                t.keys("1")
+                t.wait_for("PICK YOUR TOPIC")
+                t.keys("Escape")
+                t.wait_for("DROP OUT NOW (Y/N)?")
+                t.keys("y")
+                self.assertEqual(t.wait_exit(), 0)
+                left = charset_cells(t.coloured())
+                self.assertEqual(left[4][7], ("l", True), "the exit screen kept, frames and all")
+                out = t.recorded()
+                self.assertIn(shown, out)
+                c1 = [b for b in out if 0x80 <= b < 0xA0]
+                self.assertEqual(c1, [], "C1 bytes sent")
+                if locale == "C":
+                    self.assertEqual([b for b in out if b >= 0x80], [], "only ASCII")
 
     def test_monochrome_without_colours(self):
         # NO_COLOR counts when it is not empty, as no-color.org has it.

@@ -125,6 +125,14 @@ bool KeyDecoder::ends_entry_key(unsigned char byte) {
     return false;
 }
 
+void KeyDecoder::read_eight_bit(const std::array<unsigned char, 256>& cp437_in_codeset) {
+    eight_bit_ = true;
+    high_keys_.fill(key::Other);
+    for (int c = 0x80; c < 256; ++c)
+        if (const unsigned char b = cp437_in_codeset[static_cast<std::size_t>(c)]; b >= 0x80)
+            high_keys_[b - 0x80] = c;
+}
+
 int KeyDecoder::pop() {
     const int k = keys_.front();
     keys_.pop_front();
@@ -158,6 +166,8 @@ void KeyDecoder::start(unsigned char byte, std::int64_t ms) {
         keys_.push_back(entry_control_[byte]);
     } else if (byte == kEsc) {
         state_ = State::Esc;
+    } else if (byte >= 0x80 && eight_bit_) {
+        keys_.push_back(high_keys_[byte - 0x80]);
     } else if (byte >= 0xC0 && byte < 0xF8) {
         // The first byte of a UTF-8 character: one key once it is whole.
         state_ = State::Utf8;
@@ -293,7 +303,7 @@ void KeyDecoder::feed(unsigned char byte, std::int64_t ms) {
             break;
         case State::Mouse:
             // A coordinate past 95 may come as a two-byte UTF-8 character.
-            if (byte >= 0xC0 && byte < 0xE0) break;
+            if (byte >= 0xC0 && byte < 0xE0 && !eight_bit_) break;
             if (--needed_ == 0) emit(key::Other);
             break;
         case State::StringOpen:

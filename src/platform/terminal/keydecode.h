@@ -40,6 +40,12 @@ class KeyDecoder {
     // first of two keys that send the same wins.
     explicit KeyDecoder(int esc_delay_ms = 25, std::span<const EntryKey> entry_keys = {});
 
+    // Where the locale's code is an 8-bit one, a byte from 0x80 is a whole
+    // character, not part of a UTF-8 one: `cp437_in_codeset` is the byte of
+    // each CP437 glyph there (0 for none), and a letter of the code page
+    // comes as its CP437 byte, any other byte as key::Other.
+    void read_eight_bit(const std::array<unsigned char, 256>& cp437_in_codeset);
+
     void feed(unsigned char byte, std::int64_t ms);
     // Lets time pass: a pending Esc whose delay ran out becomes a key.
     void tick(std::int64_t ms);
@@ -98,6 +104,8 @@ class KeyDecoder {
     std::vector<EntryKey> entry_escaped_;   // the bytes after the Esc, and the key
     std::size_t entry_longest_ = 0;         // of those bytes
     std::string after_esc_;                 // of the sequence so far, up to that long
+    bool eight_bit_ = false;
+    std::array<int, 128> high_keys_{};  // of the bytes from 0x80, where eight_bit_
 };
 
 // Decodes a whole recording; time runs on to `end_ms` after the last byte.

@@ -27,6 +27,11 @@ struct TerminalCaps {
     std::string hide_cursor;      // civis
     std::string show_cursor;      // cnorm
     std::string keypad_off;       // rmkx: cursor keys send their normal codes
+    // The alternate character set, for a locale that is not UTF-8.
+    std::string enter_acs;   // smacs
+    std::string leave_acs;   // rmacs
+    std::string enable_acs;  // enacs: makes smacs work, sent once at the start
+    std::string acs_map;     // acsc: pairs of a VT100 graphics letter and what to send for it
     // What the keys the game reads send, as the entry names them; empty
     // where it has none.
     struct Keys {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
+#include "platform/terminal_model.h"
 
 namespace qx::platform {
 namespace {
@@ -175,6 +176,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "x\x1bx",
                   {'x', alt_code('x')}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Where the locale is an 8-bit one, a byte from 0x80 is a whole character.
+TEST(Decoder, EightBitLocaleLettersAreTheirCodePageBytes) {
+    KeyDecoder d;
+    d.read_eight_bit(model::latin1_codes());
+    std::vector<int> keys;
+    for (const unsigned char b : std::string("caf\xe9 \xc9\xa4\x90\x9b\x1b[Az")) d.feed(b, 0);
+    d.tick(1000);
+    while (d.has_key()) keys.push_back(d.pop());
+    // é and É as the code page has them; ¤ it has not; C1 bytes mean nothing.
+    EXPECT_EQ(keys, (std::vector<int>{'c', 'a', 'f', 130, ' ', 144, key::Other, key::Other,
+                                      key::Other, key::Up, 'z'}));
+}
 
 TEST(Decoder, LoneEscWaitsForItsDelayOnly) {
     KeyDecoder d(25);

@@ -59,6 +59,9 @@ TEST(TerminfoReader, ReadsWhatCursesReadsFromTheSystemsEntries) {
         EXPECT_EQ(caps.hide_cursor, curses_string("civis"));
         EXPECT_EQ(caps.show_cursor, curses_string("cnorm"));
         EXPECT_EQ(caps.keypad_off, curses_string("rmkx"));
+        EXPECT_EQ(caps.enter_acs, curses_string("smacs"));
+        EXPECT_EQ(caps.leave_acs, curses_string("rmacs"));
+        EXPECT_EQ(caps.enable_acs, curses_string("enacs"));
         const auto key = [](const char* cap) {
             const char* s = tigetstr(cap);
             return std::string(s == nullptr || s == reinterpret_cast<const char*>(-1) ? "" : s);
@@ -74,6 +77,7 @@ TEST(TerminfoReader, ReadsWhatCursesReadsFromTheSystemsEntries) {
         EXPECT_EQ(keys.backspace, key("kbs"));
         EXPECT_EQ(keys.home, key("khome"));
         EXPECT_EQ(keys.end, key("kend"));
+        EXPECT_EQ(caps.acs_map, key("acsc"));
         del_curterm(cur_term);
     }
 }
