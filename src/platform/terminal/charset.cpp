@@ -6,7 +6,7 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace qx::platform {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
-#include "platform/terminal_model.h"
+#include "platform/terminal/terminal_model.h"
 
 namespace qx::platform {
 namespace {
