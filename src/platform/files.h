@@ -66,14 +66,21 @@ class Files {
 
     // Replaces the file with new contents through a temporary file in the
     // same folder and a rename, so that a failed or interrupted write leaves
-    // the old file as it was. The temporary file has one fixed name per file,
-    // created exclusively: a run killed mid-write leaves at most that one
-    // behind, for remove_leftover to clear, and two writers that do not hold
-    // the folder's lock cannot write into one temporary file.
+    // the old file as it was. Each write makes a temporary file of its own,
+    // under a fresh name created exclusively: nothing another user leaves in
+    // a shared folder (a FIFO, a folder) can stand in its way, and two
+    // writers never write into one temporary file. A run killed mid-write
+    // leaves its file behind, for remove_leftover to clear.
     void replace(std::string_view name, std::string_view bytes);
+    // The names of those temporary files: ".NAME.new-XXXXXX", the six X's
+    // replaced by letters and digits (as mkostemp does), in the folder of
+    // `name`.
     static std::string temporary_name(std::string_view name);
-    // Removes the temporary file an interrupted replace of `name` left
-    // behind. Only safe while the folder's lock is held.
+    // Removes the temporary files interrupted replaces of `name` left
+    // behind: regular files of this user under those names, and under
+    // ".NAME.new", which earlier versions used. Anything else (another
+    // user's file, a folder, a FIFO, a link) is not the game's and stays.
+    // Only safe while the folder's lock is held.
     void remove_leftover(std::string_view name);
 
     // Creates a new file holding the text and one end-of-file byte 26. Fails

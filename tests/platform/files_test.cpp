@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "helpers.h"
 #include "formats/dbf.h"
@@ -186,24 +189,64 @@ TEST(FullDisk, AWriteFromTheEndIsWholeOrUndone) {
     EXPECT_EQ(slurp(dir + "/LOG"), "header\r\n\r\nfirst\r\nsecond\r\n\r\n");
 }
 
-TEST(Replace, KeepsOneFixedTemporaryNameAndNeverWritesIntoAnotherOnes) {
-    const std::string dir = qx::testing::scratch_folder();
-    Files files(dir);
-    EXPECT_EQ(Files::temporary_name("QRX1.MEM"), ".QRX1.MEM.new");
-    EXPECT_EQ(Files::temporary_name("sub/QRX1.MEM"), "sub/.QRX1.MEM.new");
-    // What a killed run left behind, or another writer's file: not written into.
-    spill(dir + "/.QRX1.MEM.new", "half");
-    EXPECT_EQ(code_of([&] { files.replace("QRX1.MEM", "whole"); }), EEXIST);
-    EXPECT_EQ(slurp(dir + "/.QRX1.MEM.new"), "half");
-    EXPECT_FALSE(fs::exists(dir + "/QRX1.MEM"));
-    files.remove_leftover("QRX1.MEM");
-    files.replace("QRX1.MEM", "whole");
-    EXPECT_EQ(slurp(dir + "/QRX1.MEM"), "whole");
-    EXPECT_FALSE(fs::exists(dir + "/.QRX1.MEM.new"));
-    // A folder under the temporary name is not ours to remove.
-    fs::create_directory(dir + "/.QRX1.MEM.new");
-    files.remove_leftover("QRX1.MEM");
-    EXPECT_TRUE(fs::is_directory(dir + "/.QRX1.MEM.new"));
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Another user of a shared folder puts a FIFO or a folder under the names
+// a save would write through (the one earlier versions used, and one of the
+// unique ones): the save still lands whole and leaves no file of its own.
+TEST(Replace, NothingLeftInTheFolderBlocksASave) {
+    for (const Hostile kind : {Hostile::Fifo, Hostile::Folder, Hostile::Dangling}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const Scene s = make_scene();
+        const std::vector<std::string> planted = {".QRX1.MEM.new", ".QRX1.MEM.new-XXXXXX"};
+        for (const std::string& name : planted) plant(s, kind, name);
+        Files files(s.dir);
+        files.replace("QRX1.MEM", "whole");
+        EXPECT_EQ(slurp(s.dir + "/QRX1.MEM"), "whole");
+        files.replace("QRX1.MEM", "again");
+        EXPECT_EQ(slurp(s.dir + "/QRX1.MEM"), "again");
+        std::vector<std::string> expected = planted;
+        expected.push_back("QRX1.MEM");
+        expected.push_back("inside.txt");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names_in(s.dir), expected);
+        EXPECT_FALSE(fs::exists(s.outside + "/created.txt"));
+    }
+}
+
+// What killed saves left is cleared; what only looks like it, or is not a
+// file of this user's, stays.
+TEST(Replace, OnlyTheGamesOwnLeftoversAreRemoved) {
+    const Scene s = make_scene();
+    const std::vector<std::string> ours = {".QRX1.MEM.new", ".QRX1.MEM.new-a1B2c3",
+                                           ".QRX1.MEM.new-XXXXXX"};
+    std::vector<std::string> kept = {".QRX1.MEM.new-a1B2c",  ".QRX1.MEM.new-a1B2c3d",
+                                     ".QRX1.MEM.new-a1.2c3", ".QRX1.MEM.newer",
+                                     ".QRX1.DAT.new-a1B2c3", "QRX1.MEM.new-a1B2c3",
+                                     "inside.txt"};
+    for (const std::string& name : ours) spill(s.dir + "/" + name, "half");
+    for (const std::string& name : kept)
+        if (name != "inside.txt") spill(s.dir + "/" + name, "other");
+    plant(s, Hostile::Folder, ".QRX1.MEM.new-folder");
+    plant(s, Hostile::Fifo, ".QRX1.MEM.new-fifo00");
+    plant(s, Hostile::LinkInside, ".QRX1.MEM.new-link00");
+    kept.insert(kept.end(),
+                {".QRX1.MEM.new-folder", ".QRX1.MEM.new-fifo00", ".QRX1.MEM.new-link00"});
+    // Another user's file (only root can make one here).
+    if (::geteuid() == 0) {
+        spill(s.dir + "/.QRX1.MEM.new-theirs", "theirs");
+        ASSERT_EQ(::chown((s.dir + "/.QRX1.MEM.new-theirs").c_str(), 65534, 65534), 0);
+        kept.push_back(".QRX1.MEM.new-theirs");
+    }
+    Files(s.dir).remove_leftover("QRX1.MEM");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names_in(s.dir), kept);
+    EXPECT_EQ(slurp(s.dir + "/inside.txt"), "inside\r\n");
 }
 
 // The lock between two real processes: the second is refused while the
