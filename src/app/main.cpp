@@ -39,27 +39,20 @@ int no_home(const std::string& why) {
     return qx::kExitNoHome;
 }
 
-// The player's folder the installed game moved to, and the installed table
-// whose copy there is renewed once the folder is locked.
+// Where the game is to play, decided before anything is made: the folder
+// to move to ("" for the current one), whether it is the game's own to make
+// when missing, and the installed table whose copy there is renewed once the
+// folder is locked.
 struct PlayerFolder {
     std::string folder;
+    bool make = false;
     std::string table;
 };
 
-// The folder is kept as an absolute path: the table copy is renewed in it
-// after the move there.
-int enter_folder(const std::string& folder, PlayerFolder& home) {
-    if (::chdir(folder.c_str()) != 0)
-        return no_home("cannot use " + folder + " for the game's files: " + std::strerror(errno));
-    char here[4096];
-    home.folder = ::getcwd(here, sizeof here) ? here : folder;
-    return qx::kExitOk;
-}
-
 // The installed game, started where there is no table of the player's own,
-// moves to the player's folder; a build run from play/ has no installed
+// plays in the player's folder; a build run from play/ has no installed
 // table beside it and stays where it is.
-int enter_player_folder(const std::vector<std::string>& words, PlayerFolder& home) {
+int choose_player_folder(const std::vector<std::string>& words, PlayerFolder& home) {
     const qx::platform::Files here;
     if (!qx::plays_in_player_folder(words,
                                     [&](const std::string& name) { return here.exists(name); }))
@@ -67,13 +60,11 @@ int enter_player_folder(const std::vector<std::string>& words, PlayerFolder& hom
     const std::string installed = qx::app::installed_table(qx::build::kDataFromProgram);
     if (installed.empty()) return qx::kExitOk;
     try {
-        const std::string folder =
-            qx::app::player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-        qx::app::make_player_folder(folder);
-        if (const int status = enter_folder(folder, home); status != qx::kExitOk) return status;
+        home.folder = qx::app::player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     } catch (const qx::app::HomeError& e) {
         return no_home(e.what());
     }
+    home.make = true;
     home.table = installed;
     return qx::kExitOk;
 }
@@ -83,7 +74,7 @@ int enter_player_folder(const std::vector<std::string>& words, PlayerFolder& hom
 // game without --pack has); a build run from a checkout makes those folders
 // in the current one. Any other word is a folder of the player's own, which
 // must hold a table already: nothing is made there.
-int enter_pack(const std::string& word, PlayerFolder& home) {
+int choose_pack(const std::string& word, PlayerFolder& home) {
     namespace app = qx::app;
     const std::string packs = app::packs_folder_of_program(qx::build::kDataFromProgram);
     const bool installed = !app::installed_table(qx::build::kDataFromProgram).empty();
@@ -94,13 +85,11 @@ int enter_pack(const std::string& word, PlayerFolder& home) {
                 const std::string base =
                     installed ? app::player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
                               : std::string(".");
-                const std::string folder = word == app::kDefaultPack ? base : base + "/" + word;
-                app::make_player_folder(folder);
-                if (const int status = enter_folder(folder, home); status != qx::kExitOk)
-                    return status;
+                home.folder = word == app::kDefaultPack ? base : base + "/" + word;
             } catch (const app::HomeError& e) {
                 return no_home(e.what());
             }
+            home.make = true;
             home.table = table;
             return qx::kExitOk;
         }
@@ -120,7 +109,30 @@ int enter_pack(const std::string& word, PlayerFolder& home) {
                      word.c_str(), qx::kTableFile, word.c_str());
         return qx::kExitNoTable;
     }
-    return enter_folder(word, home);
+    home.folder = word;
+    return qx::kExitOk;
+}
+
+// Makes the folder where it is the game's own to make, and moves there. The
+// folder is kept as an absolute path: the table copy is renewed in it after
+// the move.
+int enter_folder(PlayerFolder& home) {
+    if (home.folder.empty()) return qx::kExitOk;
+    if (home.make) {
+        try {
+            qx::app::make_player_folder(home.folder);
+        } catch (const qx::app::HomeError& e) {
+            return no_home(e.what());
+        }
+    }
+    if (::chdir(home.folder.c_str()) != 0) {
+        const int error = errno;
+        return no_home("cannot use " + home.folder +
+                       " for the game's files: " + std::strerror(error));
+    }
+    char here[4096];
+    if (::getcwd(here, sizeof here)) home.folder = here;
+    return qx::kExitOk;
 }
 
 template <typename Backend>
@@ -186,17 +198,21 @@ int main(int argc, char** argv) {
             return qx::kExitNoWindow;
         }
     }
+    // Where to play is decided first: a word that names no pack or folder
+    // is said at once, with or without a terminal.
     PlayerFolder home;
-    int status = options.pack.empty() ? enter_player_folder(options.game, home)
-                                      : enter_pack(options.pack, home);
+    int status = options.pack.empty() ? choose_player_folder(options.game, home)
+                                      : choose_pack(options.pack, home);
     if (status != qx::kExitOk) return status;
     // Without a terminal it can drive the game says so before it touches a
-    // file of the game or the terminal; a window needs none.
+    // file of the game or the terminal, before the player's folder is made;
+    // a window needs none.
     std::unique_ptr<qx::platform::Terminal> terminal;
     if (!window) {
         terminal = open_terminal(status);
         if (!terminal) return status;
     }
+    if ((status = enter_folder(home)) != qx::kExitOk) return status;
     // Two games in one folder would clear each other's marks in the table
     // and overwrite each other's top scores. The lock comes before the
     // terminal is set up and before any file of the game is touched, so the

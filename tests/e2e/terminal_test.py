@@ -57,6 +57,37 @@ def known_table(folder):
                    capture_output=True)
 
 
+def on_a_terminal_of_its_own(folder, args=(), user=None, env=None):
+    """The game started in `folder` on a pty of its own, for one that is
+    expected to end at once: one that did start would wait there, and the
+    timeout tells."""
+    import pty
+    leader, follower = pty.openpty()
+    try:
+        return subprocess.run([BINARY, *args], cwd=folder, stdin=follower, stdout=follower,
+                              stderr=subprocess.PIPE, timeout=10, text=True, user=user,
+                              env={**os.environ, "TERM": "tmux-256color", **(env or {})})
+    finally:
+        os.close(follower)
+        os.close(leader)
+
+
+def folder_contents(folder):
+    """Every file under `folder` with its size, time and bytes; the test's
+    own files (written at a game's end) left out."""
+    found = {}
+    for d, _, names in os.walk(folder):
+        for name in names:
+            if name in ("rc", "stty"):
+                continue
+            path = os.path.join(d, name)
+            st = os.lstat(path)
+            found[os.path.relpath(path, folder)] = (
+                st.st_size, st.st_mtime_ns,
+                os.readlink(path) if os.path.islink(path) else read(path, "rb"))
+    return found
+
+
 def cells(lines):
     """The cells of a `capture-pane -p -e` screen as a player sees them.
 
@@ -892,40 +923,16 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0)
 
     def test_second_game_in_a_folder_says_so_and_touches_nothing(self):
-        import pty
         import signal
         small_table(os.path.join(self.folder, "QRX1.DAT"))
         first = self.start()
         first.wait_for("HOW MANY PLAYERS (1-4)?")
-
-        def snapshot():
-            found = {}
-            for name in os.listdir(self.folder):
-                if name in ("rc", "stty"):  # the test's own, written at the game's end
-                    continue
-                st = os.lstat(os.path.join(self.folder, name))
-                found[name] = (st.st_size, st.st_mtime_ns, read(os.path.join(self.folder, name), "rb"))
-            return found
-
-        def second_game():
-            # On a terminal of its own, so that a second game that did start
-            # would wait there, and the timeout tells.
-            leader, follower = pty.openpty()
-            try:
-                done = subprocess.run([BINARY], cwd=self.folder, stdin=follower, stdout=follower,
-                                      stderr=subprocess.PIPE, timeout=10, text=True,
-                                      env={**os.environ, "TERM": "tmux-256color"})
-            finally:
-                os.close(follower)
-                os.close(leader)
-            return done
-
-        before = snapshot()
+        before = folder_contents(self.folder)
         screen = first.screen()
-        done = second_game()
+        done = on_a_terminal_of_its_own(self.folder)
         self.assertEqual(done.returncode, 6)
         self.assertEqual(done.stderr, "quorix: a game is already running in this folder\n")
-        self.assertEqual(snapshot(), before, "the second game touched the folder")
+        self.assertEqual(folder_contents(self.folder), before, "the second game touched the folder")
         self.assertEqual(first.screen(), screen)
 
         # A game killed outright leaves the folder free for the next one.
