@@ -135,6 +135,36 @@ int enter_folder(PlayerFolder& home) {
     return qx::kExitOk;
 }
 
+// The question table the game is to open, found as the game looks for it:
+// here, or under the command line's location. "" when there is none (the
+// game shows its missing-file screen).
+std::string table_in_play(const std::vector<std::string>& words) {
+    const qx::platform::Files here;
+    if (here.exists(qx::kTableFile)) return qx::kTableFile;
+    const std::string location = qx::parse_command_line(words).location;
+    if (!location.empty() && here.exists(location + qx::kTableFile))
+        return location + qx::kTableFile;
+    return "";
+}
+
+// Two games in one folder would overwrite each other's settings and top
+// scores, and two on one table (a location word or a link can lead games in
+// two folders to one) would clear each other's marks. A game that cannot
+// make sure it is alone refuses as one that is not: true, said on standard
+// error, when `lock` could not be taken on `path`.
+bool refused(qx::platform::PlayLock& lock, const std::string& path, const std::string& what,
+             const std::string& busy) {
+    using Outcome = qx::platform::PlayLock::Outcome;
+    const Outcome outcome = lock.take(path);
+    if (outcome == Outcome::Held) return false;
+    if (outcome == Outcome::Busy)
+        std::fprintf(stderr, "quorix: %s\n", busy.c_str());
+    else
+        std::fprintf(stderr, "quorix: cannot lock %s against a second game: %s\n", what.c_str(),
+                     std::strerror(lock.error()));
+    return true;
+}
+
 template <typename Backend>
 int play(Backend& backend, const std::vector<std::string>& words) {
     try {
@@ -213,15 +243,12 @@ int main(int argc, char** argv) {
         if (!terminal) return status;
     }
     if ((status = enter_folder(home)) != qx::kExitOk) return status;
-    // Two games in one folder would clear each other's marks in the table
-    // and overwrite each other's top scores. The lock comes before the
-    // terminal is set up and before any file of the game is touched, so the
-    // second game leaves the screen and the folder as they were.
-    qx::platform::FolderLock folder;
-    if (folder.take(".") == qx::platform::FolderLock::Outcome::Busy) {
-        std::fprintf(stderr, "quorix: a game is already running in this folder\n");
+    // The locks come before the terminal is set up and before any file of
+    // the game is touched, so a second game leaves the screen and the files
+    // as they were.
+    qx::platform::PlayLock folder_lock, table_lock;
+    if (refused(folder_lock, ".", "this folder", "a game is already running in this folder"))
         return qx::kExitFolderBusy;
-    }
     // Not under a game that is playing from the copy.
     if (!home.table.empty()) {
         try {
@@ -230,6 +257,12 @@ int main(int argc, char** argv) {
             return no_home(e.what());
         }
     }
+    // The table as the game will play it, renewed.
+    const std::string table = table_in_play(options.game);
+    if (!table.empty() &&
+        refused(table_lock, table, "the question table " + table,
+                "a game in another folder is already playing the question table " + table))
+        return qx::kExitFolderBusy;
     if (window) return play(*window, options.game);
     terminal->take();
     return play(*terminal, options.game);

@@ -238,24 +238,32 @@ int Files::open_to_append(std::string_view name) {
     return open_regular(path(name), O_WRONLY | O_APPEND | O_CREAT, Links::Refuse);
 }
 
-FolderLock::~FolderLock() {
+PlayLock::~PlayLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-FolderLock::Outcome FolderLock::take(const std::string& folder) {
+PlayLock::Outcome PlayLock::take(const std::string& path) {
     if (fd_ >= 0) return Outcome::Held;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Outcome::Unavailable;
+    Descriptor guard{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat st {};
+    if (guard.fd < 0 || ::fstat(guard.fd, &st) != 0) {
+        error_ = errno;
+        return Outcome::Unavailable;
+    }
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
+        error_ = kNotARegularFile;
+        return Outcome::Unavailable;
+    }
     int r;
-    while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    while ((r = ::flock(guard.fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
-    if (r == 0) {
-        fd_ = fd;
-        return Outcome::Held;
+    if (r != 0) {
+        error_ = errno;
+        return error_ == EWOULDBLOCK ? Outcome::Busy : Outcome::Unavailable;
     }
-    const int err = errno;
-    ::close(fd);
-    return err == EWOULDBLOCK ? Outcome::Busy : Outcome::Unavailable;
+    fd_ = guard.fd;
+    guard.fd = -1;
+    return Outcome::Held;
 }
 
 }  // namespace qx::platform

@@ -101,26 +101,32 @@ class Files {
     std::string base_;
 };
 
-// An advisory lock on a folder, held while the object lives and released by
-// the kernel when the process ends in any way. The folder itself is locked,
-// not a lock file: nothing is left behind, and no right to write there is
-// needed to find out that another game runs in it.
-class FolderLock {
+// An advisory lock on something two games must not share: the folder a game
+// plays in (its settings, top scores, log and printer files) or its question
+// table, which a game in another folder may reach too (through a location
+// word or a link). Held while the object lives and released by the kernel
+// when the process ends in any way. A folder is locked itself, not through
+// a lock file: nothing is left behind, and no right to write there is needed
+// to find out that another game runs in it.
+class PlayLock {
   public:
     enum class Outcome { Held, Busy, Unavailable };
 
-    FolderLock() = default;
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    ~FolderLock();
+    PlayLock() = default;
+    PlayLock(const PlayLock&) = delete;
+    PlayLock& operator=(const PlayLock&) = delete;
+    ~PlayLock();
 
-    // Busy when another process holds the lock; Unavailable when the folder
-    // cannot be locked at all (a file system without locks), where the game
-    // runs as it did before folders were locked.
-    Outcome take(const std::string& folder);
+    // Locks a folder, or a regular file reached through links. Busy when
+    // another process holds the lock; Unavailable when it cannot be taken at
+    // all (a folder without the right to read it, a file system without
+    // locks), the reason in error().
+    Outcome take(const std::string& path);
+    int error() const { return error_; }
 
   private:
     int fd_ = -1;
+    int error_ = 0;
 };
 
 }  // namespace qx::platform

@@ -944,6 +944,60 @@ class EndToEnd(unittest.TestCase):
         after.keys("Escape")
         self.assertEqual(after.wait_exit(), 0)
 
+    def test_a_game_on_a_table_another_plays_is_refused_and_touches_nothing(self):
+        # Games in two folders clear each other's marks when they share a
+        # table: through a location word, a link, or a second name.
+        played = os.path.join(self.folder, "played")
+        os.mkdir(played)
+        small_table(os.path.join(played, "QRX1.DAT"))
+        first = self.start(folder=played)
+        first.wait_for("HOW MANY PLAYERS (1-4)?")
+        cases = [("location word", ["../played/"], None, "../played/QRX1.DAT"),
+                 ("symbolic link", [], os.symlink, "QRX1.DAT"),
+                 ("second name", [], os.link, "QRX1.DAT")]
+        for name, args, make, shown in cases:
+            with self.subTest(name):
+                folder = os.path.join(self.folder, name.replace(" ", "-"))
+                os.mkdir(folder)
+                if make:
+                    make(os.path.join(played, "QRX1.DAT"), os.path.join(folder, "QRX1.DAT"))
+                before = folder_contents(self.folder)
+                done = on_a_terminal_of_its_own(folder, args)
+                self.assertEqual(done.returncode, 6)
+                self.assertEqual(done.stderr, "quorix: a game in another folder is already "
+                                 "playing the question table %s\n" % shown)
+                self.assertEqual(folder_contents(self.folder), before)
+        first.keys("Escape")
+        self.assertEqual(first.wait_exit(), 0)
+        # With the first game gone, the same table plays from another folder.
+        again = self.start(folder=os.path.join(self.folder, "symbolic-link"))
+        again.wait_for("HOW MANY PLAYERS (1-4)?")
+        again.keys("Escape")
+        self.assertEqual(again.wait_exit(), 0)
+
+    def test_a_folder_that_cannot_be_locked_is_refused_and_touches_nothing(self):
+        # Write and search but no read (mode 0300): the folder cannot be
+        # opened to be locked, so a second game could not be kept out.
+        # Root reads every folder: the folder is another user's, played as
+        # that user.
+        folder = os.path.join(self.folder, "write-only")
+        os.mkdir(folder)
+        small_table(os.path.join(folder, "QRX1.DAT"))
+        user = None
+        if os.geteuid() == 0:
+            user = 65534
+            for path in (folder, os.path.join(folder, "QRX1.DAT")):
+                os.chown(path, user, user)
+        before = folder_contents(folder)
+        os.chmod(folder, 0o300)
+        try:
+            done = on_a_terminal_of_its_own(folder, user=user)
+        finally:
+            os.chmod(folder, 0o700)
+        self.assertEqual(done.returncode, 6)
+        self.assertEqual(done.stderr, "quorix: cannot lock this folder against a second game: "
+                         "Permission denied\n")
+        self.assertEqual(folder_contents(folder), before)
 
 if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv.pop(1))

@@ -249,17 +249,28 @@ TEST(Replace, OnlyTheGamesOwnLeftoversAreRemoved) {
     EXPECT_EQ(slurp(s.dir + "/inside.txt"), "inside\r\n");
 }
 
-// The lock between two real processes: the second is refused while the
-// first lives, and a first that is killed leaves the folder free and clean.
-TEST(FolderLock, HeldByOneProcessAndReleasedWhenItDies) {
+// The lock between two real processes, on a folder and on a table: the
+// second is refused while the first lives, on the table by whatever name it
+// reaches it (a link, a second name), and a first that is killed leaves both
+// free and nothing behind.
+TEST(PlayLock, HeldByOneProcessAndReleasedWhenItDies) {
     const std::string dir = qx::testing::scratch_folder();
+    const std::string table = dir + "/QRX1.DAT";
+    spill(table, "table");
+    spill(dir + "/OTHER.DAT", "another table");
+    fs::create_symlink(table, dir + "/link.DAT");
+    fs::create_hard_link(table, dir + "/second-name.DAT");
+    const std::vector<std::string> before = names_in(dir);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        FolderLock lock;
-        const char held = lock.take(dir) == FolderLock::Outcome::Held ? 'y' : 'n';
+        PlayLock folder, file;
+        const char held = folder.take(dir) == PlayLock::Outcome::Held &&
+                                  file.take(table) == PlayLock::Outcome::Held
+                              ? 'y'
+                              : 'n';
         (void)::write(ready[1], &held, 1);
         ::pause();
         ::_exit(0);
@@ -269,16 +280,60 @@ TEST(FolderLock, HeldByOneProcessAndReleasedWhenItDies) {
     ASSERT_EQ(::read(ready[0], &held, 1), 1);
     ::close(ready[0]);
     EXPECT_EQ(held, 'y');
+    for (const char* name : {"", "/QRX1.DAT", "/link.DAT", "/second-name.DAT"}) {
+        PlayLock second;
+        EXPECT_EQ(second.take(dir + name), PlayLock::Outcome::Busy) << name;
+        EXPECT_EQ(second.error(), EWOULDBLOCK) << name;
+    }
     {
-        FolderLock second;
-        EXPECT_EQ(second.take(dir), FolderLock::Outcome::Busy);
+        PlayLock other;
+        EXPECT_EQ(other.take(dir + "/OTHER.DAT"), PlayLock::Outcome::Held);
     }
     ::kill(holder, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-    FolderLock after;
-    EXPECT_EQ(after.take(dir), FolderLock::Outcome::Held);
-    EXPECT_TRUE(fs::is_empty(dir)) << "the lock left a file behind";
+    PlayLock after_folder, after_table;
+    EXPECT_EQ(after_folder.take(dir), PlayLock::Outcome::Held);
+    EXPECT_EQ(after_table.take(dir + "/link.DAT"), PlayLock::Outcome::Held);
+    EXPECT_EQ(names_in(dir), before) << "the lock left a file behind";
+}
+
+// What cannot be locked says why: a folder its user may write in but not
+// read (mode 0300), a FIFO, a name that is not there.
+TEST(PlayLock, WhatCannotBeLockedIsUnavailableWithTheReason) {
+    const std::string dir = qx::testing::scratch_folder();
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    struct Case {
+        std::string path;
+        int error;
+    };
+    for (const Case& c : {Case{dir + "/fifo", kNotARegularFile}, Case{dir + "/none", ENOENT}}) {
+        PlayLock lock;
+        EXPECT_EQ(lock.take(c.path), PlayLock::Outcome::Unavailable) << c.path;
+        EXPECT_EQ(lock.error(), c.error) << c.path;
+    }
+
+    // Root reads any folder: the folder is another user's, locked as that user.
+    const std::string unreadable = dir + "/write-only";
+    fs::create_directory(unreadable);
+    ::chmod(unreadable.c_str(), 0300);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(unreadable.c_str(), 65534, 65534), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(5);
+        PlayLock lock;
+        if (lock.take(unreadable) != PlayLock::Outcome::Unavailable) ::_exit(3);
+        ::_exit(lock.error() == EACCES ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(unreadable.c_str(), 0700);  // for the scratch folder's removal
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: not unavailable, 4: another reason";
 }
 
 }  // namespace
