@@ -174,7 +174,11 @@ static void draw_one(GameState& g, int topic) {
             if (!tagged) {
                 put_tag(t, true);
                 if (entry.tagged[n]) {
-                    index_table(t, index);  // cleared on disk since it was learnt
+                    // Cleared on disk since it was learnt. Learning walks the
+                    // table to its end: the question drawn is the current one.
+                    const int drawn = t.recno();
+                    index_table(t, index);
+                    t.go_to(drawn);
                 } else {
                     entry.tagged[n] = true;
                     --entry.untagged;

@@ -168,9 +168,11 @@ class Installed(unittest.TestCase):
         blocker = os.path.join(self.root, "a-file")
         with open(blocker, "w") as f:
             f.write("not a folder")
-        done = self.run_game(self.game, env={"XDG_DATA_HOME": blocker})
+        # On a terminal: without one, the game says so before anything else.
+        terminal_test.BINARY = self.game
+        done = terminal_test.on_a_terminal_of_its_own(
+            self.start_folder, env={"HOME": self.home, "XDG_DATA_HOME": blocker})
         self.assertEqual(done.returncode, 7)
-        self.assertEqual(done.stdout, "")
         self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
         self.assertIn(os.path.join(blocker, "quorix"), done.stderr)
         self.assertEqual(os.listdir(self.start_folder), [])
@@ -258,6 +260,27 @@ class Installed(unittest.TestCase):
                 self.assertEqual(os.listdir(self.start_folder), ["empty"])
                 self.assertEqual(os.listdir(os.path.join(self.start_folder, "empty")), [])
                 self.assertFalse(os.path.exists(self.xdg))
+
+    def test_no_terminal_is_said_before_the_players_folder_is_made(self):
+        env = {"HOME": self.home, "XDG_DATA_HOME": self.xdg}
+        terminal_test.BINARY = self.game
+        cases = [("no terminal", [], None, 4, "not a terminal"),
+                 ("no terminal, installed pack", ["--pack", "challenge"], None, 4,
+                  "not a terminal"),
+                 ("a terminal that cannot be driven", [], "dumb", 5, "TERM=dumb"),
+                 ("the same, installed pack", ["--pack", "challenge"], "dumb", 5, "TERM=dumb")]
+        for name, args, term, status, said in cases:
+            with self.subTest(name):
+                if term:
+                    done = terminal_test.on_a_terminal_of_its_own(
+                        self.start_folder, args, env={**env, "TERM": term})
+                else:
+                    done = self.run_game(self.game, *args)
+                self.assertEqual(done.returncode, status)
+                self.assertIn(said, done.stderr)
+                self.assertFalse(os.path.exists(self.xdg), "the player's folder was made")
+                self.assertEqual(os.listdir(self.start_folder), [])
+                self.assertEqual(os.listdir(self.home), [])
 
     def test_help_version_and_unknown_options_touch_no_file(self):
         cases = [

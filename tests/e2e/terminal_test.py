@@ -57,6 +57,37 @@ def known_table(folder):
                    capture_output=True)
 
 
+def on_a_terminal_of_its_own(folder, args=(), user=None, env=None):
+    """The game started in `folder` on a pty of its own, for one that is
+    expected to end at once: one that did start would wait there, and the
+    timeout tells."""
+    import pty
+    leader, follower = pty.openpty()
+    try:
+        return subprocess.run([BINARY, *args], cwd=folder, stdin=follower, stdout=follower,
+                              stderr=subprocess.PIPE, timeout=10, text=True, user=user,
+                              env={**os.environ, "TERM": "tmux-256color", **(env or {})})
+    finally:
+        os.close(follower)
+        os.close(leader)
+
+
+def folder_contents(folder):
+    """Every file under `folder` with its size, time and bytes; the test's
+    own files (written at a game's end) left out."""
+    found = {}
+    for d, _, names in os.walk(folder):
+        for name in names:
+            if name in ("rc", "stty"):
+                continue
+            path = os.path.join(d, name)
+            st = os.lstat(path)
+            found[os.path.relpath(path, folder)] = (
+                st.st_size, st.st_mtime_ns,
+                os.readlink(path) if os.path.islink(path) else read(path, "rb"))
+    return found
+
+
 def cells(lines):
     """The cells of a `capture-pane -p -e` screen as a player sees them.
 
@@ -986,40 +1017,16 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0)
 
     def test_second_game_in_a_folder_says_so_and_touches_nothing(self):
-        import pty
         import signal
         small_table(os.path.join(self.folder, "QRX1.DAT"))
         first = self.start()
         first.wait_for("HOW MANY PLAYERS (1-4)?")
-
-        def snapshot():
-            found = {}
-            for name in os.listdir(self.folder):
-                if name in ("rc", "stty"):  # the test's own, written at the game's end
-                    continue
-                st = os.lstat(os.path.join(self.folder, name))
-                found[name] = (st.st_size, st.st_mtime_ns, read(os.path.join(self.folder, name), "rb"))
-            return found
-
-        def second_game():
-            # On a terminal of its own, so that a second game that did start
-            # would wait there, and the timeout tells.
-            leader, follower = pty.openpty()
-            try:
-                done = subprocess.run([BINARY], cwd=self.folder, stdin=follower, stdout=follower,
-                                      stderr=subprocess.PIPE, timeout=10, text=True,
-                                      env={**os.environ, "TERM": "tmux-256color"})
-            finally:
-                os.close(follower)
-                os.close(leader)
-            return done
-
-        before = snapshot()
+        before = folder_contents(self.folder)
         screen = first.screen()
-        done = second_game()
+        done = on_a_terminal_of_its_own(self.folder)
         self.assertEqual(done.returncode, 6)
         self.assertEqual(done.stderr, "quorix: a game is already running in this folder\n")
-        self.assertEqual(snapshot(), before, "the second game touched the folder")
+        self.assertEqual(folder_contents(self.folder), before, "the second game touched the folder")
         self.assertEqual(first.screen(), screen)
 
         # A game killed outright leaves the folder free for the next one.
@@ -1031,6 +1038,60 @@ class EndToEnd(unittest.TestCase):
         after.keys("Escape")
         self.assertEqual(after.wait_exit(), 0)
 
+    def test_a_game_on_a_table_another_plays_is_refused_and_touches_nothing(self):
+        # Games in two folders clear each other's marks when they share a
+        # table: through a location word, a link, or a second name.
+        played = os.path.join(self.folder, "played")
+        os.mkdir(played)
+        small_table(os.path.join(played, "QRX1.DAT"))
+        first = self.start(folder=played)
+        first.wait_for("HOW MANY PLAYERS (1-4)?")
+        cases = [("location word", ["../played/"], None, "../played/QRX1.DAT"),
+                 ("symbolic link", [], os.symlink, "QRX1.DAT"),
+                 ("second name", [], os.link, "QRX1.DAT")]
+        for name, args, make, shown in cases:
+            with self.subTest(name):
+                folder = os.path.join(self.folder, name.replace(" ", "-"))
+                os.mkdir(folder)
+                if make:
+                    make(os.path.join(played, "QRX1.DAT"), os.path.join(folder, "QRX1.DAT"))
+                before = folder_contents(self.folder)
+                done = on_a_terminal_of_its_own(folder, args)
+                self.assertEqual(done.returncode, 6)
+                self.assertEqual(done.stderr, "quorix: a game in another folder is already "
+                                 "playing the question table %s\n" % shown)
+                self.assertEqual(folder_contents(self.folder), before)
+        first.keys("Escape")
+        self.assertEqual(first.wait_exit(), 0)
+        # With the first game gone, the same table plays from another folder.
+        again = self.start(folder=os.path.join(self.folder, "symbolic-link"))
+        again.wait_for("HOW MANY PLAYERS (1-4)?")
+        again.keys("Escape")
+        self.assertEqual(again.wait_exit(), 0)
+
+    def test_a_folder_that_cannot_be_locked_is_refused_and_touches_nothing(self):
+        # Write and search but no read (mode 0300): the folder cannot be
+        # opened to be locked, so a second game could not be kept out.
+        # Root reads every folder: the folder is another user's, played as
+        # that user.
+        folder = os.path.join(self.folder, "write-only")
+        os.mkdir(folder)
+        small_table(os.path.join(folder, "QRX1.DAT"))
+        user = None
+        if os.geteuid() == 0:
+            user = 65534
+            for path in (folder, os.path.join(folder, "QRX1.DAT")):
+                os.chown(path, user, user)
+        before = folder_contents(folder)
+        os.chmod(folder, 0o300)
+        try:
+            done = on_a_terminal_of_its_own(folder, user=user)
+        finally:
+            os.chmod(folder, 0o700)
+        self.assertEqual(done.returncode, 6)
+        self.assertEqual(done.stderr, "quorix: cannot lock this folder against a second game: "
+                         "Permission denied\n")
+        self.assertEqual(folder_contents(folder), before)
 
 if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv.pop(1))

@@ -305,6 +305,25 @@ TEST_F(Draw, KeysSwappedOnDiskAreNoticed) {
     EXPECT_EQ(file_bytes(path()), file_bytes(plain_path));
 }
 
+// Another program (a table copied over the game's) clears the mark of the
+// question just asked, and the next draw lands on the same number: the draw
+// learns the table afresh and must still leave the table on that question,
+// not past its last record, where the question's reader would fail.
+TEST_F(Draw, MarkClearedOnDiskLeavesTheDrawOnItsRecord) {
+    make_table({{"01012"}, {"01070", false, false, "seventy"}, {"01029"}});
+    ASSERT_EQ(draw(1), 2);
+    {
+        DbfTable other = DbfTable::open(path(), "OTHER");
+        other.go_to(2);
+        other.put_logical("TAG", false);
+    }
+    g.mem.random_state = kSeed;  // 70 again
+    EXPECT_EQ(draw(1), 2);
+    EXPECT_EQ(load_question(*g.table).question, "seventy");
+    EXPECT_TRUE(tagged(2));
+    EXPECT_EQ(g.mem.random_state, after_steps(1));
+}
+
 // TAG values other than T and F (a table made by another program): clearing
 // ends with the file exactly as writing F into every record would, and a
 // table with no mark set is not written at all.
