@@ -3,6 +3,7 @@
 // qrxcheck's business.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        write_table(out, records, key);
+        // A build that sets SOURCE_DATE_EPOCH gets the same table wherever
+        // and whenever it runs.
+        write_table(out, records, key, build_date(std::getenv("SOURCE_DATE_EPOCH")));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qrxbuild: %s\n", e.what());
         return 1;
