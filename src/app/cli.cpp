@@ -6,18 +6,29 @@
 #include "app/home.h"
 
 namespace qx {
+namespace {
+
+// The last line of --help, as GNU programs end theirs; none without an address.
+std::string home_line() {
+    const std::string home = build::kHomeUrl;
+    return home.empty() ? "" : "Home page and bug reports: " + home + "\n";
+}
+
+}  // namespace
 
 Options parse_options(const std::vector<std::string>& words) {
     Options o;
     for (const std::string& w : words) {
-        if (w.rfind("--", 0) != 0) {
+        // No DOS location begins with '-': such a word is always an option,
+        // so "quorix -h" never looks for a table called "-hQRX1.DAT".
+        if (w.empty() || w[0] != '-') {
             o.game.push_back(w);
             continue;
         }
         Options::Action a = Options::Action::Play;
-        if (w == "--help")
+        if (w == "--help" || w == "-h" || w == "-?")
             a = Options::Action::Help;
-        else if (w == "--version")
+        else if (w == "--version" || w == "-V")
             a = Options::Action::Version;
         else if (w == "--window")
             o.window = true;
@@ -44,13 +55,14 @@ std::string usage_text() {
     return "Usage: quorix [OPTION] [LOCATION] [MONO]\n"
            "A timed trivia quiz for one to four players on an 80 x 25 terminal.\n"
            "\n"
-           "  LOCATION   where to look for QRX1.DAT when the current folder has none:\n"
-           "             a letter B means B:QRX1.DAT, a longer word is put in front of\n"
-           "             the name (quorix ../tables/ looks for ../tables/QRX1.DAT)\n"
-           "  MONO       show the game in monochrome (so does NO_COLOR)\n"
-           "  --window   play in a window of its own instead of the terminal\n"
-           "  --help     show this text and end\n"
-           "  --version  show the version and end\n"
+           "  LOCATION       where to look for QRX1.DAT when the current folder has\n"
+           "                 none: a letter B means B:QRX1.DAT, a longer word is put\n"
+           "                 in front of the name (quorix ../tables/ looks for\n"
+           "                 ../tables/QRX1.DAT); it never begins with '-'\n"
+           "  MONO           show the game in monochrome (so does NO_COLOR)\n"
+           "  --window       play in a window of its own instead of the terminal\n"
+           "  -h, --help     show this text and end\n"
+           "  -V, --version  show the version and end\n"
            "\n"
            "Keys: F1 help; Alt-O Options, Alt-S Score, Alt-H High Scores, Alt-X eXit;\n"
            "Esc closes the menu bar; Ctrl-C ends the game at once.\n"
@@ -61,12 +73,14 @@ std::string usage_text() {
            "installed question table. QRX1.MEM (settings and top four), ERROR.LOG\n"
            "and the printer files (LPT1.PRN ...) are written in that folder.\n"
            "\n"
-           "Manual: man quorix. Report problems on the Quorix project's issue tracker.\n";
+           "Manual: man quorix.\n" +
+           home_line();
 }
 
 std::string version_text() {
-    return std::string("quorix ") + build::kVersion + " (build " + build::kBuild +
-           ")\n"
+    // The version alone on the first line, as help2man and packagers read it.
+    return std::string("quorix ") + build::kVersion + "\nbuild " + build::kBuild +
+           "\n"
            "Copyright (c) 2026 the Quorix developers.\n"
            "The program is free software under the MIT License; the questions are\n"
            "under Creative Commons Attribution 4.0. There is NO WARRANTY.\n";

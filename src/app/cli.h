@@ -1,5 +1,6 @@
-// The program's own options: the GNU-style words that begin with "--". Every
-// other word is left for the game's command line (location and MONO).
+// The program's own options: every word that begins with '-' (--help and -h,
+// --version and -V, --window). Every other word is left for the game's
+// command line (location and MONO).
 #pragma once
 
 #include <functional>
@@ -12,11 +13,11 @@ struct Options {
     enum class Action { Play, Help, Version, Unknown };
     Action action = Action::Play;
     bool window = false;            // --window: play in a window of its own
-    std::string unknown;            // the first "--" word that names no option
+    std::string unknown;            // the first '-' word that names no option
     std::vector<std::string> game;  // the words that are not options, in order
 };
 
-// The first of --help, --version or an unknown "--" word decides the action,
+// The first of help, version or an unknown '-' word decides the action,
 // as GNU programs do; the words after it are still sorted into `game`.
 Options parse_options(const std::vector<std::string>& words);
 
