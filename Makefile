@@ -104,14 +104,18 @@ dist:
 	@git archive --format=tar.gz --prefix=quorix-$(VERSION)/ -o $(BUILD)/quorix-$(VERSION).tar.gz $(DIST_TREE)
 	@echo $(BUILD)/quorix-$(VERSION).tar.gz
 
-# The source package from that archive, built by dpkg-buildpackage in clean
-# bookworm chroots with and without the nocheck profile (the two must give
-# the same .deb files), lintian, and autopkgtest on another clean chroot:
-# tests/package/deb_check.sh. As root; the chroots are cached in
-# $(BUILD)/deb-check/cache.
+# The source package from that archive and the same commit's debian/,
+# built by dpkg-buildpackage in clean bookworm chroots with and without the
+# nocheck profile (the two must give the same .deb files), lintian, and
+# autopkgtest on another clean chroot: tests/package/deb_check.sh. As root;
+# the chroots are cached in $(BUILD)/deb-check/cache. Uncommitted changes
+# are checked with DIST_TREE=$$(git stash create).
 deb-check: dist
 	$(call install-debs,$(DEB_CHECK_DEBS))
-	@tests/package/deb_check.sh $(BUILD)/quorix-$(VERSION).tar.gz $(BUILD)/deb-check
+	@mkdir -p $(BUILD)/deb-check
+	@git archive --format=tar --prefix=debian/ -o $(BUILD)/deb-check/debian.tar $(DIST_TREE):debian
+	@tests/package/deb_check.sh $(BUILD)/quorix-$(VERSION).tar.gz $(BUILD)/deb-check/debian.tar \
+	  $(BUILD)/deb-check
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

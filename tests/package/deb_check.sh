@@ -14,11 +14,13 @@
 # Needs root (the chroots) and the network of the package archive. The two
 # chroot tarballs are kept under WORK/cache for a week.
 #
-# Usage: deb_check.sh RELEASE.tar.gz WORK
+# Usage: deb_check.sh RELEASE.tar.gz DEBIAN.tar WORK
+# (DEBIAN.tar: the debian/ folder of the same commit, whole.)
 set -euo pipefail
 
 tarball=$(realpath "$1")
-work=$(realpath -m "$2")
+packaging=$(realpath "$2")
+work=$(realpath -m "$3")
 suite=bookworm
 cache="$work/cache"
 jobs=$(nproc)
@@ -34,8 +36,8 @@ chroot_tarball() {
     local tar="$cache/$suite-$1.tar"
     if [ -z "$(find "$tar" -mtime -7 2>/dev/null)" ]; then
         mkdir -p "$cache"
-        say "making a clean $suite chroot ($1)"
-        mmdebstrap --quiet --variant="$1" "$suite" "$tar.new" >"$cache/mmdebstrap-$1.log" 2>&1 ||
+        say "making a clean $suite chroot ($1)" >&2
+        mmdebstrap --quiet --format=tar --variant="$1" "$suite" "$tar.new" >"$cache/mmdebstrap-$1.log" 2>&1 ||
             { cat "$cache/mmdebstrap-$1.log" >&2; die "mmdebstrap failed"; }
         mv "$tar.new" "$tar"
     fi
@@ -66,6 +68,8 @@ name=$(dpkg-parsechangelog -l "$source_dir/$tree/debian/changelog" -SSource)
 version=$(dpkg-parsechangelog -l "$source_dir/$tree/debian/changelog" -SVersion)
 upstream=${version%-*}
 [ "$tree" = "$name-$upstream" ] || die "the archive unpacks to $tree, not $name-$upstream"
+rm -rf "${source_dir:?}/$tree/debian"
+tar -C "$source_dir/$tree" -xf "$packaging"
 cp "$tarball" "$source_dir/${name}_$upstream.orig.tar.gz"
 (cd "$source_dir" && dpkg-source --build "$tree" >"$work/dpkg-source.log" 2>&1) ||
     { cat "$work/dpkg-source.log" >&2; die "dpkg-source failed"; }
@@ -131,14 +135,16 @@ done
 say "reproducible: $(cd "$work/with-tests" && ls *.deb | tr '\n' ' ')byte for byte the same from both builds"
 
 # --- 3. lintian ------------------------------------------------------------
-changes=$(ls "$work/with-tests"/*.changes)
-lintian -I --pedantic --no-tag-display-limit "$work/with-tests/$dsc" \
+# The one tag expected: a first upload closes its ITP bug, whose number the
+# uploader has once the bug is filed.
+expected='^W: quorix: initial-upload-closes-no-bugs \[usr/share/doc/quorix/changelog.Debian.gz:1\]$'
+lintian -I --pedantic --tag-display-limit 0 "$work/with-tests/$dsc" \
     "$work/with-tests"/*.buildinfo "$work/with-tests"/*.deb >"$work/lintian.log" 2>&1 || true
-if [ -s "$work/lintian.log" ]; then
-    cat "$work/lintian.log"
-    die "lintian has something to say"
+sed 's/^/deb-check: lintian: /' "$work/lintian.log" | grep -v 'running with root privileges' || true
+if grep -E '^[A-Z]: ' "$work/lintian.log" | grep -vqE "$expected"; then
+    die "lintian has more to say than the ITP bug that the first upload is to close"
 fi
-say "lintian -I --pedantic: nothing to say on the .dsc, the .buildinfo and the .deb files"
+say "lintian -I --pedantic on the .dsc, the .buildinfo and the .deb files: only the ITP bug to close"
 
 # --- 4. autopkgtest on a second clean chroot ---------------------------------
 testbed=$(chroot_tarball apt)
