@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 # when the first tune is due), then what the tests, the fuzzing and the
 # benchmarks add, and what making the Debian package adds.
 RUN_DEBS := g++ cmake ninja-build libncurses-dev libsdl2-dev console-setup-linux
-TEST_DEBS := libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview clang-16 libclang-rt-16-dev xvfb xdotool x11-apps openbox
+TEST_DEBS := libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview clang-16 libclang-rt-16-dev xvfb xdotool x11-apps openbox appstream desktop-file-utils mandoc
 PACKAGE_DEBS := dpkg-dev file
 DEB_CHECK_DEBS := dpkg-dev mmdebstrap lintian autopkgtest uidmap
 DEBS := $(RUN_DEBS) $(TEST_DEBS)

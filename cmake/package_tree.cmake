@@ -15,6 +15,9 @@ foreach(copyright ${copyrights})
     file(COPY_FILE "${CPACK_QUORIX_SOURCE_DIR}/CHANGELOG.md" "${doc}/changelog")
     file(COPY_FILE "${CPACK_QUORIX_SOURCE_DIR}/debian/changelog" "${doc}/changelog.Debian")
     foreach(changelog changelog changelog.Debian)
+        # The mode Debian gives documents, whatever the copied file had (a
+        # release archive's are group-writable).
+        file(CHMOD "${doc}/${changelog}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
         execute_process(COMMAND gzip -9nf "${doc}/${changelog}" RESULT_VARIABLE failed)
         if(failed)
             message(FATAL_ERROR "gzip ${doc}/${changelog} failed")

@@ -147,12 +147,54 @@ fi
 say "lintian -I --pedantic on the .dsc, the .buildinfo and the .deb files: only the ITP bug to close"
 
 # --- 4. autopkgtest on a second clean chroot ---------------------------------
-testbed=$(chroot_tarball apt)
-if ! autopkgtest --quiet "$work/with-tests/${name}_${version}_$(dpkg --print-architecture).deb" \
-        "$work/with-tests/$dsc" -- unshare --release "$suite" --tarball "$testbed" \
-        >"$work/autopkgtest.log" 2>&1; then
+# The testbed is a chroot of its own (autopkgtest's chroot server) inside a
+# mount namespace that takes its /proc, /dev and /tmp away when it ends.
+testbed_tar=$(chroot_tarball apt)
+testbed="$work/testbed"
+rm -rf "$testbed"
+mkdir -p "$testbed"
+tar -C "$testbed" -xf "$testbed_tar"
+cp /etc/resolv.conf "$testbed/etc/resolv.conf"
+deb="$work/with-tests/${name}_${version}_$(dpkg --print-architecture).deb"
+if ! unshare --mount --pid --fork --kill-child --propagation private sh -ec '
+        root=$1; shift
+        mount -t proc proc "$root/proc"
+        mount --rbind /dev "$root/dev"
+        mount -t tmpfs tmpfs "$root/dev/shm"
+        mount -t tmpfs tmpfs "$root/tmp"
+        exec autopkgtest --apt-upgrade "$@" -- chroot "$root"' \
+        sh "$testbed" "$deb" "$work/with-tests/$dsc" >"$work/autopkgtest.log" 2>&1; then
     cat "$work/autopkgtest.log" >&2
     die "autopkgtest failed"
 fi
-grep -E '^(play|options|remove) ' "$work/autopkgtest.log" | sed 's/^/deb-check: autopkgtest /'
+sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log" | grep -E '^[a-z]+ +[A-Z]+' |
+    sed 's/^/deb-check: autopkgtest: /'
+# The last test removed the package: nothing of it is left in the testbed.
+if in_chroot "$testbed" dpkg-query -W "$name" >/dev/null 2>&1 ||
+        [ -n "$(find "$testbed/usr" -path '*quorix*' -print -quit)" ]; then
+    die "the removed package left files in the testbed"
+fi
+rm -rf "$testbed"
+
+# --- 5. make package: the same bytes from two folders and time zones --------
+quick=()
+for label in east west; do
+    folder="$work/package-$label/$([ $label = east ] && echo quorix || echo another-folder)"
+    rm -rf "$work/package-$label"
+    mkdir -p "$folder"
+    tar -C "$folder" --strip-components=1 -xzf "$tarball"
+    tz=$([ $label = east ] && echo XYZ-14 || echo XYZ+12)
+    (cd "$folder" && env -u SOURCE_DATE_EPOCH TZ=$tz make --no-print-directory package \
+        JOBS="$jobs" >"$work/package-$label.log" 2>&1) ||
+        { tail -30 "$work/package-$label.log" >&2; die "make package failed"; }
+    quick+=("$(ls "$folder"/build-package/package/*.deb)")
+done
+cmp -s "${quick[0]}" "${quick[1]}" || die "make package made two different packages"
+lintian -I --pedantic --tag-display-limit 0 "${quick[0]}" >"$work/lintian-package.log" 2>&1 || true
+sed 's/^/deb-check: lintian (make package): /' "$work/lintian-package.log" |
+    grep -v 'running with root privileges' || true
+if grep -E '^[A-Z]: ' "$work/lintian-package.log" | grep -vqE "$expected"; then
+    die "lintian has more to say on the make package .deb than the ITP bug"
+fi
+say "make package: $(basename "${quick[0]}") byte for byte the same from two folders and time zones"
 say "all passed"
