@@ -7,9 +7,11 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 # What building and playing need (SDL2's headers only: the library is loaded
 # when the first tune is due), then what the tests, the fuzzing and the
-# benchmarks add, and what making the Debian package adds.
-RUN_DEBS := g++ cmake ninja-build libncurses-dev libsdl2-dev console-setup-linux
-TEST_DEBS := libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview clang-16 libclang-rt-16-dev xvfb xdotool x11-apps openbox appstream desktop-file-utils mandoc
+# benchmarks add (the ncurses headers: a test compares the terminfo reader
+# with curses), what making the Debian package adds, and what checking the
+# source package in clean chroots adds.
+RUN_DEBS := g++ cmake ninja-build libsdl2-dev console-setup-linux
+TEST_DEBS := libncurses-dev libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview clang-16 libclang-rt-16-dev xvfb xdotool x11-apps openbox appstream desktop-file-utils mandoc
 PACKAGE_DEBS := dpkg-dev file
 DEB_CHECK_DEBS := dpkg-dev mmdebstrap lintian autopkgtest uidmap
 DEBS := $(RUN_DEBS) $(TEST_DEBS)
