@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 #include "formats/dbf.h"
 #include "questions/decrypt.h"
@@ -882,7 +886,7 @@ std::string format_repeat(const Repeat& r) {
 }
 
 void write_table(const std::string& path, const std::vector<BankRecord>& records,
-                 std::string_view key) {
+                 std::string_view key, std::optional<platform::DbfTable::Date> date) {
     const auto& fields = table_fields();
     std::vector<std::vector<std::string>> rows;
     rows.reserve(records.size());
@@ -898,7 +902,19 @@ void write_table(const std::string& path, const std::vector<BankRecord>& records
         row.push_back("F");
         rows.push_back(std::move(row));
     }
-    platform::DbfTable::create(path, fields, rows);
+    platform::DbfTable::create(path, fields, rows, date);
+}
+
+std::optional<platform::DbfTable::Date> build_date(const char* source_date_epoch) {
+    // Set but empty counts as unset, as with other tools that honour it.
+    if (!source_date_epoch || !*source_date_epoch) return std::nullopt;
+    const std::string_view text = source_date_epoch;
+    std::int64_t seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc{} || end != text.data() + text.size() || seconds < 0)
+        throw std::invalid_argument("SOURCE_DATE_EPOCH is not a number of seconds: \"" +
+                                    std::string(text) + "\"");
+    return platform::DbfTable::utc_day(static_cast<std::time_t>(seconds));
 }
 
 std::vector<Problem> check_table(const std::string& path, const std::vector<BankRecord>& records,

@@ -1,8 +1,10 @@
 #include "game/exit.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
+#include "build_config.h"
 #include "game/screenkit.h"
 #include "game/settings.h"
 #include "support/box.h"
@@ -16,10 +18,12 @@ constexpr std::array<std::string_view, 4> kSupport = {
     "its folder: where it starts, or ~/.local/share/quorix.",
     "Run-time failures are written to ERROR.LOG there.",
     "Press F1 or Ctrl-\\ at any prompt for help as you play."};
-constexpr std::array<std::string_view, 3> kContact = {"Help: man quorix", "Bugs: the Quorix",
-                                                      "issue tracker"};
+constexpr std::string_view kHelp = "Help: man quorix";
+constexpr std::string_view kBugs = "Bugs: ";
+// The project's address, where there is one (the build setting QUORIX_HOME_URL).
+constexpr std::string_view kHome = build::kHomeUrl;
 
-static_assert(text::all_fit(kSupport, 54) && text::all_fit(kContact, 23));
+static_assert(text::all_fit(kSupport, 54) && kBugs.size() + kHome.size() <= 54);
 
 }  // namespace
 
@@ -38,8 +42,12 @@ void exit_screen(GameState& g, int status) {
     for (std::size_t i = 0; i < kSupport.size(); ++i)
         centre_text(g.screen, text::padded(kSupport[i], 54), support_rows[i]);
     g.display.colour(colour::kHeading);
-    for (std::size_t i = 0; i < kContact.size(); ++i)
-        centre_text(g.screen, text::padded(kContact[i], 23), 15 + static_cast<int>(i));
+    // One block, its lines flush left; the line of the address only where
+    // the build names one.
+    const std::string bugs = kHome.empty() ? "" : std::string(kBugs) + std::string(kHome);
+    const std::size_t width = std::max(kHelp.size(), bugs.size());
+    centre_text(g.screen, text::padded(kHelp, width), 15);
+    if (!bugs.empty()) centre_text(g.screen, text::padded(bugs, width), 16);
 
     save_settings(g);
 

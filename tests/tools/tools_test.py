@@ -186,9 +186,8 @@ class Lists(Scratch):
             "  03003 (mine.txt:10): `GUILLOTINE` in 03004 (choice 3, line 15)\n"
             "  03006 (mine.txt:27): `CONSTANTINOPLE` in 03005 (question, line 22)\n"
             "  03008 (mine.txt:35): `MERIDIAN` in 03007 (answer, line 31)\n"
-            "quorix-check: records of different keys that accept the same answer:\n"
-            "  03006 (mine.txt:27) and 03011 (mine.txt:53) both accept `CONSTANTINOPLE`\n"
-            "quorix-check: 12 records, no problems\n", out)
+            "quorix-check: 12 records, no problems (1 pair of records of different keys shares"
+            " an answer, which is allowed; -v lists them)\n", out)
         self.assertNotIn("03009 (", out)
 
     def test_packs_checked_side_by_side(self):
