@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "game/screenkit.h"
 #include "game/settings.h"
 #include "support/box.h"
+#include "support/display.h"
 #include "text/text.h"
 
 namespace qx {
@@ -47,7 +47,7 @@ void exit_screen(GameState& g, int status) {
     g.screen.say(23, 0, "");
     g.screen.move_cursor(23, 0);
     g.screen.show_cursor(true);
-    g.table.reset();  // closes the question table with its marks
+    g.questions.table.reset();  // closes the question table with its marks
     throw ProgramExit{status};
 }
 
