@@ -144,7 +144,7 @@ int column_topic(int column) {
 
 void say_topic_caption(GameState& g, int topic, bool further_lines) {
     // Rows and columns from the box's top left corner. The first line is
-    // CATEGORY[topic]; two-line captions stand a row higher.
+    // topic_captions[topic]; two-line captions stand a row higher.
     struct Line {
         int row = 0, col = 0;
         const char* text = nullptr;

@@ -14,7 +14,7 @@ namespace qx {
 
 // The question table as a game holds it.
 struct QuestionTable {
-    // Open under the alias EX1 for the whole run.
+    // Open for the whole run.
     std::optional<platform::DbfTable> table;
     // Where the draw finds the questions of `table`.
     DrawIndex index;

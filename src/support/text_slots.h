@@ -17,7 +17,7 @@ namespace slot {
 inline constexpr int kWork = 1;       // the question block; a certificate's print text
 inline constexpr int kLineEnd = 2;    // CR LF; wider while a certificate is built
 inline constexpr int kBlankLine = 3;  // a line end and an empty line
-// Slot 4 has two uses, never at once: the answer being typed in a question
+// One slot with two uses, never at once: the answer being typed in a question
 // turn, and the report a result screen shows and print_report prints.
 inline constexpr int kTypedAnswer = 4;
 inline constexpr int kReport = 4;

@@ -25,8 +25,8 @@ namespace {
 using namespace platform::key;
 
 // The game as it stands at the control centre: colours, texts, hot keys, the
-// plain control centre in slot 5 and, in slot 6, the same with a player's
-// name on it, as the topic picker leaves it.
+// plain control centre kept (slot::kControlCentre) and the same with a
+// player's name on it, as the topic picker leaves it (slot::kLastPick).
 class Bar : public ::testing::Test {
   protected:
     Bar() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {
