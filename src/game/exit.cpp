@@ -5,9 +5,9 @@
 #include <string>
 
 #include "build_config.h"
-#include "game/screenkit.h"
 #include "game/settings.h"
 #include "support/box.h"
+#include "support/display.h"
 #include "text/text.h"
 
 namespace qx {
@@ -55,7 +55,7 @@ void exit_screen(GameState& g, int status) {
     g.screen.say(23, 0, "");
     g.screen.move_cursor(23, 0);
     g.screen.show_cursor(true);
-    g.table.reset();  // closes the question table with its marks
+    g.questions.table.reset();  // closes the question table with its marks
     throw ProgramExit{status};
 }
 

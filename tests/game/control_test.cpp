@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/qrx1.h"
-#include "game/screenkit.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
+#include "support/display.h"
 
 namespace qx {
 namespace {
@@ -44,7 +44,7 @@ TEST_F(Picker, MovesWrapAndOnlyEnterPicks) {
 }
 
 TEST_F(Picker, CompletedTopicsShowAndRefuse) {
-    g.control.current_player = 2;
+    g.control.pass_turn(2);                     // to player 2
     g.players.tries[Players::cell(2, 5)] = 10;  // player 2 has finished topic 5
     g.control.topic = 4;
     g.control.highlight_column = topic_column(4);
@@ -64,7 +64,7 @@ TEST_F(Picker, CompletedTopicsShowAndRefuse) {
     EXPECT_NE(io.text_at(18, 66, 11), "  tainments") << "further lines not drawn";
 
     // Player 1 has not finished it.
-    g.control.current_player = 1;
+    g.control.pass_turn(2);
     g.control.topic = 5;
     io.type({key::Enter});
     pick_topic(g);

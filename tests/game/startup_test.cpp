@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "game/qrx1.h"
-#include "game/screenkit.h"
 #include "game/settings.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
+#include "support/display.h"
 
 namespace qx {
 namespace {

@@ -1,11 +1,11 @@
-#include "game/screenkit.h"
+#include "support/display.h"
 
 #include <gtest/gtest.h>
 
-#include "game/menubar.h"
 #include "game/qrx1.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
+#include "support/menubar.h"
 
 namespace qx {
 namespace {
@@ -99,14 +99,14 @@ TEST_F(Kit, MessageBoxForms) {
 TEST_F(Kit, FixupPutsBackTheSavedControlCentre) {
     draw_background(g.display);
     const std::string before = io.screen.save();
-    restore_control_centre(g, false);
+    restore_control_centre(g.display, g.texts, g.bar, false);
     EXPECT_EQ(io.screen.save(), before) << "nothing saved yet: the screen stays";
 
     paint_control_centre(g);
-    g.texts[5] = io.screen.save();
+    g.texts.keep_control_centre(io.screen.save());
     draw_background(g.display);
     g.bar.hotkeys.clear();
-    restore_control_centre(g, true);
+    restore_control_centre(g.display, g.texts, g.bar, true);
     EXPECT_EQ(io.screen.save(), g.texts[5]);
     EXPECT_EQ(io.screen.colour(), g.display.colours[6].setting);
     using namespace platform;
@@ -115,8 +115,8 @@ TEST_F(Kit, FixupPutsBackTheSavedControlCentre) {
     EXPECT_EQ(g.bar.hotkeys[key::AltH], HotProcedure::TopScores);
     EXPECT_EQ(g.bar.hotkeys[key::AltX], HotProcedure::Exit);
 
-    g.texts[6] = before;
-    restore_control_centre(g, false, 2);
+    g.texts.keep_last_pick(before);
+    restore_control_centre(g.display, g.texts, g.bar, false, CentreScreen::LastPick);
     EXPECT_EQ(io.screen.save(), before);
 }
 
@@ -125,19 +125,19 @@ TEST(Keyset, OpenAndClosedBindings) {
     GameState g(io.platform());
     using namespace platform;
     g.bar.hotkeys[key::F1] = HotProcedure::Help;
-    bind_pulldown_keys(g.bar, HotProcedure::Exit, HotProcedure::Scoreboard);
+    g.bar.bind_pulldown_keys(HotProcedure::Exit, HotProcedure::Scoreboard);
     EXPECT_EQ(g.bar.hotkeys.count(key::AltO) + g.bar.hotkeys.count(key::AltS) +
                   g.bar.hotkeys.count(key::AltX),
               0u);
     EXPECT_EQ(g.bar.hotkeys[key::Left], HotProcedure::Exit);
     EXPECT_EQ(g.bar.hotkeys[key::Right], HotProcedure::Scoreboard);
-    bind_closed_bar_keys(g.bar);
+    g.bar.bind_closed_bar_keys();
     EXPECT_EQ(g.bar.hotkeys.count(key::Left) + g.bar.hotkeys.count(key::Right), 0u);
     EXPECT_EQ(g.bar.hotkeys[key::F1], HotProcedure::Help);
     // A binding to a name without a procedure does nothing, but counts as bound.
     g.bar.hotkeys['z'] = HotProcedure::None;
-    EXPECT_TRUE(run_hot_key(g, 'z', Caller::SignIn));
-    EXPECT_FALSE(run_hot_key(g, 'a', Caller::SignIn));
+    EXPECT_TRUE(run_hot_key(g.bar, g.screen, 'z', Caller::SignIn));
+    EXPECT_FALSE(run_hot_key(g.bar, g.screen, 'a', Caller::SignIn));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-#include "game/entry.h"
+#include "support/entry.h"
 
-#include "game/menubar.h"
 #include "platform/keyboard.h"
 #include "text/text.h"
 
@@ -18,7 +17,8 @@ using platform::key::Up;
 
 }  // namespace
 
-int edit_fields(GameState& g, Caller caller, std::vector<EntryField>& fields) {
+int edit_fields(MenuBar& bar, platform::Screen& screen, platform::Keyboard& keyboard, Caller caller,
+                std::vector<EntryField>& fields) {
     if (fields.empty()) return Enter;
     for (EntryField& f : fields) {
         if (f.width < 1) f.width = 1;
@@ -29,13 +29,13 @@ int edit_fields(GameState& g, Caller caller, std::vector<EntryField>& fields) {
     const std::size_t last = fields.size() - 1;
     for (;;) {
         // Drawn anew before every key: a hot key's screen may have covered the fields.
-        const platform::ColourSetting& c = g.screen.colour();
+        const platform::ColourSetting& c = screen.colour();
         for (std::size_t j = 0; j < fields.size(); ++j)
-            g.screen.say_attr(fields[j].row, fields[j].col, *fields[j].value,
-                              j == i ? c.enhanced : c.unselected);
-        g.screen.move_cursor(fields[i].row, fields[i].col + pos);
-        const int k = g.keyboard.wait(std::nullopt);
-        if (run_hot_key(g, k, caller)) continue;
+            screen.say_attr(fields[j].row, fields[j].col, *fields[j].value,
+                            j == i ? c.enhanced : c.unselected);
+        screen.move_cursor(fields[i].row, fields[i].col + pos);
+        const int k = keyboard.wait(std::nullopt);
+        if (run_hot_key(bar, screen, k, caller)) continue;
         std::string& v = *fields[i].value;
         const int width = fields[i].width;
         auto next = [&]() {
@@ -94,18 +94,19 @@ int edit_fields(GameState& g, Caller caller, std::vector<EntryField>& fields) {
     }
 }
 
-int menu_choice(GameState& g, Caller caller, const std::vector<MenuItem>& items, int initial) {
+int menu_choice(MenuBar& bar, platform::Screen& screen, platform::Keyboard& keyboard, Caller caller,
+                const std::vector<MenuItem>& items, int initial) {
     const int n = static_cast<int>(items.size());
     if (n == 0) return 0;
     int cur = initial >= 1 && initial <= n ? initial : 1;
     for (;;) {
-        const platform::ColourSetting& c = g.screen.colour();
+        const platform::ColourSetting& c = screen.colour();
         for (int j = 1; j <= n; ++j) {
             const MenuItem& it = items[static_cast<std::size_t>(j - 1)];
-            g.screen.say_attr(it.row, it.col, it.text, j == cur ? c.enhanced : c.standard);
+            screen.say_attr(it.row, it.col, it.text, j == cur ? c.enhanced : c.standard);
         }
-        const int k = g.keyboard.wait(std::nullopt);
-        if (run_hot_key(g, k, caller)) continue;
+        const int k = keyboard.wait(std::nullopt);
+        if (run_hot_key(bar, screen, k, caller)) continue;
         if (k == Esc) return 0;
         if (k == Enter) return cur;
         if (k == Up) {
