@@ -3,7 +3,7 @@
 #   games/quorix                                   the program
 #   games/quorix-build, games/quorix-check         the players' pack tools
 #   share/games/quorix/packs/NAME/QRX1.DAT         the question packs (cmake/
-#   share/games/quorix/packs/NAME/pack.info        packs.cmake), copied into
+#   share/games/quorix/packs/NAME/description        packs.cmake), copied into
 #                                                  the player's folders
 #   share/man/man6/quorix.6                        the manual
 #   share/doc/quorix/{README.md,copyright}         the README and the licences

@@ -1,6 +1,6 @@
 // Question packs: a question table with its own folder to play in. The
 // installed game carries several under its data folder (packs/NAME/, each
-// with QRX1.DAT and a line about it in pack.info), and a folder of the
+// with QRX1.DAT and a line about it in description), and a folder of the
 // player's own that holds a QRX1.DAT is a pack too.
 #pragma once
 
@@ -14,12 +14,12 @@ namespace qx::app {
 // the install layout's data folder.
 inline constexpr const char* kDefaultPack = "classic";
 inline constexpr const char* kPacksFolder = "packs";
-inline constexpr const char* kAboutFile = "pack.info";
+inline constexpr const char* kAboutFile = "description";
 
 struct Pack {
     std::string name;
-    std::string folder;  // holds QRX1.DAT and pack.info
-    std::string about;   // one line; "" when pack.info says nothing
+    std::string folder;  // holds QRX1.DAT and description
+    std::string about;   // one line; "" when description says nothing
     long questions = 0;  // the table's record count; -1 when it cannot be read
 };
 
