@@ -12,8 +12,6 @@
 #include "game/signin.h"
 #include "questions/rnum.h"
 #include "questions/table.h"
-#include "results/dean.h"
-#include "results/score.h"
 #include "support/box.h"
 #include "support/display.h"
 #include "support/menubar.h"
