@@ -1,7 +1,8 @@
-# The question packs: each folder of data/ with a description is one, built into
-# build/packs/NAME/ (QRX1.DAT and description) and installed under the data
-# folder's packs/. The default pack is the bundled table build/QRX1.DAT
-# itself, which the tools' rules check and build.
+# The question packs: each folder of data/ with a file named description is
+# one, built into build/packs/NAME/ (QRX1.DAT and the description, the line
+# quorix --packs shows) and installed under the data folder's packs/. The
+# default pack is the bundled table build/QRX1.DAT itself, which the tools'
+# rules check and build.
 
 file(GLOB _pack_abouts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*/description)
 set(QUORIX_PACK_TABLES "")
