@@ -197,7 +197,11 @@ std::optional<int> Browser::Impl::next_key(std::optional<std::int64_t> deadline_
         // Whatever the game wrote is saved before it waits: a closed tab
         // loses at most what came after the last key.
         if (page_unsaved()) page_save();
-        page_wait(deadline_ms ? static_cast<double>(*deadline_ms - clock.monotonic_ms()) : -1.0);
+        // The save took time: the deadline may have passed meanwhile (the
+        // page reads a negative time as none).
+        page_wait(deadline_ms
+                      ? static_cast<double>(std::max<std::int64_t>(0, *deadline_ms - clock.monotonic_ms()))
+                      : -1.0);
     }
 }
 

@@ -174,7 +174,7 @@ const quorixPage = (() => {
     const text = new Blob([HEAPU8.slice(textAt, textAt + textSize)], { type: 'text/plain;charset=utf-8' });
     printoutUrls = [URL.createObjectURL(text), URL.createObjectURL(raw)];
     printoutLinks.innerHTML = '';
-    printoutLinks.append('· Last printout: ');
+    printoutLinks.append('Last printout: ');
     const link = (url, name, label) => {
       const a = document.createElement('a');
       a.href = url;
@@ -183,13 +183,13 @@ const quorixPage = (() => {
       return a;
     };
     printoutLinks.append(link(printoutUrls[0], 'printout.txt', 'text'), ' or ',
-                         link(printoutUrls[1], 'printout.prn', 'printer bytes'));
+                         link(printoutUrls[1], 'printout.prn', 'printer bytes'), ' ·');
   };
 
   page.gameOver = () => {
     presses.length = 0;
     over = true;
-    status.textContent = '· The game has ended: press a key to play again';
+    status.textContent = 'The game has ended: press a key to play again ·';
   };
 
   // The game's folder in IndexedDB: whatever the game wrote is put there in
@@ -212,7 +212,7 @@ const quorixPage = (() => {
     return new Promise((resolve) => FS.syncfs(false, (err) => {
       if (err) {
         unsaved = true;
-        status.textContent = '· The browser did not take the last save: ' + err;
+        status.textContent = 'The browser did not take the last save (' + err + ') ·';
       }
       resolve();
     }));
