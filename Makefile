@@ -21,7 +21,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DQUORIX_WERROR=ON
 endif
 
-.PHONY: run test build build-game deps deps-run deps-package deps-web deps-browser web serve-web install uninstall package sanitize bench bench-startup fuzz format clean
+.PHONY: run test build build-game deps deps-run deps-package deps-web deps-browser web serve-web bench-web install uninstall package sanitize bench bench-startup fuzz format clean
 
 # $(call install-debs,PACKAGES)
 define install-debs
@@ -81,6 +81,11 @@ web: deps-web
 serve-web: web
 	@echo "Serving $(WEB_BUILD)/ at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
 	@cd $(WEB_BUILD) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
+# What the page costs in headless Chromium: the download, navigation to the
+# title, CPU and wake-ups while the game waits, the tab's memory.
+bench-web: web deps-browser
+	@python3 bench/web_cost.py $(WEB_BUILD)
 
 # The game plays in play/, where QRX1.MEM and ERROR.LOG are written; the
 # bundled table is copied there when it is new, by rename, so that a game

@@ -111,10 +111,17 @@ class Browser:
         return json.loads(message)
 
     def call(self, method, **params):
+        """A command to the page (to the browser itself for Target.*)."""
+        return self._send(method, params, None if method.startswith("Target.") else self.session)
+
+    def call_browser(self, method, **params):
+        return self._send(method, params, None)
+
+    def _send(self, method, params, session):
         self.next_id += 1
         message = {"id": self.next_id, "method": method, "params": params}
-        if self.session and not method.startswith("Target."):
-            message["sessionId"] = self.session
+        if session:
+            message["sessionId"] = session
         self.out.write(json.dumps(message).encode() + b"\0")
         while True:
             reply = self._read_message()

@@ -1,4 +1,4 @@
-// The web page's game: quorix [PACK] [MONO], started by the page once the
+// The web page's game: quorix PACK [MONO], started by the page once the
 // browser's storage is loaded and the pack's table fetched. Each pack plays
 // in a folder of its own, /quorix/PACK, kept in the browser's storage (a
 // database of its own a pack, so that two tabs with two packs never write
@@ -6,6 +6,7 @@
 // /packs/PACK/QRX1.DAT, copied into the pack's folder when it is new or
 // newer than the copy there, as the installed game renews its copy, so that
 // the marks of the questions asked stay from one visit to the next.
+#include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,10 @@
 #include "game/state.h"
 #include "platform/browser/browser.h"
 #include "support/errors.h"
+
+// What the page shows when the game could not go on: there is no standard
+// error to read there.
+EM_JS(void, page_stopped, (const char* why), { quorixPage.stopped(UTF8ToString(why)); });
 
 namespace {
 
@@ -47,6 +52,7 @@ int main(int argc, char** argv) {
                                               qx::kTableFile);
     } catch (const qx::app::HomeError& e) {
         std::fprintf(stderr, "quorix: %s\n", e.what());
+        page_stopped(e.what());
         return qx::kExitNoHome;
     }
     qx::platform::Browser browser;
@@ -58,6 +64,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         browser.finish(false);
         std::fprintf(stderr, "quorix: %s\n", e.what());
+        page_stopped(e.what());
         return qx::kExitInternal;
     }
 }

@@ -9,7 +9,10 @@ const quorixPage = (() => {
   const STORAGE = '/quorix';
   const packs = JSON.parse(document.getElementById('packs').textContent);
   const byName = (name) => packs.find((p) => p.name === name);
-  const asked = new URLSearchParams(location.search).get('pack');
+  const query = new URLSearchParams(location.search);
+  const asked = query.get('pack');
+  // ?mono: the game in monochrome, as MONO on its command line.
+  const words = query.has('mono') ? ['MONO'] : [];
   let pack = asked || localStorage.getItem('quorix-pack') || 'classic';
   if (!byName(pack)) pack = packs.length ? packs[0].name : 'classic';
   const folder = STORAGE + '/' + pack;
@@ -32,10 +35,12 @@ const quorixPage = (() => {
   const page = {
     pack,
     // For tests and the curious: what the screen holds (character and
-    // attribute bytes, row after row), the cursor, the frames drawn, the
-    // whole-number scale, and the tunes sounded (samples and rate).
+    // attribute bytes, row after row), the cursor, the frames drawn, how
+    // often a wait of the game's ended, the whole-number scale, the tunes
+    // sounded (samples and rate), and callbacks for every frame.
     screen: { cells: new Uint8Array(4000), cursor: [0, 0, false] },
     frames: 0,
+    wakes: 0,
     scale: 1,
     tunes: [],
     onFrame: [],
@@ -70,7 +75,8 @@ const quorixPage = (() => {
   }
   choice.addEventListener('change', () => {
     localStorage.setItem('quorix-pack', choice.value);
-    location.search = '?pack=' + encodeURIComponent(choice.value);
+    query.set('pack', choice.value);
+    location.search = '?' + query.toString();
   });
 
   // Keys the browser keeps: its own reload, tabs, zoom, developer tools and
@@ -147,6 +153,7 @@ const quorixPage = (() => {
       wake = () => {
         clearTimeout(timer);
         wake = null;
+        page.wakes++;
         resolve();
       };
       if (ms >= 0) timer = setTimeout(wake, ms);
@@ -186,6 +193,8 @@ const quorixPage = (() => {
                          link(printoutUrls[1], 'printout.prn', 'printer bytes'), ' ·');
   };
 
+  page.stopped = (why) => say('The game stopped: ' + why);
+
   page.gameOver = () => {
     presses.length = 0;
     over = true;
@@ -221,7 +230,7 @@ const quorixPage = (() => {
   function start() {
     const run = () => {
       game.focus();
-      callMain([pack]);
+      callMain([pack, ...words]);
     };
     // Two tabs of one pack would overwrite each other's files.
     if (!navigator.locks) return run();
