@@ -17,12 +17,10 @@
 #include "platform/window/glyphs.h"
 
 // The page's side of each call is in page/page.js, as quorixPage.
-EM_JS(void, page_draw, (const void* lit, const void* unlit, int top, int height, int blinks), {
-    quorixPage.draw(lit, unlit, top, height, blinks);
-});
-EM_JS(void, page_cells, (const void* cells, int cursor_row, int cursor_col, int cursor_shown), {
-    quorixPage.cells(cells, cursor_row, cursor_col, cursor_shown);
-});
+EM_JS(void, page_draw, (const void* lit, const void* unlit, int top, int height, int blinks),
+      { quorixPage.draw(lit, unlit, top, height, blinks); });
+EM_JS(void, page_cells, (const void* cells, int cursor_row, int cursor_col, int cursor_shown),
+      { quorixPage.cells(cells, cursor_row, cursor_col, cursor_shown); });
 EM_JS(int, page_take_press, (char* out, int size), { return quorixPage.takePress(out, size); });
 EM_JS(void, page_drop_presses, (), { quorixPage.dropPresses(); });
 EM_ASYNC_JS(void, page_wait, (double timeout_ms), { await quorixPage.wait(timeout_ms); });
@@ -30,12 +28,10 @@ EM_ASYNC_JS(void, page_sleep, (double ms), { await quorixPage.sleep(ms); });
 EM_JS(int, page_unsaved, (), { return quorixPage.unsaved() ? 1 : 0; });
 EM_ASYNC_JS(void, page_save, (), { await quorixPage.save(); });
 EM_JS(int, page_audio_rate, (), { return quorixPage.audioRate(); });
-EM_JS(void, page_sound, (const std::int16_t* samples, int count, int rate), {
-    quorixPage.sound(samples, count, rate);
-});
-EM_JS(void, page_printout, (const char* raw, int raw_size, const char* text, int text_size), {
-    quorixPage.printout(raw, raw_size, text, text_size);
-});
+EM_JS(void, page_sound, (const std::int16_t* samples, int count, int rate),
+      { quorixPage.sound(samples, count, rate); });
+EM_JS(void, page_printout, (const char* raw, int raw_size, const char* text, int text_size),
+      { quorixPage.printout(raw, raw_size, text, text_size); });
 EM_JS(void, page_game_over, (), { quorixPage.gameOver(); });
 
 namespace qx::platform {
@@ -145,14 +141,15 @@ void Browser::Impl::take_presses() {
     char fields[256];
     int n = 0;
     while ((n = page_take_press(fields, sizeof fields)) >= 0)
-        if (const auto press = parse_page_key(std::string_view(fields, static_cast<std::size_t>(n))))
+        if (const auto press =
+                parse_page_key(std::string_view(fields, static_cast<std::size_t>(n))))
             if (const auto key = key_from_page(*press)) keys_.push_back(*key);
 }
 
 long Browser::Impl::spool_size(const std::string& name) {
     struct stat st {};
     return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long>(st.st_size)
-                                                                   : 0;
+                                                                 : 0;
 }
 
 // The game prints between two reads of the keyboard: what the spool files
@@ -199,9 +196,9 @@ std::optional<int> Browser::Impl::next_key(std::optional<std::int64_t> deadline_
         if (page_unsaved()) page_save();
         // The save took time: the deadline may have passed meanwhile (the
         // page reads a negative time as none).
-        page_wait(deadline_ms
-                      ? static_cast<double>(std::max<std::int64_t>(0, *deadline_ms - clock.monotonic_ms()))
-                      : -1.0);
+        page_wait(deadline_ms ? static_cast<double>(
+                                    std::max<std::int64_t>(0, *deadline_ms - clock.monotonic_ms()))
+                              : -1.0);
     }
 }
 

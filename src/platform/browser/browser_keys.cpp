@@ -63,8 +63,8 @@ constexpr std::array<std::pair<std::string_view, int>, 11> kNamed = {{
 // Keys the game has no use for but a player may well press: they are keys
 // all the same, as in the window.
 constexpr std::array<std::string_view, 12> kOthers = {
-    "Home", "End", "PageUp", "Insert", "Clear", "PrintScreen", "Pause", "ContextMenu",
-    "ScrollLock", "Help", "Cancel", "Unidentified"};
+    "Home",  "End",         "PageUp",     "Insert", "Clear",  "PrintScreen",
+    "Pause", "ContextMenu", "ScrollLock", "Help",   "Cancel", "Unidentified"};
 
 bool is_function_key(std::string_view key) {
     if (key.size() < 2 || key.size() > 3 || key[0] != 'F') return false;

@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     // Emscripten starts with a mask of 0777, which would make every file
     // the game writes one it may not write again.
     ::umask(022);
-    const std::string pack = argc > 1 && qx::app::is_pack_name(argv[1]) ? argv[1]
-                                                                        : qx::app::kDefaultPack;
+    const std::string pack =
+        argc > 1 && qx::app::is_pack_name(argv[1]) ? argv[1] : qx::app::kDefaultPack;
     std::vector<std::string> words;
     for (int i = 2; i < argc; ++i) words.emplace_back(argv[i]);
     const std::string folder = std::string(kStorage) + "/" + pack;
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
         qx::app::make_player_folder(folder);
         if (::chdir(folder.c_str()) != 0)
             throw qx::app::HomeError(folder + ": " + std::strerror(errno));
-        qx::app::renew_table_copy(folder, std::string(kServedPacks) + "/" + pack + "/" +
-                                              qx::kTableFile);
+        qx::app::renew_table_copy(folder,
+                                  std::string(kServedPacks) + "/" + pack + "/" + qx::kTableFile);
     } catch (const qx::app::HomeError& e) {
         std::fprintf(stderr, "quorix: %s\n", e.what());
         page_stopped(e.what());

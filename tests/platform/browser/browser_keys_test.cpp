@@ -55,10 +55,10 @@ TEST(BrowserKeys, PressesMeanWhatTheyMeanInTheWindow) {
         {press("Z", "KeyZ", "s"), 'Z'},
         {press(" ", "Space"), ' '},
         {press("5", "Numpad5"), '5'},
-        {press("\xC3\xA9", "Digit2"), 0x82},  // é on a French keyboard
+        {press("\xC3\xA9", "Digit2"), 0x82},               // é on a French keyboard
         {press("\xE2\x82\xAC", "KeyE", "g"), key::Other},  // AltGr-E types a sign CP437 lacks
-        {press("@", "KeyQ", "acg"), '@'},  // AltGr on Windows: Ctrl and Alt as well
-        {press("\xE2\x8C\x82", "KeyX"), key::Other},  // ⌂ is code 127, no key
+        {press("@", "KeyQ", "acg"), '@'},                  // AltGr on Windows: Ctrl and Alt as well
+        {press("\xE2\x8C\x82", "KeyX"), key::Other},       // ⌂ is code 127, no key
         // No keys of their own: modifiers alone, dead keys, the system's keys.
         {press("Shift", "ShiftLeft", "s"), std::nullopt},
         {press("Alt", "AltLeft", "a"), std::nullopt},
@@ -74,7 +74,7 @@ TEST(BrowserKeys, PressesMeanWhatTheyMeanInTheWindow) {
 }
 
 TEST(BrowserKeys, FieldsAsThePageSendsThem) {
-    const auto p = parse_page_key("o\x1FKeyO\x1F" "as");
+    const auto p = parse_page_key("o\037KeyO\037as");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->key, "o");
     EXPECT_EQ(p->code, "KeyO");

@@ -13,12 +13,12 @@ TEST(Printout, TextWithoutThePrintersControlStrings) {
     };
     const Case cases[] = {
         {"plain lines", "\r\n    ONE\r\n    TWO\x0C\r", "\n    ONE\n    TWO\x0C"},
-        {"laser printer", "\x1B" "E\x1B&l6D\x1B(s0p10H\x1B(s3BFINAL\x1B(s0B SCORE\x1B(10U\xC4\x1B(8U",
+        {"laser printer", "\033E\033&l6D\033(s0p10H\033(s3BFINAL\033(s0B SCORE\033(10U\304\033(8U",
          "FINAL SCORE\xE2\x94\x80"},
-        {"dot matrix", "\x1B@\x1Bx\x01\x0E" "BIG\x1B" "4it\x1B" "5\x1BP\x1BM\x1B" "E\x1BGok\x1Bt\x01\xB3\x1Bt",
+        {"dot matrix", "\033@\033x\001\016BIG\0334it\0335\033P\033M\033E\033Gok\033t\001\263\033t",
          "BIGitok\xE2\x94\x82"},
         {"CP437 letters", "\x82t\x82", "\xC3\xA9t\xC3\xA9"},
-        {"end-of-file byte and lone controls", "A\x1A\x07" "B", "AB"},
+        {"end-of-file byte and lone controls", "A\032\007B", "AB"},
         {"a carriage return alone ends a line", "A\rB", "A\nB"},
         {"a sequence cut short at the end", "AB\x1B(s1", "AB"},
         {"ESC last", "AB\x1B", "AB"},
