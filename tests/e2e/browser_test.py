@@ -151,9 +151,9 @@ class InABrowser(unittest.TestCase):
         page.shot("question")
         press(b, "Enter")
         page.wait_for("CONGRATULATIONS!")
-        # The tune, at the page's own rate, once the first key let it sound.
-        tunes = b.evaluate("quorixPage.tunes")
-        self.assertTrue(tunes and all(t["samples"] > 0 and t["rate"] > 0 for t in tunes), tunes)
+        # The right answer's tune (20 ticks, or 8 for a slow answer) at the
+        # page's own rate, now that keys have let the page sound.
+        self.assertIn(self.last_tune_ticks(), (20, 8))
         # One player stays in the topic: the next question, then Esc to the picker.
         press(b, "Enter")
         page.wait_for("seconds to answer.")
@@ -161,6 +161,7 @@ class InABrowser(unittest.TestCase):
         press(b, "Enter")
         lines = page.wait_for("THE CORRECT ANSWER WAS:")
         self.assertIn("RIGHT", "\n".join(lines))
+        self.assertEqual(self.last_tune_ticks(), 16)
         press(b, "Escape")
         page.wait_for("PICK YOUR TOPIC")
 
@@ -232,6 +233,16 @@ class InABrowser(unittest.TestCase):
         page.wait_for("PICK YOUR TOPIC")
         alt_letter(b, "o")
         page.wait_for("Sound Effects are OFF")
+
+    def last_tune_ticks(self):
+        """The length in clock ticks of the last tune the page sounded, as
+        its samples and rate give it (a tick is 1/18.2 s, a tune's length
+        rounded to whole samples)."""
+        tune = self.browser.evaluate("quorixPage.tunes[quorixPage.tunes.length - 1]")
+        self.assertIsNotNone(tune, "no tune sounded")
+        ticks = tune["samples"] * 18.2 / tune["rate"]
+        self.assertAlmostEqual(ticks, round(ticks), delta=18.2 / tune["rate"])
+        return round(ticks)
 
     def sign_in(self, name):
         b, page = self.browser, self.page
