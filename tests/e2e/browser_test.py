@@ -143,8 +143,19 @@ class InABrowser(unittest.TestCase):
         self.assertEqual(box[2:], [640 * scale, 400 * scale])
         self.assertEqual(box[0], (1400 - 640 * scale) / 2)
 
-        self.sign_in("ann")
-        self.compare_canvas()  # the picked topic blinks
+        # The name entry shows the cursor, which only the lit picture has.
+        type_text(b, "1")
+        page.wait_for("PLEASE SIGN IN:")
+        type_text(b, "an")
+        page.wait_for("Player 1: AN")
+        self.assertTrue(b.evaluate("quorixPage.screen.cursor[2]"))
+        self.compare_canvas()
+        type_text(b, "n")
+        press(b, "Enter")
+        page.wait_for("CHOOSE YOUR LEVEL")
+        type_text(b, "1")
+        page.wait_for("PICK YOUR TOPIC")
+        self.compare_canvas()
         press(b, "Enter")
         page.wait_for("seconds to answer.")
         type_text(b, "right")
