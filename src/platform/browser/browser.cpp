@@ -28,8 +28,8 @@ EM_ASYNC_JS(void, page_sleep, (double ms), { await quorixPage.sleep(ms); });
 EM_JS(int, page_unsaved, (), { return quorixPage.unsaved() ? 1 : 0; });
 EM_ASYNC_JS(void, page_save, (), { await quorixPage.save(); });
 EM_JS(int, page_audio_rate, (), { return quorixPage.audioRate(); });
-EM_JS(void, page_sound, (const std::int16_t* samples, int count, int rate),
-      { quorixPage.sound(samples, count, rate); });
+EM_JS(double, page_sound, (const std::int16_t* samples, int count, int rate),
+      { return quorixPage.sound(samples, count, rate); });
 EM_JS(void, page_printout, (const char* raw, int raw_size, const char* text, int text_size),
       { quorixPage.printout(raw, raw_size, text, text_size); });
 EM_JS(void, page_game_over, (), { quorixPage.gameOver(); });
@@ -49,11 +49,14 @@ class PageSpeaker : public Speaker {
     void play(std::span<const Note> tune) override {
         const auto length = std::chrono::duration<double, std::milli>(tune_length(tune)).count();
         if (length <= 0) return;
+        // Heard, it ends once the last note has left the loudspeaker: the
+        // page's output latency later.
+        double latency = 0;
         if (const int rate = page_audio_rate(); rate > 0) {
             const std::vector<std::int16_t> samples = square_wave(tune, rate);
-            page_sound(samples.data(), static_cast<int>(samples.size()), rate);
+            latency = page_sound(samples.data(), static_cast<int>(samples.size()), rate);
         }
-        page_sleep(length);
+        page_sleep(length + latency);
     }
 };
 

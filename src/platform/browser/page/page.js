@@ -55,7 +55,8 @@ const quorixPage = (() => {
   // black around it.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const footer = document.getElementById('footer').offsetHeight;
+    // In full screen the game is all there is; the footer is left behind.
+    const footer = document.fullscreenElement ? 0 : document.getElementById('footer').offsetHeight;
     const wide = window.innerWidth * ratio, high = (window.innerHeight - footer) * ratio;
     page.scale = Math.max(1, Math.floor(Math.min(wide / W, high / H)));
     screenBox.style.width = (W * page.scale) / ratio + 'px';
@@ -172,6 +173,8 @@ const quorixPage = (() => {
     source.connect(audio.destination);
     source.start();
     page.tunes.push({ samples: count, rate });
+    // Milliseconds from now until what starts now is heard.
+    return 1000 * ((audio.baseLatency || 0) + (audio.outputLatency || 0));
   };
 
   // The last printout, as the printer's bytes and as text.
