@@ -86,10 +86,12 @@ configure_file(${_browser}/page/page.js ${QUORIX_SITE}/page.js COPYONLY)
 set(_font_terms /usr/share/doc/console-setup-linux/copyright.fonts.gz)
 add_custom_command(OUTPUT ${QUORIX_SITE}/LICENSES.txt
     COMMAND ${CMAKE_COMMAND} -DOUTPUT=${QUORIX_SITE}/LICENSES.txt
-            -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE -DFONT_TERMS=${_font_terms}
+            -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE -DQUESTIONS_LICENSE=${PROJECT_SOURCE_DIR}/data/LICENSE
+            -DFONT_TERMS=${_font_terms}
             -DGLYPHS=${_native}/generated/glyph_table.cpp
             -P ${PROJECT_SOURCE_DIR}/cmake/web_licences.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/web_licences.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/data/LICENSE
+            ${PROJECT_SOURCE_DIR}/cmake/web_licences.cmake
             ${_native}/generated/glyph_table.cpp
     COMMENT "" VERBATIM)
 # The source the page was built from, as the licence footer offers it.
