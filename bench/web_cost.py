@@ -4,8 +4,9 @@ download (each file as served and gzip-compressed, as a server that
 compresses would send it), the time from navigation to the first complete
 title frame on screen (a first visit with an empty profile, and a reload
 with the browser's cache and the game's storage filled), CPU and the game's
-wake-ups while it waits (for the number of players, at the control centre,
-in the countdown), and the tab's memory.
+wake-ups while it waits (for the number of players, in the name entry with
+its blinking cursor, at the control centre, in the countdown), and the tab's
+memory.
 
 Usage: web_cost.py SITE [SECONDS] [RUNS]
 """
@@ -122,12 +123,13 @@ def main():
                 waiting_cost(b, "for the number of players")
                 type_text(b, "1")
                 wait_for(b, "PLEASE SIGN IN:")
+                waiting_cost(b, "in the name entry (cursor blinks)")
                 type_text(b, "ann")
                 press(b, "Enter")
                 wait_for(b, "CHOOSE YOUR LEVEL")
                 type_text(b, "1")
                 wait_for(b, "PICK YOUR TOPIC")
-                waiting_cost(b, "at the control centre (blinking)")
+                waiting_cost(b, "at the control centre")
                 press(b, "Enter")
                 wait_for(b, "seconds to answer.")
                 waiting_cost(b, "in the countdown")
