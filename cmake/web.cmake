@@ -54,7 +54,7 @@ target_link_options(quorix_web PRIVATE
 set(_site_files "")
 set(_default_pack "")
 set(_other_packs "")
-file(GLOB _pack_abouts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*/pack.info)
+file(GLOB _pack_abouts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*/description)
 list(SORT _pack_abouts)
 foreach(_about ${_pack_abouts})
     get_filename_component(_dir ${_about} DIRECTORY)
