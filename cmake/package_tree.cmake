@@ -1,8 +1,8 @@
 # Run by CPack on the staged package tree before it is packed: the manual
-# page and the changelogs (upstream's and Debian's) compressed, as Debian
+# pages and the changelogs (upstream's and Debian's) compressed, as Debian
 # keeps them (gzip -n: no name or time inside, so the same sources make the
 # same package), and the compiler's notes left out of the stripped program.
-file(GLOB_RECURSE manuals "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/quorix.6")
+file(GLOB_RECURSE manuals "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*.6")
 foreach(manual ${manuals})
     execute_process(COMMAND gzip -9nf "${manual}" RESULT_VARIABLE failed)
     if(failed)
@@ -27,7 +27,17 @@ endforeach()
 if(NOT manuals)
     message(FATAL_ERROR "no manual page in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 endif()
-file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/quorix")
+# The table tools are installed as programs under their players' names,
+# which CPack does not strip as it strips the game.
+file(GLOB_RECURSE tools "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/quorix-build"
+     "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/quorix-check")
+foreach(tool ${tools})
+    execute_process(COMMAND strip --strip-unneeded "${tool}" RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "strip ${tool} failed")
+    endif()
+endforeach()
+file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/quorix" ${tools})
 foreach(program ${programs})
     execute_process(COMMAND objcopy --remove-section=.comment "${program}" RESULT_VARIABLE failed)
     if(failed)
