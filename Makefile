@@ -7,17 +7,21 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 # What building and playing need (SDL2's headers only: the library is loaded
 # when the first tune is due), then what the tests, the fuzzing and the
-# benchmarks add, and what making the Debian package adds.
-RUN_DEBS := g++ cmake ninja-build libncurses-dev libsdl2-dev console-setup-linux
-TEST_DEBS := libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview clang-16 libclang-rt-16-dev xvfb xdotool x11-apps openbox
+# benchmarks add (the ncurses headers: a test compares the terminfo reader
+# with curses), what making the Debian package adds, and what checking the
+# source package in clean chroots adds.
+RUN_DEBS := g++ cmake ninja-build libsdl2-dev console-setup-linux
+TEST_DEBS := libncurses-dev libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview clang-16 libclang-rt-16-dev xvfb xdotool x11-apps openbox appstream desktop-file-utils mandoc
 PACKAGE_DEBS := dpkg-dev file
+DEB_CHECK_DEBS := dpkg-dev mmdebstrap lintian autopkgtest uidmap
 DEBS := $(RUN_DEBS) $(TEST_DEBS)
+VERSION := $(shell sed -n 's/^project.quorix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DQUORIX_WERROR=ON
 endif
 
-.PHONY: run test build build-game deps deps-run deps-package install uninstall package sanitize bench bench-startup fuzz format clean
+.PHONY: run test build build-game deps deps-run deps-package install uninstall package dist deb-check sanitize bench bench-startup fuzz format clean
 
 # $(call install-debs,PACKAGES)
 define install-debs
@@ -82,17 +86,43 @@ uninstall:
 	@rm -f $(BUILD)/installed.txt
 	@echo "Removed the files listed by the install."
 
-# The Debian package, build-package/package/quorix_<version>_<arch>.deb: a
-# build of its own with Debian's hardening flags.
+# A quick local Debian package, build-package/package/quorix_<version>_<arch>.deb:
+# a build of its own with Debian's hardening flags, from the same install
+# rules as the source package in debian/. Every time stamp in it is the last
+# commit's (the changelog's in a release archive), so two builds of one
+# commit are the same bytes.
 PACKAGE_BUILD ?= build-package
+PACKAGE_EPOCH = $${SOURCE_DATE_EPOCH:-$$(if [ "$$(git rev-parse --show-toplevel 2>/dev/null)" = "$$(pwd -P)" ]; \
+  then git log -1 --format=%ct; else dpkg-parsechangelog -STimestamp; fi)}
 package: deps-package
-	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	@export SOURCE_DATE_EPOCH="$(PACKAGE_EPOCH)" DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
 	  CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DQUORIX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target quorix question_table question_packs qrxbuild qrxcheck
-	@cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null
+	  cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DQUORIX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null && \
+	  cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target quorix question_table question_packs qrxbuild qrxcheck && \
+	  cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null
 	@ls $(PACKAGE_BUILD)/package/*.deb
+
+# The release archive, $(BUILD)/quorix-<version>.tar.gz, of the commit
+# DIST_TREE (git archive: the same commit makes the same bytes).
+DIST_TREE ?= HEAD
+dist:
+	@mkdir -p $(BUILD)
+	@git archive --format=tar.gz --prefix=quorix-$(VERSION)/ -o $(BUILD)/quorix-$(VERSION).tar.gz $(DIST_TREE)
+	@echo $(BUILD)/quorix-$(VERSION).tar.gz
+
+# The source package from that archive and the same commit's debian/,
+# built by dpkg-buildpackage in clean bookworm chroots with and without the
+# nocheck profile (the two must give the same .deb files), lintian, and
+# autopkgtest on another clean chroot: tests/package/deb_check.sh. As root;
+# the chroots are cached in $(BUILD)/deb-check/cache. Uncommitted changes
+# are checked with DIST_TREE=$$(git stash create).
+deb-check: dist
+	$(call install-debs,$(DEB_CHECK_DEBS))
+	@mkdir -p $(BUILD)/deb-check
+	@git archive --format=tar --prefix=debian/ -o $(BUILD)/deb-check/debian.tar $(DIST_TREE):debian
+	@tests/package/deb_check.sh $(BUILD)/quorix-$(VERSION).tar.gz $(BUILD)/deb-check/debian.tar \
+	  $(BUILD)/deb-check
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

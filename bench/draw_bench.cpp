@@ -18,7 +18,7 @@ struct Fixture {
         const auto copy = std::filesystem::temp_directory_path() / "quorix-bench" / "QRX1.DAT";
         std::filesystem::copy_file(g_table, copy,
                                    std::filesystem::copy_options::overwrite_existing);
-        g.table = qx::platform::DbfTable::open(copy.string(), "EX1");
+        g.questions.table = qx::platform::DbfTable::open(copy.string(), "EX1");
         g.mem.random_state = 0.987654321;
     }
     qx::platform::Headless io;
@@ -32,10 +32,11 @@ void BM_Draw(benchmark::State& state) {
     const auto already = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        qx::clear_all_marks(f.g);
-        for (int i = 0; i < already; ++i) qx::draw_question(f.g, 3);
+        qx::clear_all_marks(f.g.questions);
+        for (int i = 0; i < already; ++i)
+            qx::draw_question(f.g.questions, f.g.mem.random_state, f.g.io.clock, 3);
         state.ResumeTiming();
-        qx::draw_question(f.g, 3);
+        qx::draw_question(f.g.questions, f.g.mem.random_state, f.g.io.clock, 3);
     }
 }
 BENCHMARK(BM_Draw)->Arg(0)->Arg(20)->Arg(39)->Arg(99)->Unit(benchmark::kMicrosecond);
@@ -43,14 +44,14 @@ BENCHMARK(BM_Draw)->Arg(0)->Arg(20)->Arg(39)->Arg(99)->Unit(benchmark::kMicrosec
 // The first draw of a run, which learns where every question is.
 void BM_FirstDraw(benchmark::State& state) {
     Fixture f;
-    const std::string path = f.g.table->path();
+    const std::string path = f.g.questions.table->path();
     for (auto _ : state) {
         state.PauseTiming();
-        qx::clear_all_marks(f.g);
-        f.g.table.reset();
-        f.g.table = qx::platform::DbfTable::open(path, "EX1");
+        qx::clear_all_marks(f.g.questions);
+        f.g.questions.table.reset();
+        f.g.questions.table = qx::platform::DbfTable::open(path, "EX1");
         state.ResumeTiming();
-        qx::draw_question(f.g, 3);
+        qx::draw_question(f.g.questions, f.g.mem.random_state, f.g.io.clock, 3);
     }
 }
 BENCHMARK(BM_FirstDraw)->Unit(benchmark::kMicrosecond);
@@ -61,17 +62,18 @@ void BM_ClearMarks(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (int topic = 1; topic <= qx::kTopics; ++topic)
-            for (int i = 0; i < 40; ++i) qx::draw_question(f.g, topic);
+            for (int i = 0; i < 40; ++i)
+                qx::draw_question(f.g.questions, f.g.mem.random_state, f.g.io.clock, topic);
         state.ResumeTiming();
-        qx::clear_all_marks(f.g);
+        qx::clear_all_marks(f.g.questions);
     }
 }
 BENCHMARK(BM_ClearMarks)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadQuestion(benchmark::State& state) {
     Fixture f;
-    qx::draw_question(f.g, 1);
-    for (auto _ : state) benchmark::DoNotOptimize(qx::load_question(*f.g.table));
+    qx::draw_question(f.g.questions, f.g.mem.random_state, f.g.io.clock, 1);
+    for (auto _ : state) benchmark::DoNotOptimize(qx::load_question(*f.g.questions.table));
 }
 BENCHMARK(BM_LoadQuestion);
 

@@ -16,6 +16,10 @@ its paired differences from the C program's run of the same round.
 
 Memory is read from /proc/PID/smaps_rollup once the first screen is in:
 resident set, proportional set and private dirty memory.
+
+More builds of the game are named by their paths. Their first screens must
+have the same size: a build that writes more or less by then does other work
+than the rest, and is refused rather than timed against them.
 """
 import argparse
 import os
@@ -92,9 +96,10 @@ def main():
         play = os.path.join(folder, "play")
         os.mkdir(play)
         shutil.copy(table, os.path.join(play, "QRX1.DAT"))
-        env = {"TERM": args.term, "PATH": "/usr/bin:/bin", "HOME": folder}
-        subjects = [("quorix" if len(binaries) == 1 else "quorix " + os.path.basename(b), [b])
-                    for b in binaries]
+        env = {"TERM": args.term, "LANG": "C.UTF-8", "PATH": "/usr/bin:/bin", "HOME": folder}
+        if len(set(binaries)) != len(binaries):
+            sys.exit("the same build is named twice")
+        subjects = [(b, [b]) for b in binaries]
         for name, path in (("hangman (bsdgames)", "/usr/games/hangman"),
                            ("quiz (bsdgames)", "/usr/games/quiz")):
             if os.access(path, os.X_OK):
@@ -105,14 +110,19 @@ def main():
         title = runner.first_screen([binary])
         if b"QUORIX Part 1" not in title:
             sys.exit("the game's first screen has no title: %r" % title[:200])
+        sizes = {binary: len(title)}
+        for other in binaries[1:]:
+            sizes[other] = len(runner.first_screen([other]))
+        if len(set(sizes.values())) > 1:
+            sys.exit("the builds' first screens differ in size, so their times would not "
+                     "compare:\n" + "".join("  %d bytes  %s\n" % (n, b) for b, n in sizes.items()))
         subjects.insert(0, ("C program, same bytes", [c_writer(folder, title)]))
-        sizes = {}
+        sizes[subjects[0][0]] = len(title)
         for name, argv in subjects:
             if name in MARKERS:
                 sizes[name] = "@" + MARKERS[name]
-            else:
-                sizes[name] = len(title) if name.startswith("C ") else len(
-                    runner.first_screen(argv))
+            elif name not in sizes:
+                sizes[name] = len(runner.first_screen(argv))
         times = {name: [] for name, _ in subjects}
         mems = {name: [] for name, _ in subjects}
         for round_ in range(-args.warmup, args.runs):
@@ -129,8 +139,9 @@ def main():
     base = times["C program, same bytes"]
     print("pty start-up to the whole first screen: %d rounds, TERM=%s, 80 x 25; "
           "ms, memory in KB there (medians)" % (args.runs, args.term))
-    header = "%-24s %6s %7s %17s %9s %17s %6s %6s %8s" % (
-        "program", "bytes", "median", "quartiles", "vs C", "diff quartiles", "RSS", "Pss",
+    width = max(24, *(len(name) for name, _ in subjects))
+    header = "%-*s %6s %7s %17s %9s %17s %6s %6s %8s" % (
+        width, "program", "bytes", "median", "quartiles", "vs C", "diff quartiles", "RSS", "Pss",
         "PrivDrt")
     print(header)
     print("-" * len(header))
@@ -142,8 +153,8 @@ def main():
         m = mems[name]
         mem_text = " %6d %6d %8d" % tuple(int(statistics.median(x[k] for x in m))
                                           for k in range(3)) if m else ""
-        print("%-24s %6s %7.2f   [%6.2f, %6.2f] %+9.2f   [%+6.2f, %+6.2f]%s" % (
-            name, sizes[name] if isinstance(sizes[name], int) else "prompt",
+        print("%-*s %6s %7.2f   [%6.2f, %6.2f] %+9.2f   [%+6.2f, %+6.2f]%s" % (
+            width, name, sizes[name] if isinstance(sizes[name], int) else "prompt",
             statistics.median(t), lo, hi, statistics.median(diffs), dlo,
             dhi, mem_text))
 

@@ -1,18 +1,48 @@
-# Writes build_version.h with the build: the git commit when
-# the source is a checkout, else the build date (SOURCE_DATE_EPOCH honoured).
-# Run at every build; the header changes only when the build does.
-execute_process(COMMAND git -C "${SOURCE_DIR}" rev-parse --short=12 HEAD
-                OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE
+# Writes build_version.h with the build that --version shows, looked up at
+# every build (the header changes only when the build does):
+#   - the commit, when the source folder is itself a git checkout (with
+#     "-modified" for changes not committed);
+#   - else the commit a release archive was made from (`git archive` writes
+#     it into cmake/release_commit.txt);
+#   - else the date of SOURCE_DATE_EPOCH (UTC), or of the build.
+# A distribution that patches the source names its own version in PACKAGE
+# (Debian's rules pass "Debian 1.23-1"), so the build never claims to be the
+# plain commit it was not.
+execute_process(COMMAND git -C "${SOURCE_DIR}" rev-parse --show-toplevel
+                OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE
                 RESULT_VARIABLE git_failed ERROR_QUIET)
-if(git_failed OR commit STREQUAL "")
-    string(TIMESTAMP build "%Y-%m-%d" UTC)
-else()
+# A source tree unpacked inside someone else's checkout is not that commit.
+if(NOT git_failed)
+    file(REAL_PATH "${top}" top)
+    file(REAL_PATH "${SOURCE_DIR}" source)
+    if(NOT top STREQUAL source)
+        set(git_failed 1)
+    endif()
+endif()
+if(NOT git_failed)
+    execute_process(COMMAND git -C "${SOURCE_DIR}" rev-parse --short=12 HEAD
+                    OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE git_failed ERROR_QUIET)
+endif()
+if(NOT git_failed AND NOT commit STREQUAL "")
     execute_process(COMMAND git -C "${SOURCE_DIR}" status --porcelain --untracked-files=no
                     OUTPUT_VARIABLE changes ERROR_QUIET)
     set(build "${commit}")
     if(NOT changes STREQUAL "")
         string(APPEND build "-modified")
     endif()
+else()
+    file(READ "${SOURCE_DIR}/cmake/release_commit.txt" released)
+    string(STRIP "${released}" released)
+    if(released MATCHES "^[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]")
+        string(SUBSTRING "${released}" 0 12 build)
+    else()
+        # string(TIMESTAMP) reads SOURCE_DATE_EPOCH itself.
+        string(TIMESTAMP build "%Y-%m-%d" UTC)
+    endif()
+endif()
+if(NOT PACKAGE STREQUAL "")
+    string(APPEND build " (${PACKAGE})")
 endif()
 file(WRITE "${OUTPUT}.new"
      "// Generated at build time by cmake/build_version.cmake.\n"

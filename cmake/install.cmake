@@ -3,12 +3,13 @@
 #   games/quorix                                   the program
 #   games/quorix-build, games/quorix-check         the players' pack tools
 #   share/games/quorix/packs/NAME/QRX1.DAT         the question packs (cmake/
-#   share/games/quorix/packs/NAME/pack.info        packs.cmake), copied into
+#   share/games/quorix/packs/NAME/description        packs.cmake), copied into
 #                                                  the player's folders
 #   share/man/man6/quorix.6                        the manual
 #   share/doc/quorix/{README.md,copyright}         the README and the licences
 #   share/applications/quorix.desktop              the menu entry
 #   share/icons/hicolor/scalable/apps/quorix.svg   its icon
+#   share/metainfo/<id>.metainfo.xml               the AppStream data
 #
 # The layout is written once, here: `cmake --install` (make install) and the
 # package use the same rules.
@@ -21,30 +22,50 @@ install(TARGETS quorix RUNTIME DESTINATION ${QUORIX_INSTALL_BINDIR})
 # keep their short ones.
 install(PROGRAMS $<TARGET_FILE:qrxbuild> DESTINATION ${QUORIX_INSTALL_BINDIR} RENAME quorix-build)
 install(PROGRAMS $<TARGET_FILE:qrxcheck> DESTINATION ${QUORIX_INSTALL_BINDIR} RENAME quorix-check)
-install(FILES man/quorix.6 DESTINATION share/man/man6)
-install(FILES README.md DESTINATION share/doc/quorix)
+install(FILES ${CMAKE_BINARY_DIR}/quorix.6 man/quorix-build.6 man/quorix-check.6
+        DESTINATION share/man/man6)
+install(FILES README.md docs/authoring.md data/template.txt DESTINATION share/doc/quorix)
 install(FILES debian/copyright DESTINATION share/doc/quorix)
 install(FILES desktop/quorix.desktop DESTINATION share/applications)
 install(FILES desktop/quorix.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_BINARY_DIR}/${QUORIX_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
 
-# The package: CPack's Debian generator, from the same build and the same
-# install rules.
+# The quick local package (make package): CPack's Debian generator, from the
+# same build and the same install rules. Its name, maintainer, revision and
+# Recommends are the source package's (debian/), read from there.
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/control _maintainer REGEX "^Maintainer: ")
+string(REGEX REPLACE "^Maintainer: " "" _maintainer "${_maintainer}")
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog _release LIMIT_COUNT 1)
+string(REGEX REPLACE "^quorix \\(${PROJECT_VERSION}-([^)]+)\\).*" "\\1" _revision "${_release}")
+if(_revision STREQUAL _release)
+    message(FATAL_ERROR "debian/changelog's last entry is not for version ${PROJECT_VERSION}")
+endif()
+file(READ ${PROJECT_SOURCE_DIR}/debian/control _control)
+string(REGEX MATCH "\nRecommends:\n( [^\n]*\n)+" _recommends "${_control}")
+string(REGEX REPLACE "\nRecommends:\n +" "" _recommends "${_recommends}")
+string(REGEX REPLACE ",?\n *" ", " _recommends "${_recommends}")
+string(REGEX REPLACE ", $" "" _recommends "${_recommends}")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${_revision})
 set(CPACK_PACKAGE_VENDOR "the Quorix developers")
-set(CPACK_PACKAGE_CONTACT "Quorix developers <quorix@example.org>")
+set(CPACK_PACKAGE_CONTACT "${_maintainer}")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends from the libraries the program links against; SDL2 is opened only
-# when a tune is due or a window is asked for (the game plays silently
-# without it), and the window's letters come from the console fonts.
+# Depends from the libraries the program links against; SDL2 (and ALSA
+# under it) is opened only when a tune is due or a window is asked for (the
+# game plays silently without it), zlib only to read the console fonts that
+# the window's letters come from.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, console-setup-linux")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${_recommends}")
+if(QUORIX_HOME_URL)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUORIX_HOME_URL}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "timed trivia quiz for one to four players in a text terminal

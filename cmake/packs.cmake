@@ -1,9 +1,10 @@
-# The question packs: each folder of data/ with a pack.info is one, built into
-# build/packs/NAME/ (QRX1.DAT and pack.info) and installed under the data
-# folder's packs/. The default pack is the bundled table build/QRX1.DAT
-# itself, which the tools' rules check and build.
+# The question packs: each folder of data/ with a file named description is
+# one, built into build/packs/NAME/ (QRX1.DAT and the description, the line
+# quorix --packs shows) and installed under the data folder's packs/. The
+# default pack is the bundled table build/QRX1.DAT itself, which the tools'
+# rules check and build.
 
-file(GLOB _pack_abouts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*/pack.info)
+file(GLOB _pack_abouts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*/description)
 set(QUORIX_PACK_TABLES "")
 foreach(_about ${_pack_abouts})
     get_filename_component(_source_dir ${_about} DIRECTORY)
@@ -33,13 +34,13 @@ foreach(_about ${_pack_abouts})
             VERBATIM)
     endif()
     add_custom_command(
-        OUTPUT ${_out}/pack.info
+        OUTPUT ${_out}/description
         COMMAND ${CMAKE_COMMAND} -E make_directory ${_out}
-        COMMAND ${CMAKE_COMMAND} -E copy ${_about} ${_out}/pack.info
+        COMMAND ${CMAKE_COMMAND} -E copy ${_about} ${_out}/description
         DEPENDS ${_about}
         COMMENT "" VERBATIM)
-    list(APPEND QUORIX_PACK_TABLES ${_out}/QRX1.DAT ${_out}/pack.info)
-    install(FILES ${_out}/QRX1.DAT ${_out}/pack.info
+    list(APPEND QUORIX_PACK_TABLES ${_out}/QRX1.DAT ${_out}/description)
+    install(FILES ${_out}/QRX1.DAT ${_out}/description
             DESTINATION ${QUORIX_INSTALL_DATADIR}/packs/${_pack})
 endforeach()
 add_custom_target(question_packs ALL DEPENDS ${QUORIX_PACK_TABLES})

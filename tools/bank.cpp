@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 #include "formats/dbf.h"
 #include "questions/decrypt.h"
@@ -78,6 +82,49 @@ std::string replacement_hint(char32_t cp) {
             return " (the file is not valid UTF-8 here)";
         default:
             return ": write it another way (a plain letter, or in words)";
+    }
+}
+
+// The plain letter a player types for an accented one of the code page
+// (e for é, A for Ä), or 0 when there is none.
+char plain_letter(unsigned char cp437) {
+    const char32_t c = platform::cp437_to_unicode(cp437);
+    struct Fold {
+        char32_t first, last;
+        char plain;
+    };
+    static const Fold folds[] = {
+        {0xC0, 0xC5, 'A'}, {0xC7, 0xC7, 'C'}, {0xC8, 0xCB, 'E'}, {0xCC, 0xCF, 'I'},
+        {0xD1, 0xD1, 'N'}, {0xD2, 0xD6, 'O'}, {0xD9, 0xDC, 'U'}, {0xDD, 0xDD, 'Y'},
+        {0xE0, 0xE5, 'a'}, {0xE7, 0xE7, 'c'}, {0xE8, 0xEB, 'e'}, {0xEC, 0xEF, 'i'},
+        {0xF1, 0xF1, 'n'}, {0xF2, 0xF6, 'o'}, {0xF9, 0xFC, 'u'}, {0xFD, 0xFF, 'y'},
+    };
+    for (const Fold& f : folds)
+        if (c >= f.first && c <= f.last) return f.plain;
+    return 0;
+}
+
+// The name of the source field a slot holds for a kind of record.
+std::string field_name(int type, Slot slot) {
+    switch (slot) {
+        case kQuestion:
+            return "question:";
+        case kAnswer:
+            return "answer:";
+        default:
+            break;
+    }
+    switch (type) {
+        case qtype::TrueFalse:
+            return "explain:";
+        case qtype::MultipleChoice:
+            return "choice:";
+        case qtype::Scrambled:
+            return slot == kChoice1 ? "letters:" : "also:";
+        case qtype::Pair:
+            return slot == kChoice1 ? "second:" : "also:";
+        default:
+            return "also:";
     }
 }
 
@@ -266,8 +313,9 @@ class RecordChecker {
                             " sides`)");
             else if (is_number_word(n))
                 problem(slot, "choice-number-word",
-                        which + " is a number in words, which a player types in digits: "
-                                "write it in digits (`7`, not `Seven`)");
+                        which +
+                            " is a number in words, which a player types in digits: "
+                            "write it in digits (`7`, not `Seven`)");
         }
     }
 
@@ -284,8 +332,8 @@ class RecordChecker {
         std::sort(sorted_letters.begin(), sorted_letters.end());
         if (sorted_answer != sorted_letters)
             problem(kChoice1, "scrambled-letters",
-                    shown(q_.cword1) + " is not a reordering of the letters of " +
-                        shown(q_.aword) + ": write exactly the answer's letters, shuffled");
+                    shown(q_.cword1) + " is not a reordering of the letters of " + shown(q_.aword) +
+                        ": write exactly the answer's letters, shuffled");
         else if (answer == letters)
             problem(kChoice1, "scrambled-letters",
                     shown(q_.cword1) + " is the answer itself: write its letters in another order");
@@ -311,25 +359,39 @@ class RecordChecker {
             std::string what = "accepted answer " + shown(text);
             if (n != text) what += " (typed as " + shown(n) + ")";
             if (visible.empty()) {
-                problem(s, "empty-answer",
-                        what + " is empty once typed: write a word or a number, or leave the line out");
+                problem(
+                    s, "empty-answer",
+                    what + " is empty once typed: write a word or a number, or leave the line out");
                 continue;
             }
             auto bad = std::find_if(n.begin(), n.end(), [](char c) {
                 auto u = static_cast<unsigned char>(c);
                 return u < 32 || u > 122;
             });
-            if (bad != n.end())
-                problem(s, "typeable",
-                        what + " holds " + shown(std::string(1, *bad)) +
-                            ", which a player cannot type: write the answer with the plain letters "
-                            "A-Z, digits and punctuation of a keyboard (e for é)");
+            if (bad != n.end()) {
+                // The answer with its accented letters made plain, when they all can be.
+                std::string plain = text;
+                bool foldable = true;
+                for (char& c : plain) {
+                    auto u = static_cast<unsigned char>(c);
+                    if (u >= 32 && u <= 122) continue;
+                    c = plain_letter(u);
+                    foldable = foldable && c != 0;
+                }
+                problem(
+                    s, "typeable",
+                    what + " holds " + shown(std::string(1, *bad)) +
+                        ", which a player cannot type on a plain keyboard: " +
+                        (foldable ? "write " + shown(plain) + " (the question may keep the accents)"
+                                  : std::string("leave that character out")));
+            }
             if (n[0] == ' ')
                 problem(s, "leading-blank",
                         what + " starts with a blank once typed: start it with its first word");
             if (n.find("  ") != std::string::npos)
-                problem(s, "doubled-blank",
-                        what + " holds two blanks in a row once typed: write one blank between words");
+                problem(
+                    s, "doubled-blank",
+                    what + " holds two blanks in a row once typed: write one blank between words");
             if (static_cast<int>(visible.size()) > kInputWidth)
                 problem(s, "too-long",
                         what + " is " + std::to_string(visible.size()) +
@@ -337,8 +399,9 @@ class RecordChecker {
                             ": shorten it");
             if (yes_no_letter(n))
                 problem(s, "yes-no",
-                        what + " is read as true or false when typed, so it can never be "
-                               "right: ask for another word");
+                        what +
+                            " is read as true or false when typed, so it can never be "
+                            "right: ask for another word");
             else if (s == kAnswer && (texts_equal(n, "T") || texts_equal(n, "F")))
                 problem(s, "true-false-letter",
                         what + " would be shown as " + (texts_equal(n, "T") ? "TRUE" : "FALSE") +
@@ -359,8 +422,8 @@ class RecordChecker {
             std::string digits = std::to_string(n), word = kSmallNumberWords[n];
             if (has(digits) && !has(word))
                 problem(kAnswer, "number-words",
-                        "`" + digits + "` is accepted but not " + word + ": add `also: " +
-                            lower(word) + "`");
+                        "`" + digits + "` is accepted but not " + word +
+                            ": add `also: " + lower(word) + "`");
             else if (has(word) && !has(digits))
                 problem(kAnswer, "number-words",
                         word + " is accepted but not `" + digits + "`: add `also: " + digits + "`");
@@ -518,9 +581,8 @@ void check_keys(const std::vector<BankRecord>& records, Scope scope, std::vector
         for (const Need& n : needs)
             if (n.have < n.least)
                 out.push_back({"", 0, "kind-mix",
-                               topic_name(topic) + " has " + std::to_string(n.have) + " " +
-                                   n.what + "; the bundled bank needs at least " +
-                                   std::to_string(n.least)});
+                               topic_name(topic) + " has " + std::to_string(n.have) + " " + n.what +
+                                   "; the bundled bank needs at least " + std::to_string(n.least)});
     }
 }
 
@@ -545,9 +607,8 @@ bool same_record(const BankRecord& a, const BankRecord& b) {
 // name that follow it ("the Ring of"). Empty when the sentence ends in an
 // ordinary word.
 std::string name_at_end(std::string_view sentence) {
-    static const char* const small_words[] = {"of",  "the", "de", "da",  "di",
-                                              "du",  "del", "la", "le",  "van",
-                                              "von", "der", "y",  "and"};
+    static const char* const small_words[] = {"of", "the", "de",  "da",  "di",  "du", "del",
+                                              "la", "le",  "van", "von", "der", "y",  "and"};
     std::vector<std::string_view> words;
     std::size_t at = 0;
     while (at < sentence.size()) {
@@ -639,7 +700,8 @@ std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
             if (c.missing) {
                 problems.push_back({r.file, t.line, "cp437",
                                     code_point_name(*c.missing) +
-                                        " is not in code page 437, the screen's characters" +
+                                        " is not among the characters the game's screen shows "
+                                        "(code page 437)" +
                                         replacement_hint(*c.missing)});
                 b.usable = false;
                 continue;
@@ -653,12 +715,12 @@ std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
             }
             const platform::DbfField& f = slot_field(slot);
             if (static_cast<int>(c.bytes.size()) > f.length) {
-                problems.push_back({r.file, t.line, "field-width",
-                                    "the text is " + std::to_string(c.bytes.size()) +
-                                        " characters; the table's " + f.name + " field holds " +
-                                        std::to_string(f.length) + ": shorten it by " +
-                                        std::to_string(c.bytes.size() -
-                                                       static_cast<std::size_t>(f.length))});
+                problems.push_back(
+                    {r.file, t.line, "field-width",
+                     "the text is " + std::to_string(c.bytes.size()) + " characters; `" +
+                         field_name(r.type, slot) + "` holds at most " + std::to_string(f.length) +
+                         ": shorten it by " +
+                         std::to_string(c.bytes.size() - static_cast<std::size_t>(f.length))});
                 b.usable = false;
                 continue;
             }
@@ -710,8 +772,8 @@ std::vector<std::string> topic_size_notes(const std::vector<BankRecord>& records
         const int n = count[static_cast<std::size_t>(topic)];
         if (n == 0 || n >= kAskedPerTopic) continue;
         out.push_back("topic " + topic_title(topic) + " has " + std::to_string(n) +
-                      (n == 1 ? " question" : " questions") + ": a game of four players asks up to " +
-                      std::to_string(kAskedPerTopic) +
+                      (n == 1 ? " question" : " questions") +
+                      ": a game of four players asks up to " + std::to_string(kAskedPerTopic) +
                       ", so questions will come round again in the same game");
     }
     return out;
@@ -781,8 +843,7 @@ std::vector<std::string> find_given_away(const std::vector<BankRecord>& records)
         for (std::size_t k = 0; k < found.size(); ++k)
             line += (k == 0 ? "`" : ", `") + found[k] + "`";
         line += " in";
-        for (std::size_t k = 0; k < places.size(); ++k)
-            line += (k == 0 ? " " : "; ") + places[k];
+        for (std::size_t k = 0; k < places.size(); ++k) line += (k == 0 ? " " : "; ") + places[k];
         out.push_back(std::move(line));
     }
     return out;
@@ -825,7 +886,7 @@ std::string format_repeat(const Repeat& r) {
 }
 
 void write_table(const std::string& path, const std::vector<BankRecord>& records,
-                 std::string_view key) {
+                 std::string_view key, std::optional<platform::DbfTable::Date> date) {
     const auto& fields = table_fields();
     std::vector<std::vector<std::string>> rows;
     rows.reserve(records.size());
@@ -841,7 +902,19 @@ void write_table(const std::string& path, const std::vector<BankRecord>& records
         row.push_back("F");
         rows.push_back(std::move(row));
     }
-    platform::DbfTable::create(path, fields, rows);
+    platform::DbfTable::create(path, fields, rows, date);
+}
+
+std::optional<platform::DbfTable::Date> build_date(const char* source_date_epoch) {
+    // Set but empty counts as unset, as with other tools that honour it.
+    if (!source_date_epoch || !*source_date_epoch) return std::nullopt;
+    const std::string_view text = source_date_epoch;
+    std::int64_t seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc{} || end != text.data() + text.size() || seconds < 0)
+        throw std::invalid_argument("SOURCE_DATE_EPOCH is not a number of seconds: \"" +
+                                    std::string(text) + "\"");
+    return platform::DbfTable::utc_day(static_cast<std::time_t>(seconds));
 }
 
 std::vector<Problem> check_table(const std::string& path, const std::vector<BankRecord>& records,

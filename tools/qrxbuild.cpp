@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -58,7 +59,8 @@ void write_table_file(const std::string& path, const std::vector<qx::tools::Bank
     ::fchmod(fd, 0644);
     ::close(fd);
     try {
-        qx::tools::write_table(temporary, records, key);
+        qx::tools::write_table(temporary, records, key,
+                               qx::tools::build_date(std::getenv("SOURCE_DATE_EPOCH")));
         fs::rename(temporary, target);
     } catch (...) {
         ::unlink(temporary.c_str());
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
     }
     try {
         if (into_folder) fs::create_directories(out);
+        // A build that sets SOURCE_DATE_EPOCH gets the same table wherever
+        // and whenever it runs.
         write_table_file(table, records, key);
     } catch (const fs::filesystem_error& e) {
         std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), e.path1().c_str(),

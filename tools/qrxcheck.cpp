@@ -30,7 +30,8 @@ int usage(const std::string& program, bool asked) {
         "              the answers they share listed\n"
         "  --table F   also compare the built table F with the sources\n"
         "  --key KEY   the key F was scrambled with (default: the game's)\n"
-        "  --count     print the number of records and nothing else\n",
+        "  --count     print the number of records and nothing else\n"
+        "  -v          also list the answers that records of different keys share\n",
         program.c_str(), program.c_str(), program.c_str());
     return asked ? 0 : 2;
 }
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     bool options_done = false;
     // The files of each pack, in the order given.
     std::vector<std::vector<std::string>> packs(1);
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (options_done || a.rfind("-", 0) != 0 || a == "-") {
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
             count_only = true;
         } else if ((a == "--table" || a == "--key") && i + 1 < argc) {
             (a == "--table" ? table : key) = argv[++i];
+        } else if (a == "-v" || a == "--verbose") {
+            verbose = true;
         } else if (a == "--help" || a == "-h") {
             return usage(program, true);
         } else {
@@ -127,24 +131,38 @@ int main(int argc, char** argv) {
 
     // What follows is a decision for the author, not a fault: listed, and the
     // check goes on.
-    print_list(program, "`complete` records whose sentence ends in a name or number typed with "
-                        "the answer",
+    print_list(program,
+               "`complete` records whose sentence ends in a name or number typed with "
+               "the answer",
                find_unaccepted_endings(records));
     print_list(program, "answers that stand in the text of another question of their topic",
                find_given_away(records));
+    // Shared answers are listed on request and counted in a note otherwise:
+    // the bundled bank keeps several on purpose, and a build's output should
+    // not read as a list of faults.
     std::vector<std::string> repeats;
     for (const Repeat& r : find_repeats(records)) repeats.push_back(format_repeat(r));
-    print_list(program, "records of different keys that accept the same answer", repeats);
+    // Across packs they are what was asked for.
+    const bool list_repeats = verbose || packs.size() > 1;
+    if (list_repeats)
+        print_list(program, "records of different keys that accept the same answer", repeats);
+    std::string note;
+    if (!list_repeats && !repeats.empty())
+        note = " (" + std::to_string(repeats.size()) +
+               (repeats.size() == 1 ? " pair of records of different keys shares"
+                                    : " pairs of records of different keys share") +
+               " an answer, which is allowed; -v lists them)";
     for (const std::string& n : notes) std::printf("%s: %s\n", program.c_str(), n.c_str());
 
-    const std::string counted = std::to_string(parsed.records.size()) + " records" +
-                                (packs.size() > 1 ? " in " + std::to_string(packs.size()) + " packs"
-                                                  : std::string());
+    const std::string counted =
+        std::to_string(parsed.records.size()) +
+        (parsed.records.size() == 1 ? " record" : " records") +
+        (packs.size() > 1 ? " in " + std::to_string(packs.size()) + " packs" : std::string());
     if (!problems.empty()) {
-        std::printf("%s: %zu problem%s in %s\n", program.c_str(), problems.size(),
-                    problems.size() == 1 ? "" : "s", counted.c_str());
+        std::printf("%s: %zu problem%s in %s%s\n", program.c_str(), problems.size(),
+                    problems.size() == 1 ? "" : "s", counted.c_str(), note.c_str());
         return 1;
     }
-    std::printf("%s: %s, no problems\n", program.c_str(), counted.c_str());
+    std::printf("%s: %s, no problems%s\n", program.c_str(), counted.c_str(), note.c_str());
     return 0;
 }

@@ -46,14 +46,14 @@ const std::vector<KindRule>& kind_rules() {
     return rules;
 }
 
-// A line the author can copy for a field a record lacks.
-std::string field_example(int type, const std::string& field) {
-    if (field == "question") return "`question: Which river flows through Paris?`";
-    if (field == "letters") return "`letters:` and the answer's letters, shuffled";
-    if (field == "second") return "`second:` and the other of the two answers";
-    if (type == 1) return "`answer: T` (true) or `answer: F` (false)";
-    if (type == 2) return "`answer: 2`, the number of the right choice";
-    return "`answer:` and the answer a player types";
+// What to write for a field a record lacks.
+std::string missing_field_hint(int type, const std::string& field) {
+    if (field == "question") return "add `question:` followed by the question";
+    if (field == "letters") return "add `letters:` followed by the answer's letters, shuffled";
+    if (field == "second") return "add `second:` followed by the other of the two answers";
+    if (type == 1) return "add `answer: T` for a true statement or `answer: F` for a false one";
+    if (type == 2) return "add `answer:` followed by the number of the right choice";
+    return "add `answer:` followed by the answer a player types";
 }
 
 std::string trim(const std::string& s) {
@@ -77,7 +77,9 @@ void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResul
     if (r.type == 0) {
         std::string kinds;
         for (const KindRule& k : kind_rules())
-            kinds += std::string(kinds.empty() ? "" : &k == &kind_rules().back() ? " or " : ", ") +
+            kinds += std::string(kinds.empty()                ? ""
+                                 : &k == &kind_rules().back() ? " or "
+                                                              : ", ") +
                      k.kind;
         problem(r.line, "kind", "unknown kind `" + r.kind + "`: write " + kinds);
         return;
@@ -85,8 +87,10 @@ void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResul
     const KindRule& kr = kind_rules()[static_cast<std::size_t>(r.type - 1)];
     std::string takes;
     for (const FieldRule& fr : kr.fields)
-        takes += std::string(takes.empty() ? "" : &fr == &kr.fields.back() ? " and " : ", ") + "`" +
-                 fr.name + ":`";
+        takes += std::string(takes.empty()              ? ""
+                             : &fr == &kr.fields.back() ? " and "
+                                                        : ", ") +
+                 "`" + fr.name + ":`";
     bool ok = true;
     for (const RawField& f : raw) {
         bool known = false;
@@ -110,10 +114,11 @@ void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResul
         if (n > fr.max) ok = false;
         if (n < fr.min) {
             problem(r.line, "field",
-                    fr.min == 1 ? "the " + r.kind + " record has no `" + fr.name +
-                                      ":` line: add one, like " + field_example(r.type, fr.name)
-                                : "a " + r.kind + " record needs at least " +
-                                      std::to_string(fr.min) + " `" + fr.name + ":` lines");
+                    fr.min == 1
+                        ? "the " + r.kind + " record has no `" + fr.name +
+                              ":` line: " + missing_field_hint(r.type, fr.name)
+                        : "a " + r.kind + " record needs at least " + std::to_string(fr.min) +
+                              " `" + fr.name + ":` lines: add the missing ones");
             ok = false;
         }
     }

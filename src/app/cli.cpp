@@ -1,24 +1,35 @@
 #include "app/cli.h"
 
+#include "app/home.h"
 #include "build_config.h"
 #include "build_version.h"
 #include "game/qrx1.h"
-#include "app/home.h"
 
 namespace qx {
+namespace {
+
+// The last line of --help, as GNU programs end theirs; none without an address.
+std::string home_line() {
+    const std::string home = build::kHomeUrl;
+    return home.empty() ? "" : "Home page and bug reports: " + home + "\n";
+}
+
+}  // namespace
 
 Options parse_options(const std::vector<std::string>& words) {
     Options o;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
-        if (w.rfind("--", 0) != 0) {
+        // No DOS location begins with '-': such a word is always an option,
+        // so "quorix -h" never looks for a table called "-hQRX1.DAT".
+        if (w.empty() || w[0] != '-') {
             o.game.push_back(w);
             continue;
         }
         Options::Action a = Options::Action::Play;
-        if (w == "--help") {
+        if (w == "--help" || w == "-h" || w == "-?") {
             a = Options::Action::Help;
-        } else if (w == "--version") {
+        } else if (w == "--version" || w == "-V") {
             a = Options::Action::Version;
         } else if (w == "--packs") {
             a = Options::Action::Packs;
@@ -52,19 +63,20 @@ std::string usage_text() {
     return "Usage: quorix [OPTION] [LOCATION] [MONO]\n"
            "A timed trivia quiz for one to four players on an 80 x 25 terminal.\n"
            "\n"
-           "  LOCATION       where to look for QRX1.DAT when the current folder has none:\n"
-           "                 a letter B means B:QRX1.DAT, a longer word is put in front\n"
-           "                 of the name (quorix ../tables/ looks for ../tables/QRX1.DAT)\n"
+           "  LOCATION       where to look for QRX1.DAT when the current folder has\n"
+           "                 none: a letter B means B:QRX1.DAT, a longer word is put\n"
+           "                 in front of the name (quorix ../tables/ looks for\n"
+           "                 ../tables/QRX1.DAT); it never begins with '-'\n"
            "  MONO           show the game in monochrome (so does NO_COLOR)\n"
            "  --pack NAME    play the installed question pack NAME (see --packs)\n"
            "  --pack FOLDER  play the pack in FOLDER, one made with quorix-build\n"
            "  --packs        list the installed question packs and end\n"
            "  --window       play in a window of its own instead of the terminal\n"
-           "  --help         show this text and end\n"
-           "  --version      show the version and end\n"
+           "  -h, --help     show this text and end\n"
+           "  -V, --version  show the version and end\n"
            "\n"
-           "Keys: F1 help; Alt-O Options, Alt-S Score, Alt-H High Scores, Alt-X eXit;\n"
-           "Esc closes the menu bar; Ctrl-C ends the game at once.\n"
+           "Keys: F1 or Ctrl-\\ help; Alt-O Options, Alt-S Score, Alt-H High Scores and\n"
+           "Alt-X eXit open the menu bar, Esc closes it; Ctrl-C ends the game at once.\n"
            "\n"
            "Files: the game plays in the current folder when it holds QRX1.DAT, or\n"
            "when a LOCATION is given; the installed game started anywhere else plays\n"
@@ -73,12 +85,14 @@ std::string usage_text() {
            "its own there. QRX1.MEM (settings and top four), ERROR.LOG and the\n"
            "printer files (LPT1.PRN ...) are written in the folder the game plays in.\n"
            "\n"
-           "Manual: man quorix. Report problems on the Quorix project's issue tracker.\n";
+           "Manual: man quorix.\n" +
+           home_line();
 }
 
 std::string version_text() {
-    return std::string("quorix ") + build::kVersion + " (build " + build::kBuild +
-           ")\n"
+    // The version alone on the first line, as help2man and packagers read it.
+    return std::string("quorix ") + build::kVersion + "\nbuild " + build::kBuild +
+           "\n"
            "Copyright (c) 2026 the Quorix developers.\n"
            "The program is free software under the MIT License; the questions are\n"
            "under Creative Commons Attribution 4.0. There is NO WARRANTY.\n";

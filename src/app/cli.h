@@ -1,5 +1,6 @@
-// The program's own options: the GNU-style words that begin with "--". Every
-// other word is left for the game's command line (location and MONO).
+// The program's own options: every word that begins with '-' (--help and -h,
+// --version and -V, --window). Every other word is left for the game's
+// command line (location and MONO).
 #pragma once
 
 #include <functional>
@@ -13,13 +14,13 @@ struct Options {
     Action action = Action::Play;
     bool window = false;            // --window: play in a window of its own
     std::string pack;               // --pack NAME or --pack FOLDER; "" for none
-    std::string unknown;            // the first "--" word that names no option, or
+    std::string unknown;            // the first '-' word that names no option, or
                                     // "--pack" without its word
     std::vector<std::string> game;  // the words that are not options, in order
 };
 
-// The first of --help, --version, --packs or an unknown "--" word decides
-// the action, as GNU programs do; the words after it are still sorted into
+// The first of help, version, --packs or an unknown '-' word decides the
+// action, as GNU programs do; the words after it are still sorted into
 // `game`. --pack takes the next word (or --pack=WORD); a later --pack wins.
 Options parse_options(const std::vector<std::string>& words);
 

@@ -172,8 +172,22 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
     return t;
 }
 
+DbfTable::Date DbfTable::today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+DbfTable::Date DbfTable::utc_day(std::time_t moment) {
+    std::tm tm{};
+    gmtime_r(&moment, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
 void DbfTable::create(const std::string& path, const std::vector<DbfField>& fields,
-                      const std::vector<std::vector<std::string>>& records) {
+                      const std::vector<std::vector<std::string>>& records,
+                      std::optional<Date> date) {
     if (fields.empty() || fields.size() > 128)
         throw std::invalid_argument("a table needs 1 to 128 fields");
     std::size_t record_length = 1;
@@ -185,14 +199,14 @@ void DbfTable::create(const std::string& path, const std::vector<DbfField>& fiel
     }
     const std::size_t header_length = 32 + 32 * fields.size() + 1;
 
+    const Date stamp = date ? *date : today();
+    if (stamp.year < 1900 || stamp.year > 1900 + 255)
+        throw std::invalid_argument("a table's date must fall in 1900 to 2155");
     std::string out(header_length, '\0');
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
     out[0] = 0x03;
-    out[1] = static_cast<char>(tm.tm_year);  // years since 1900
-    out[2] = static_cast<char>(tm.tm_mon + 1);
-    out[3] = static_cast<char>(tm.tm_mday);
+    out[1] = static_cast<char>(stamp.year - 1900);
+    out[2] = static_cast<char>(stamp.month);
+    out[3] = static_cast<char>(stamp.day);
     const auto n = static_cast<std::uint32_t>(records.size());
     for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
     out[8] = static_cast<char>(header_length & 0xFF);
@@ -217,10 +231,7 @@ void DbfTable::create(const std::string& path, const std::vector<DbfField>& fiel
             const std::string& v = rec[i];
             if (v.size() > width)
                 throw std::invalid_argument("value too wide for " + fields[i].name);
-            if (fields[i].type == 'N')
-                out += std::string(width - v.size(), ' ') + v;
-            else
-                out += v + std::string(width - v.size(), ' ');
+            out += fields[i].type == 'N' ? text::right_aligned(v, width) : text::padded(v, width);
         }
     }
     out += '\x1A';
@@ -348,11 +359,8 @@ void DbfTable::put(std::string_view name, std::string_view bytes) {
     if (eof()) throw DbfIoError(path_ + ": no current record", 0);
     if (read_only_) throw DbfIoError(path_ + ": opened read-only", EBADF);
     const auto width = static_cast<std::size_t>(f.length);
-    std::string v(bytes.substr(0, width));
-    if (f.type == 'N')
-        v.insert(0, width - v.size(), ' ');
-    else
-        v.append(width - v.size(), ' ');
+    const std::string v = f.type == 'N' ? text::right_aligned(bytes.substr(0, width), width)
+                                        : text::padded(bytes, width);
     const std::size_t at = record_offset(recno_) + 1 + static_cast<std::size_t>(f.offset);
     const auto file_at = static_cast<off_t>(header_length_ + at);
     std::size_t done = 0;
@@ -369,11 +377,9 @@ void DbfTable::put(std::string_view name, std::string_view bytes) {
 }
 
 void DbfTable::stamp_update_date() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    const char date[3] = {static_cast<char>(tm.tm_year),  // years since 1900
-                          static_cast<char>(tm.tm_mon + 1), static_cast<char>(tm.tm_mday)};
+    const Date now = today();
+    const char date[3] = {static_cast<char>(now.year - 1900), static_cast<char>(now.month),
+                          static_cast<char>(now.day)};
     int done = 0;
     while (done < 3) {
         const ssize_t n = ::pwrite(fd_, date + done, 3 - done, 1 + done);

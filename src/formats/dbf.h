@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,9 +48,22 @@ class DbfTable {
     static DbfTable open(const std::string& path, const std::string& alias,
                          Access access = Access::ReadWrite);
 
-    // Writes a new table; each record holds one value per field, in field order.
+    // The day a header says the table was last changed.
+    struct Date {
+        int year;   // 1900 to 2155: the header keeps years since 1900 in a byte
+        int month;  // 1 to 12
+        int day;    // 1 to 31
+    };
+    // Today in the local time zone, as dBASE programs stamp their tables.
+    static Date today();
+    // The day of a moment in UTC, the same wherever the clock is read.
+    static Date utc_day(std::time_t moment);
+
+    // Writes a new table stamped with the date given (today without one);
+    // each record holds one value per field, in field order.
     static void create(const std::string& path, const std::vector<DbfField>& fields,
-                       const std::vector<std::vector<std::string>>& records);
+                       const std::vector<std::vector<std::string>>& records,
+                       std::optional<Date> date = std::nullopt);
 
     DbfTable(DbfTable&&) noexcept;
     DbfTable& operator=(DbfTable&&) noexcept;

@@ -4,13 +4,14 @@
 
 #include "game/exit.h"
 #include "game/pulldown.h"
-#include "game/screenkit.h"
+#include "game/signin.h"
+#include "game/state.h"
 #include "platform/keyboard.h"
 #include "questions/tunes.h"
 #include "questions/turn.h"
-#include "results/dean.h"
 #include "results/score.h"
 #include "support/box.h"
+#include "support/display.h"
 #include "support/divide.h"
 #include "text/text.h"
 
@@ -22,51 +23,69 @@ namespace key = platform::key;
 // The drop-out dialog; true when the game ended (the program may have
 // ended instead).
 bool drop_out(GameState& g) {
-    g.colour(colour::kHeading);
-    play_lose_tune(g);
-    message_box(g, "DROP OUT NOW (Y/N)?", 13, false);
+    g.display.colour(colour::kHeading);
+    play_lose_tune(g.io, g.mem.sound_on);
+    message_box(g.display, "DROP OUT NOW (Y/N)?", {.top_row = 13, .in_small_box_colour = false});
     if (!text::is_yes(g.keyboard.wait(std::nullopt))) {
-        restore_control_centre(g, true, 2);
+        restore_control_centre(g.display, g.texts, g.bar, true, CentreScreen::LastPick);
         return false;
     }
-    if (g.players.tries[Players::total(g.player_count)] == 0) exit_screen(g);
-    if (g.players.topics_done[g.player_count] < 1) {
-        message_box(g, "SEE SCORES (Y/N)?", 13, false);
+    if (g.players.tries[Players::total(g.players.count)] == 0) exit_screen(g);
+    if (g.players.topics_done[g.players.count] < 1) {
+        message_box(g.display, "SEE SCORES (Y/N)?", {.top_row = 13, .in_small_box_colour = false});
         if (!text::is_yes(g.keyboard.wait(std::nullopt))) exit_screen(g);
     }
-    g.game_over = true;
-    scoreboard(g, Caller::FinalScoring);
-    g.game_over = false;
-    g.control.current_player = 1;
+    finish_game(g);
+    g.control.new_game();
     return true;
 }
 
-void game_over(GameState& g) {
-    g.colour(colour::kBlinking);
-    message_box(g, "GAME OVER!", 3, false);
-    play_bonus_tune(g);
+void announce_game_over(GameState& g) {
+    g.display.colour(colour::kBlinking);
+    message_box(g.display, "GAME OVER!", {.top_row = 3, .in_small_box_colour = false});
+    play_bonus_tune(g.io, g.mem.sound_on);
     g.screen.show();
     g.keyboard.wait(10.0);
-    scoreboard(g, Caller::FinalScoring);
-    g.game_over = false;
-    g.control.current_player = 1;
+    finish_game(g);
+    g.control.new_game();
+}
+
+// The picked box, framed twice and blinking while the question is drawn.
+void mark_topic(GameState& g) {
+    g.display.colour(colour::kBlinking);
+    const int top = g.control.boxes_row, left = g.control.highlight_column;
+    g.screen.clear(top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1);
+    g.screen.frame(top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, true);
+    say_topic_caption(g, g.control.topic);
+    g.screen.show();
+}
+
+// The current player's turn at the picked topic; then the turn passes, and
+// the game is over once the last player in turn order has completed every
+// topic.
+void ask(GameState& g) {
+    mark_topic(g);
+    question_turn(g.ui, g.questions, g.mem, g.players, g.topic_captions, g.control.current_player(),
+                  g.control.topic);
+    g.control.pass_turn(g.players.count);
+    if (g.players.topics_done[g.players.count] == kTopics) g.control.end_game();
 }
 
 // One turn: the current player picks until a topic is asked or the game ends.
 void turn(GameState& g) {
     // The picker reads this at once and draws the highlight without a wait.
     g.keyboard.push(key::PgDn);
-    g.colour(colour::kPrompt);
-    centre_text(g, g.players.names[g.control.current_player], 6);
-    centre_text(g, "PICK YOUR TOPIC", 7);
+    g.display.colour(colour::kPrompt);
+    centre_text(g.screen, g.players.names[g.control.current_player()], 6);
+    centre_text(g.screen, "PICK YOUR TOPIC", 7);
     for (;;) {
-        g.bar.closing = false;
+        g.bar.settle();
         g.control.highlighted_topic = g.control.topic;
         pick_topic(g);
-        g.texts[slot::kLastPick] = g.screen.save();
+        g.texts.keep_last_pick(g.screen.save());
         if (g.control.topic >= 1 && g.control.topic <= 5) {
-            g.control.bar_just_closed = false;
-            question_turn(g);
+            g.bar.forget_just_closed();
+            ask(g);
             return;
         }
         const int k = g.keyboard.last_key();
@@ -74,16 +93,16 @@ void turn(GameState& g) {
         switch (k) {
             case key::Esc:
                 pulled_down = false;
-                if (!g.control.bar_just_closed && drop_out(g)) return;
+                if (!g.bar.just_closed() && drop_out(g)) return;
                 break;
             case key::AltS:
-                scoreboard(g, Caller::ControlCentre);
+                scoreboard_pulldown(g, Caller::ControlCentre);
                 break;
             case key::AltO:
                 options_pulldown(g, Caller::ControlCentre);
                 break;
             case key::AltH:
-                top_scores(g, Caller::ControlCentre);
+                top_scores_pulldown(g, Caller::ControlCentre);
                 break;
             case key::AltX:
                 exit_pulldown(g, Caller::ControlCentre);
@@ -93,22 +112,27 @@ void turn(GameState& g) {
                 break;
         }
         if (pulled_down) {
-            restore_control_centre(g, true, 2);
+            restore_control_centre(g.display, g.texts, g.bar, true, CentreScreen::LastPick);
             // "End Game" can be chosen in any pull-down's eXit neighbour: the
             // game-end sequence has run there, and this game is over.
-            if (g.game_over) {
-                g.game_over = false;
-                g.control.current_player = 1;
+            if (g.control.game_over()) {
+                g.control.new_game();
                 return;
             }
         }
         g.keyboard.clear_typeahead();
         g.control.topic = g.control.highlighted_topic;
-        g.control.bar_just_closed = false;
+        g.bar.forget_just_closed();
     }
 }
 
 }  // namespace
+
+void finish_game(GameState& g) {
+    g.control.end_game();
+    if (!final_scoring(g.ui, g.players, g.topic_captions, g.mem)) exit_screen(g);
+    sign_in(g);
+}
 
 int topic_column(int topic) {
     return 1 + 16 * (topic - 1);
@@ -120,7 +144,7 @@ int column_topic(int column) {
 
 void say_topic_caption(GameState& g, int topic, bool further_lines) {
     // Rows and columns from the box's top left corner. The first line is
-    // CATEGORY[topic]; two-line captions stand a row higher.
+    // topic_captions[topic]; two-line captions stand a row higher.
     struct Line {
         int row = 0, col = 0;
         const char* text = nullptr;
@@ -147,17 +171,17 @@ void say_topic_caption(GameState& g, int topic, bool further_lines) {
 
 void draw_topic_box(GameState& g, int topic, BoxStyle style, bool further_lines) {
     // The colour in force, then the box's fill.
-    int setting = colour::kSmallBox, fill = g.colours[colour::kSmallFill].attr;
+    int setting = colour::kSmallBox, fill = g.display.colours[colour::kSmallFill].attr;
     if (style == BoxStyle::Open) {
         setting = colour::kHeading;
-        fill = g.colours[colour::kLargeFill].attr;
+        fill = g.display.colours[colour::kLargeFill].attr;
     } else if (style == BoxStyle::Completed) {
         setting = colour::kCompleted;
         fill = kCompletedFill;
     }
-    g.colour(setting);
+    g.display.colour(setting);
     const int top = g.control.boxes_row, left = topic_column(topic);
-    draw_window(g, top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, fill);
+    draw_window(g.display, top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, fill);
     say_topic_caption(g, topic, further_lines);
 }
 
@@ -181,12 +205,12 @@ int pick_topic(GameState& g) {
         g.control.highlight_column =
             g.control.highlight_column == 65 ? 1 : g.control.highlight_column + 16;
     g.control.topic = column_topic(g.control.highlight_column);
-    const bool completed = g.players.completed(g.control.current_player, g.control.topic);
+    const bool completed = g.players.completed(g.control.current_player(), g.control.topic);
     const bool refused = k == key::Enter && completed;
     draw_topic_box(g, g.control.topic, completed ? BoxStyle::Completed : BoxStyle::Open, !refused);
     g.control.highlighted_topic = g.control.topic;
     if (refused) {
-        g.colour(colour::kCompleted);
+        g.display.colour(colour::kCompleted);
         g.screen.say(g.control.boxes_row + 2, g.control.highlight_column + 1, " COMPLETED! ");
         g.control.topic = 0;
     }
@@ -198,11 +222,11 @@ void control_centre(GameState& g) {
     ProcScope scope("M");
     g.control = Control{};
     for (;;) {
-        restore_control_centre(g, true);
+        restore_control_centre(g.display, g.texts, g.bar, true);
         g.keyboard.clear_typeahead();
-        g.bar.closing = false;
-        if (g.game_over)
-            game_over(g);
+        g.bar.settle();
+        if (g.control.game_over())
+            announce_game_over(g);
         else
             turn(g);
     }

@@ -7,16 +7,14 @@
 #include "build_config.h"
 #include "game/control.h"
 #include "game/exit.h"
-#include "game/menubar.h"
 #include "game/pulldown.h"
-#include "game/screenkit.h"
 #include "game/settings.h"
 #include "game/signin.h"
 #include "questions/rnum.h"
 #include "questions/table.h"
-#include "results/dean.h"
-#include "results/score.h"
 #include "support/box.h"
+#include "support/display.h"
+#include "support/menubar.h"
 #include "support/printer.h"
 #include "text/text.h"
 
@@ -24,7 +22,6 @@ namespace qx {
 namespace {
 
 constexpr const char* kTable = kTableFile;
-constexpr std::string_view kCrLf = "\r\n";
 
 // The comparison in force before start-up sets whole-text equality: a word
 // "equals" MONO when it begins with it.
@@ -33,9 +30,9 @@ bool begins_with_mono(const std::string& word) {
 }
 
 void title_box(GameState& g) {
-    draw_background(g);
-    g.colour(colour::kSmallBox);
-    draw_window(g, 8, 20, 12, 58, Window::Small);
+    draw_background(g.display);
+    g.display.colour(colour::kSmallBox);
+    draw_window(g.display, 8, 20, 12, 58, Window::Small);
     g.screen.say(9, 23, g.texts[slot::kTitle]);
     g.screen.say(10, 23, "(c) 2026 the Quorix developers");
     g.screen.say(11, 23, "MIT License; questions CC BY 4.0.");
@@ -43,13 +40,13 @@ void title_box(GameState& g) {
 
 void open_table(GameState& g, const std::string& name) {
     try {
-        g.table = platform::DbfTable::open(g.io.files.path(name), "EX1");
+        g.questions.table = platform::DbfTable::open(g.io.files.path(name), "EX1");
     } catch (const platform::DbfOpenError& e) {
         fail_open("USE", name, e.os_error);
     }
     // A table without the question fields would fail in the middle of a game.
-    if (!has_question_fields(*g.table)) {
-        g.table.reset();
+    if (!has_question_fields(*g.questions.table)) {
+        g.questions.table.reset();
         fail_open("USE", name, 0);
     }
 }
@@ -84,20 +81,20 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
 }
 
 void paint_control_centre(GameState& g) {
-    draw_background(g);
-    draw_menu_bar(g);
-    g.colour(colour::kLargeBox);
-    draw_window(g, 4, 10, 9, 68, Window::Large);
+    draw_background(g.display);
+    draw_menu_bar(g.display);
+    g.display.colour(colour::kLargeBox);
+    draw_window(g.display, 4, 10, 9, 68, Window::Large);
     for (int topic = 1; topic <= kTopics; ++topic) draw_topic_box(g, topic, BoxStyle::Normal);
 }
 
 void missing_table_screen(GameState& g, const std::string& file) {
     ProcScope scope("NODAT");
-    draw_background(g);
-    g.colour(colour::kLargeBox);
+    draw_background(g.display);
+    g.display.colour(colour::kLargeBox);
     g.screen.clear(4, 7, 20, 72);
     g.screen.frame(4, 7, 20, 72, true);
-    g.colour(colour::kPrompt);
+    g.display.colour(colour::kPrompt);
     g.screen.say(6, 36, "WHOOPS!");
     g.screen.say(8, 12, "I can't find the file named:");
     g.screen.say(10, 36, file);
@@ -107,40 +104,27 @@ void missing_table_screen(GameState& g, const std::string& file) {
     g.screen.say(17, 31, "Press <ENTER> now.");
     g.keyboard.wait(std::nullopt);
     const auto now = g.io.clock.now();
-    append_to_error_log(g, now.date_text() + " " + now.time_text() + ": Couldn't find " + file +
-                               g.texts[slot::kBlankLine]);
+    append_to_error_log(g.io.files, g.texts,
+                        now.date_text() + " " + now.time_text() + ": Couldn't find " + file +
+                            g.texts[slot::kBlankLine]);
     exit_screen(g, kExitNoTable);
 }
 
 void prepare(GameState& g, bool saved_settings) {
     g.io.printer.margin = 5;
-    // The hot keys, and the procedures their bindings may start: only the
-    // main procedure knows them all, so the code that merely consults the
-    // table does not bring every pull-down with it.
-    auto& procedures = g.bar.procedures;
-    procedures[static_cast<std::size_t>(HotProcedure::Help)] = &help_screen;
-    procedures[static_cast<std::size_t>(HotProcedure::Options)] = &options_pulldown;
-    procedures[static_cast<std::size_t>(HotProcedure::Scoreboard)] = &scoreboard;
-    procedures[static_cast<std::size_t>(HotProcedure::TopScores)] = &top_scores;
-    procedures[static_cast<std::size_t>(HotProcedure::Exit)] = &exit_pulldown;
+    // The hot keys, and the procedures their bindings may start.
+    bind_hot_procedures(g);
     g.bar.hotkeys[platform::key::F1] = HotProcedure::Help;
-    bind_closed_bar_keys(g.bar);
+    g.bar.bind_closed_bar_keys();
     // The saved settings' defaults, and a seed from the seconds of the clock
     // until the settings file gives its own.
     g.mem = SavedSettings{};
     g.mem.random_state = seed_from_seconds(g.io.clock.second_of_minute());
-    for (int n = 1; n <= slot::kCount; ++n) g.texts[n].clear();
-    g.game_over = false;
-    g.bar.closing = false;
-    g.texts[slot::kLineEnd] = kCrLf;
-    g.texts[slot::kBlankLine] = g.texts[slot::kLineEnd] + g.texts[slot::kLineEnd];
-    g.texts[slot::kContinue] = "PRESS <ENTER> TO CONTINUE";
-    g.texts[slot::kTitle] = "QUORIX Part 1";
-    g.texts[slot::kVersion] = build::kVersion;
-    g.texts[slot::kPrintPrompt] = "Press <P> to Print";
-    g.texts[slot::kExtraBanner] = "E X T R A !";
-    g.player_count = 1;
-    g.bar.options_looping = true;
+    g.texts.start_up(build::kVersion);
+    g.control.new_game();
+    g.bar.settle();
+    g.players.count = 1;
+    g.bar.loop_options();
     if (saved_settings) {
         // A state of 0 would make every draw the same, and so would any other
         // state from which random_number soon repeats (0.5 maps to itself): they all
@@ -150,8 +134,8 @@ void prepare(GameState& g, bool saved_settings) {
     }
     // The port's spool file opens at the first print.
     g.io.printer.open(g.mem.port);
-    set_up_printer(g);
-    fill_colour_table(g);
+    set_up_printer(g.mem, g.texts);
+    fill_colour_table(g.display);
     const char* captions[] = {"  Literature", " Science and", "   History",
                               "  Geography",  "  Sport and",  "TOTAL:"};
     for (int k = 1; k <= 6; ++k) g.topic_captions[k] = captions[k - 1];
@@ -163,11 +147,11 @@ void run_game(GameState& g, const std::vector<std::string>& words) {
     ProcScope scope("QRX1");
     // A display that shows no colours, or MONO on the command line, takes
     // the monochrome column of the colour table.
-    g.monochrome = !g.io.colour_display;
+    g.display.monochrome = !g.io.colour_display;
     const CommandLine cl = parse_command_line(words);
-    if (cl.mono) g.monochrome = true;
+    if (cl.mono) g.display.monochrome = true;
     g.table_location = cl.location;
-    g.saved_colour = g.screen.colour();
+    g.display.saved_colour = g.screen.colour();
     g.screen.show_cursor(false);
     prepare(g, true);
     // The question table, here or where the command line says.
@@ -186,7 +170,7 @@ void run_game(GameState& g, const std::vector<std::string>& words) {
     // sign-in box. Nothing of it shows: the sign-in paints over it before
     // the terminal is next drawn.
     paint_control_centre(g);
-    g.texts[slot::kControlCentre] = g.screen.save();
+    g.texts.keep_control_centre(g.screen.save());
     sign_in(g);
     control_centre(g);
     exit_screen(g);
@@ -198,11 +182,14 @@ int run(GameState& g, const std::vector<std::string>& words) {
             run_game(g, words);
         } catch (const Failure& f) {
             const std::string where = f.procedure.empty() ? "<startup>" : f.procedure;
-            handle_failure(g, where, f);
+            // The question table is closed with its marks before the error
+            // screen ends the program.
+            g.questions.table.reset();
+            handle_failure(g.ui, where, f);
         } catch (const std::bad_alloc&) {
             const std::string unwound = unwound_procedure();
             const std::string where = unwound.empty() ? "<startup>" : unwound;
-            stop_program(g, where, 0, "out of memory");
+            stop_program(g.io, where, 0, "out of memory");
         }
     } catch (const ProgramExit& e) {
         return e.status;

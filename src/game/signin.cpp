@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "game/entry.h"
 #include "game/exit.h"
-#include "game/menubar.h"
-#include "game/screenkit.h"
 #include "platform/keyboard.h"
 #include "questions/table.h"
 #include "support/box.h"
+#include "support/display.h"
+#include "support/entry.h"
+#include "support/menubar.h"
 #include "text/text.h"
 
 namespace qx {
@@ -21,10 +21,10 @@ int key_number(int k) {
 }
 
 void welcome_box(GameState& g) {
-    draw_background(g);
-    g.colour(colour::kHeading);
-    draw_window(g, 6, 10, 15, 68, Window::Large);
-    centre_text(g, "WELCOME TO " + text::upper(product_name(g)) + "!", 7);
+    draw_background(g.display);
+    g.display.colour(colour::kHeading);
+    draw_window(g.display, 6, 10, 15, 68, Window::Large);
+    centre_text(g.screen, "WELCOME TO " + text::upper(product_name(g.texts)) + "!", 7);
 }
 
 struct SigningIn {
@@ -56,66 +56,66 @@ void sign_in(GameState& g) {
     SigningIn signing(g);
     // A sign-in after "PLAY AGAIN" may be reached from inside a pull-down:
     // its arrows must edit the names, not open the pull-down's neighbours.
-    bind_closed_bar_keys(g.bar);
+    g.bar.bind_closed_bar_keys();
 
     // No names yet: the pull-downs open during the entry show blanks.
     g.players.names.fill(std::string(kNameWidth, ' '));
     welcome_box(g);
     // The number of players; Esc ends the program before any game.
-    g.colour(colour::kPrompt);
-    centre_text(g, "HOW MANY PLAYERS (1-4)?", 9);
+    g.display.colour(colour::kPrompt);
+    centre_text(g.screen, "HOW MANY PLAYERS (1-4)?", 9);
     const int count_key = g.keyboard.wait(std::nullopt);
     if (count_key == platform::key::Esc) exit_screen(g);
-    g.player_count = players_for_key(count_key);
+    g.players.count = players_for_key(count_key);
 
     // The names, in one entry over all the fields.
     g.screen.clear(8, 11, 14, 67);
-    g.colour(colour::kHeading);
-    centre_text(g, "PLEASE SIGN IN:", 8);
-    g.colour(colour::kPrompt);
+    g.display.colour(colour::kHeading);
+    centre_text(g.screen, "PLEASE SIGN IN:", 8);
+    g.display.colour(colour::kPrompt);
     std::vector<EntryField> fields;
-    for (int n = 1; n <= g.player_count; ++n) {
+    for (int n = 1; n <= g.players.count; ++n) {
         const std::string label = "Player " + std::to_string(n) + ":";
         g.screen.say(9 + n, 20, label);
         fields.push_back({9 + n, 20 + static_cast<int>(label.size()) + 1, kNameWidth,
                           &g.players.names[n], true});
     }
     g.screen.show_cursor(true);
-    edit_fields(g, Caller::SignIn, fields);
+    edit_fields(g.bar, g.screen, g.keyboard, Caller::SignIn, fields);
     g.screen.show_cursor(false);
-    if (g.bar.closing) {
+    if (g.bar.closing()) {
         // The bar was opened and closed during the entry: its queued Esc
         // presses ended the entry, and none may answer the level for the
         // players. The pull-down drew over the box: draw it again.
         g.keyboard.clear_typeahead();
-        g.bar.closing = false;
-        g.control.bar_just_closed = false;
-        bind_closed_bar_keys(g.bar);
+        g.bar.settle();
+        g.bar.forget_just_closed();
+        g.bar.bind_closed_bar_keys();
         welcome_box(g);
     }
 
     // Blank fields get default names.
-    for (int n = 1; n <= g.player_count; ++n) {
+    for (int n = 1; n <= g.players.count; ++n) {
         const std::string name = text::strip_blanks(g.players.names[n]);
         g.players.names[n] = name.empty() ? "Player " + std::to_string(n) : name;
     }
 
     // The level: any key but 2 or 3 is Beginner.
-    g.colour(colour::kPrompt);
+    g.display.colour(colour::kPrompt);
     g.screen.clear(7, 11, 14, 67);
-    g.colour(colour::kHeading);
-    centre_text(g, "CHOOSE YOUR LEVEL", 8);
-    g.colour(colour::kPrompt);
-    centre_text(g, "1. Beginner      (30 seconds/1 point per question)", 10);
-    centre_text(g, "2. Intermediate  (20 seconds/2 points per question)", 11);
-    centre_text(g, "3. Expert        (15 seconds/3 points per question)", 12);
+    g.display.colour(colour::kHeading);
+    centre_text(g.screen, "CHOOSE YOUR LEVEL", 8);
+    g.display.colour(colour::kPrompt);
+    centre_text(g.screen, "1. Beginner      (30 seconds/1 point per question)", 10);
+    centre_text(g.screen, "2. Intermediate  (20 seconds/2 points per question)", 11);
+    centre_text(g.screen, "3. Expert        (15 seconds/3 points per question)", 12);
     g.mem.seconds_per_question = limit_for_key(g.keyboard.wait(std::nullopt));
 
     // A fresh game: empty arrays, and every question askable again.
-    message_box(g, "ONE MOMENT", "RANDOMIZING QUESTIONS");
+    message_box(g.display, "ONE MOMENT", {.second_line = "RANDOMIZING QUESTIONS"});
     g.screen.show();
     g.players.reset();
-    clear_all_marks(g);
+    clear_all_marks(g.questions);
 }
 
 }  // namespace qx

@@ -3,10 +3,9 @@
 namespace qx {
 
 GameState::GameState(platform::Platform platform_io)
-    : io(platform_io), screen(platform_io.screen), keyboard(platform_io.keyboard) {}
-
-void GameState::colour(int n) {
-    screen.set_colour(colours[n].setting);
-}
+    : io(platform_io),
+      screen(platform_io.screen),
+      keyboard(platform_io.keyboard),
+      display(platform_io.screen) {}
 
 }  // namespace qx

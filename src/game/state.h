@@ -1,140 +1,51 @@
 // The program-wide state of the game, created once by the main procedure
-// and handed by reference to every procedure: its own text slots, colour
-// table, flags and saved settings, and the parts other owners keep (the
-// player arrays, the control centre's variables, the menu bar's state, what
-// BOX remembers).
+// and handed by reference to the game's procedures. It owns every part; the
+// procedures below the game take only the parts they use: the display, the
+// text slots and the menu bar (lent together as the Ui), the saved settings,
+// the players, the question table.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "formats/dbf.h"
-#include "formats/mem.h"
 #include "game/control.h"
-#include "game/menubar.h"
 #include "platform/platform.h"
-#include "questions/draw_index.h"
+#include "questions/table.h"
 #include "results/players.h"
-#include "support/array1.h"
-#include "support/box.h"
+#include "support/display.h"
 #include "support/errors.h"
+#include "support/menubar.h"
+#include "support/saved_settings.h"
+#include "support/text_slots.h"
+#include "support/ui.h"
 
 namespace qx {
-
-// The text slots of texts, at their numbers.
-namespace slot {
-inline constexpr int kWork = 1;           // the question block, the certificate being built
-inline constexpr int kLineEnd = 2;        // CR LF; wider while a certificate prints
-inline constexpr int kBlankLine = 3;      // a line end and an empty line
-inline constexpr int kReport = 4;         // the typed answer; the text print_report prints
-inline constexpr int kControlCentre = 5;  // the plain control-centre screen
-inline constexpr int kLastPick = 6;       // the screen as the topic picker last left it
-inline constexpr int kContinue = 7;       // "PRESS <ENTER> TO CONTINUE"
-inline constexpr int kTitle = 8;          // "QUORIX Part 1"
-inline constexpr int kVersion = 9;        // the version number
-inline constexpr int kPrintPrompt = 10;   // "Press <P> to Print"
-// The printer control strings that set_up_printer fills, in this order.
-inline constexpr int kPrintEnd = 11;
-inline constexpr int kItalicOn = 12;
-inline constexpr int kItalicOff = 13;
-inline constexpr int kPrintStart = 14;
-inline constexpr int kHeadingOn = 15;
-inline constexpr int kHeadingOff = 16;
-inline constexpr int kNormalPitch = 17;
-inline constexpr int kHeadingPitch = 18;
-inline constexpr int kBodyEmphasis = 19;
-inline constexpr int kGraphicsOn = 20;
-inline constexpr int kGraphicsOff = 21;
-inline constexpr int kBorderLine = 22;   // a printed certificate's side borders
-inline constexpr int kExtraBanner = 23;  // "E X T R A !"
-inline constexpr int kCount = 23;
-}  // namespace slot
-
-// The entries of the colour table COLOR, at their numbers.
-namespace colour {
-inline constexpr int kBackground = 1;  // the background pattern
-inline constexpr int kMenuBar = 2;     // the bar, and its blanked row while a game ends
-inline constexpr int kHotLetter = 3;   // the bar's hot letters; the answer line
-inline constexpr int kOpenTitle = 4;   // the open pull-down's name on the bar
-inline constexpr int kLargeBox = 5;    // large boxes
-inline constexpr int kPrompt = 6;      // prompts and messages
-inline constexpr int kHeading = 7;     // headings and emphasis
-inline constexpr int kBlinking = 8;    // "GAME OVER!", the picked topic, the banner
-inline constexpr int kSmallBox = 9;    // small boxes and menus
-inline constexpr int kFrame = 10;      // BOX's eight frame characters
-inline constexpr int kCompleted = 11;  // the highlight of a completed topic
-inline constexpr int kFillChar = 12;   // the background pattern's character
-inline constexpr int kLargeFill = 13;  // the fill attribute of large boxes
-inline constexpr int kSmallFill = 14;  // the fill attribute of small boxes
-inline constexpr int kTopScores = 15;  // the top-score box's heading; the correct answer's
-inline constexpr int kCount = 15;
-}  // namespace colour
-
-// The saved settings: the variables stored in QRX1.MEM under the names
-// "_HIGHNAME1".."_HIGHNAME4", "_HIGHNUM1".."_HIGHNUM4", "_LIMIT", "_LPT1",
-// "_PTYPE", "_SOUND" and "_ZS". (A leading underscore before a capital is
-// reserved in C++, so the members drop it.)
-struct SavedSettings {
-    Array1<std::string, 4> top_names{"_HIGHNAME"};
-    Array1<double, 4> top_points{"_HIGHNUM", 0.0};
-    double seconds_per_question = 30;
-    std::string port = "LPT1";
-    double printer_type = 2;
-    bool sound_on = true;
-    double random_state = 0;
-    // Other "_" variables found in the file, written back unchanged.
-    std::vector<MemVar> others;
-};
-
-// One entry of the colour table: a colour setting, the frame or fill
-// characters, or an attribute byte.
-struct ColourEntry {
-    std::string text;                 // notation, or characters (entries 10, 12)
-    platform::ColourSetting setting;  // parsed notation
-    int attr = 0;                     // entries 13 and 14
-};
 
 class GameState {
   public:
     explicit GameState(platform::Platform io);
+    // The hot keys' procedures and the lent parts refer to this very state.
+    GameState(const GameState&) = delete;
+    GameState& operator=(const GameState&) = delete;
 
     platform::Platform io;
     platform::Screen& screen;
     platform::Keyboard& keyboard;
-
-    // Flags and values of the main procedure.
-    bool monochrome = false;
-    platform::ColourSetting saved_colour;
-    bool game_over = false;
-    int player_count = 1;
+    Display display;
+    TextSlots texts;
+    MenuBar bar;
+    // The parts every screen works with, lent together.
+    Ui ui{io, screen, keyboard, display, texts, bar};
 
     SavedSettings mem;
-
-    Array1<std::string, slot::kCount> texts{"MEMVAR"};
-    Array1<ColourEntry, colour::kCount> colours{"COLOR"};
-    // The topic boxes' first caption lines and the scoreboard's "TOTAL:".
-    Array1<std::string, kCellsPerPlayer> topic_captions{"CATEGORY"};
-
     Players players;
+    TopicCaptions topic_captions{"CATEGORY"};
     Control control;
-    MenuBar bar;
+    QuestionTable questions;
 
     // A sign-in is running: no game is in progress, so none can be ended.
     bool signing_in = false;
-
-    // The question table, open under the alias table for the whole run.
-    std::optional<platform::DbfTable> table;
-    // Where the draw finds the questions of table (see draw_question).
-    DrawIndex draw_index;
     // Where the command line said the table may be ("" for nowhere).
     std::string table_location;
-
-    BoxState box;
-
-    // Selects colour entry n.
-    void colour(int n);
 };
 
 }  // namespace qx

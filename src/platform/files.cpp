@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,6 +47,10 @@ mode_t creation_mode() {
     ::umask(m);
     return 0644 & ~m;
 }
+
+// What mkostemp puts in place of the X's of a temporary name.
+constexpr std::string_view kNameLetters =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 // Closes on every way out of a scope.
 struct Descriptor {
@@ -141,25 +146,45 @@ std::string Files::temporary_name(std::string_view name) {
     const std::string_view folder =
         slash == std::string_view::npos ? "" : name.substr(0, slash + 1);
     const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    return std::string(folder) + "." + std::string(file) + ".new";
+    return std::string(folder) + "." + std::string(file) + ".new-XXXXXX";
 }
 
 void Files::remove_leftover(std::string_view name) {
-    const std::string tmp = path(temporary_name(name));
-    struct stat st {};
-    // Only a file: a folder or anything else under that name is not ours.
-    if (::lstat(tmp.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-        ::unlink(tmp.c_str());
+    const std::string pattern = path(temporary_name(name));
+    const std::size_t slash = pattern.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
+    // ".NAME.new-" and ".NAME.new".
+    std::string unique = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    unique.resize(unique.size() - 6);
+    const std::string_view earlier = std::string_view(unique).substr(0, unique.size() - 1);
+    auto made_here = [&](std::string_view entry) {
+        if (entry == earlier) return true;
+        if (entry.size() != unique.size() + 6 || entry.substr(0, unique.size()) != unique)
+            return false;
+        return entry.substr(unique.size()).find_first_not_of(kNameLetters) ==
+               std::string_view::npos;
+    };
+    // A folder that cannot be listed keeps what it holds.
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const uid_t me = ::geteuid();
+    while (const dirent* e = ::readdir(dir)) {
+        if (!made_here(e->d_name)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == me)
+            ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 void Files::replace(std::string_view name, std::string_view bytes) {
     const std::string target = path(name);
     if (write_protected(name)) throw FileError(target + ": write-protected", EACCES);
-    const std::string tmp =
-        folder_of(target) + temporary_name(target.substr(target.rfind('/') + 1));
-    // Exclusive creation never follows a link and never opens what is there.
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) fail(tmp, errno);
+    std::string tmp = folder_of(target) + temporary_name(target.substr(target.rfind('/') + 1));
+    // Exclusive creation under a name not yet taken, private until renamed.
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) fail(target, errno);
     int err = 0;
     bool ok = write_all(fd, bytes, err);
     if (ok && ::fsync(fd) != 0) ok = false, err = errno;
@@ -213,24 +238,32 @@ int Files::open_to_append(std::string_view name) {
     return open_regular(path(name), O_WRONLY | O_APPEND | O_CREAT, Links::Refuse);
 }
 
-FolderLock::~FolderLock() {
+PlayLock::~PlayLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-FolderLock::Outcome FolderLock::take(const std::string& folder) {
+PlayLock::Outcome PlayLock::take(const std::string& path) {
     if (fd_ >= 0) return Outcome::Held;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Outcome::Unavailable;
+    Descriptor guard{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat st {};
+    if (guard.fd < 0 || ::fstat(guard.fd, &st) != 0) {
+        error_ = errno;
+        return Outcome::Unavailable;
+    }
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
+        error_ = kNotARegularFile;
+        return Outcome::Unavailable;
+    }
     int r;
-    while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    while ((r = ::flock(guard.fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
-    if (r == 0) {
-        fd_ = fd;
-        return Outcome::Held;
+    if (r != 0) {
+        error_ = errno;
+        return error_ == EWOULDBLOCK ? Outcome::Busy : Outcome::Unavailable;
     }
-    const int err = errno;
-    ::close(fd);
-    return err == EWOULDBLOCK ? Outcome::Busy : Outcome::Unavailable;
+    fd_ = guard.fd;
+    guard.fd = -1;
+    return Outcome::Held;
 }
 
 }  // namespace qx::platform

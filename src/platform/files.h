@@ -66,14 +66,21 @@ class Files {
 
     // Replaces the file with new contents through a temporary file in the
     // same folder and a rename, so that a failed or interrupted write leaves
-    // the old file as it was. The temporary file has one fixed name per file,
-    // created exclusively: a run killed mid-write leaves at most that one
-    // behind, for remove_leftover to clear, and two writers that do not hold
-    // the folder's lock cannot write into one temporary file.
+    // the old file as it was. Each write makes a temporary file of its own,
+    // under a fresh name created exclusively: nothing another user leaves in
+    // a shared folder (a FIFO, a folder) can stand in its way, and two
+    // writers never write into one temporary file. A run killed mid-write
+    // leaves its file behind, for remove_leftover to clear.
     void replace(std::string_view name, std::string_view bytes);
+    // The names of those temporary files: ".NAME.new-XXXXXX", the six X's
+    // replaced by letters and digits (as mkostemp does), in the folder of
+    // `name`.
     static std::string temporary_name(std::string_view name);
-    // Removes the temporary file an interrupted replace of `name` left
-    // behind. Only safe while the folder's lock is held.
+    // Removes the temporary files interrupted replaces of `name` left
+    // behind: regular files of this user under those names, and under
+    // ".NAME.new", which earlier versions used. Anything else (another
+    // user's file, a folder, a FIFO, a link) is not the game's and stays.
+    // Only safe while the folder's lock is held.
     void remove_leftover(std::string_view name);
 
     // Creates a new file holding the text and one end-of-file byte 26. Fails
@@ -94,26 +101,32 @@ class Files {
     std::string base_;
 };
 
-// An advisory lock on a folder, held while the object lives and released by
-// the kernel when the process ends in any way. The folder itself is locked,
-// not a lock file: nothing is left behind, and no right to write there is
-// needed to find out that another game runs in it.
-class FolderLock {
+// An advisory lock on something two games must not share: the folder a game
+// plays in (its settings, top scores, log and printer files) or its question
+// table, which a game in another folder may reach too (through a location
+// word or a link). Held while the object lives and released by the kernel
+// when the process ends in any way. A folder is locked itself, not through
+// a lock file: nothing is left behind, and no right to write there is needed
+// to find out that another game runs in it.
+class PlayLock {
   public:
     enum class Outcome { Held, Busy, Unavailable };
 
-    FolderLock() = default;
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    ~FolderLock();
+    PlayLock() = default;
+    PlayLock(const PlayLock&) = delete;
+    PlayLock& operator=(const PlayLock&) = delete;
+    ~PlayLock();
 
-    // Busy when another process holds the lock; Unavailable when the folder
-    // cannot be locked at all (a file system without locks), where the game
-    // runs as it did before folders were locked.
-    Outcome take(const std::string& folder);
+    // Locks a folder, or a regular file reached through links. Busy when
+    // another process holds the lock; Unavailable when it cannot be taken at
+    // all (a folder without the right to read it, a file system without
+    // locks), the reason in error().
+    Outcome take(const std::string& path);
+    int error() const { return error_; }
 
   private:
     int fd_ = -1;
+    int error_ = 0;
 };
 
 }  // namespace qx::platform

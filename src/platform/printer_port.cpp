@@ -1,5 +1,6 @@
 #include "platform/printer_port.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -22,11 +23,12 @@ std::string Printer::spool_file(std::string_view port) {
 
 void Printer::open(std::string_view port) {
     if (spool_file(port) != spool_file(port_)) close();
+    for (auto& [name, spool] : open_) spool.before = -1;
     port_ = std::string(port);
 }
 
 void Printer::close() {
-    for (auto& [name, fd] : open_) ::close(fd);
+    for (auto& [name, spool] : open_) ::close(spool.fd);
     open_.clear();
 }
 
@@ -48,7 +50,7 @@ void Printer::write_whole(std::string_view port, std::string_view text) {
     send(spool_file(port), bytes);
 }
 
-int Printer::descriptor(const std::string& spool) {
+Printer::Spool& Printer::descriptor(const std::string& spool) {
     if (const auto it = open_.find(spool); it != open_.end()) return it->second;
     // Judged by the permission bits too, so that a write-protected spool
     // file stays untouched when the game runs as root.
@@ -59,20 +61,41 @@ int Printer::descriptor(const std::string& spool) {
     } catch (const FileError& e) {
         throw PrinterError(e.what(), e.os_error);
     }
-    open_[spool] = fd;
-    return fd;
+    return open_[spool] = Spool{fd};
+}
+
+void Printer::take_back_print() {
+    for (auto& [name, spool] : open_) {
+        struct stat st {};
+        // Never lengthened: a spool file emptied meanwhile (sent to the
+        // printer) stays as it is.
+        if (spool.before >= 0 && ::fstat(spool.fd, &st) == 0 && st.st_size > spool.before &&
+            ::ftruncate(spool.fd, spool.before) != 0) {
+            // Nothing more can be done: the print's error is reported.
+        }
+    }
 }
 
 void Printer::send(const std::string& spool, std::string_view bytes) {
-    const int fd = descriptor(spool);
+    Spool* found = nullptr;
+    try {
+        found = &descriptor(spool);
+    } catch (const PrinterError&) {
+        take_back_print();
+        throw;
+    }
+    Spool& s = *found;
+    struct stat st {};
+    if (s.before < 0 && ::fstat(s.fd, &st) == 0) s.before = st.st_size;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(s.fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
+            take_back_print();
             // A printer that failed is opened afresh at the next print.
-            ::close(fd);
+            ::close(s.fd);
             open_.erase(spool);
             throw PrinterError(spool + ": " + std::strerror(error), error);
         }

@@ -5,7 +5,15 @@
 // our own, so the bytes of successive prints land in the order they were sent.
 // A spool file that is a symbolic link or no regular file is refused as a
 // printer that cannot be opened.
+//
+// A print is what is sent between one open() and the next (the game opens the
+// port at the start of every print). A print is written whole or not at all:
+// when a write fails (a full disk), every spool file the print wrote to is
+// cut back to its length before the print, so that no half of a page is
+// left for the next print to follow.
 #pragma once
+
+#include <sys/types.h>
 
 #include <array>
 #include <map>
@@ -41,8 +49,9 @@ class Printer {
     // system: any other name (a hand-edited settings file) prints to LPT1.PRN.
     static std::string spool_file(std::string_view port);
 
-    // Directs the printer channel to a port. A different port closes the
-    // files opened so far; nothing is opened until something is printed.
+    // Directs the printer channel to a port and begins a print. A different
+    // port closes the files opened so far; nothing is opened until something
+    // is printed.
     void open(std::string_view port);
     const std::string& port() const { return port_; }
     // Closes every spool file.
@@ -67,12 +76,19 @@ class Printer {
     void write_whole(std::string_view port, std::string_view text);
 
   private:
+    struct Spool {
+        int fd = -1;
+        off_t before = -1;  // its length before the print, once the print writes to it
+    };
+
     void send(const std::string& spool, std::string_view bytes);
-    int descriptor(const std::string& spool);
+    // Cuts every spool file the print wrote to back to its length before it.
+    void take_back_print();
+    Spool& descriptor(const std::string& spool);
 
     Files& files_;
     std::string port_ = "LPT1";
-    std::map<std::string, int> open_;  // spool file -> descriptor
+    std::map<std::string, Spool> open_;  // by spool file
 };
 
 }  // namespace qx::platform

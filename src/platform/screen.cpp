@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "text/text.h"
 #include "text/wrap.h"
 
 namespace qx::platform {
@@ -154,9 +155,9 @@ void Screen::text_window(int top, int left, int bottom, int right, std::string_v
     const auto lines = wrap_lines(text, std::max(width - 1, 1));
     for (int r = top; r <= bottom; ++r) {
         const auto i = static_cast<std::size_t>(r - top);
-        std::string line = i < lines.size() ? lines[i] : std::string();
-        line.resize(static_cast<std::size_t>(width), ' ');
-        say(r, left, line);
+        say(r, left,
+            text::padded(i < lines.size() ? lines[i] : std::string(),
+                         static_cast<std::size_t>(width)));
     }
 }
 

@@ -33,7 +33,8 @@ inline constexpr int Complete = 5;  // answer completes the question's sentence
 inline constexpr int Pair = 6;      // two equal answers
 }  // namespace qtype
 
-// The line ends the question window understands (text slots 2 and 3).
+// The line ends the question window understands (the text slots
+// slot::kLineEnd and slot::kBlankLine hold them).
 inline constexpr std::string_view kLineBreak = "\r\n";
 inline constexpr std::string_view kBlankLine = "\r\n\r\n";
 

@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/state.h"
-
 namespace qx {
 
-int rnum_step(double& zs, int n) {
+int random_number(double& zs, int n) {
     // Every operation rounds to double on its own: the sequence saved in
     // QRX1.MEM must continue the same way on every build, so nothing here may
     // be fused or kept in wider registers.
@@ -20,10 +18,6 @@ int rnum_step(double& zs, int n) {
 double seed_from_seconds(double seconds) {
     const double zs = seconds * 0.123456789;
     return zs - std::floor(zs);
-}
-
-int random_number(GameState& g, int n) {
-    return rnum_step(g.mem.random_state, n);
 }
 
 bool poor_random_state(double zs) {
@@ -40,7 +34,8 @@ bool poor_random_state(double zs) {
     // for good), so the point reached is what counts, not the state itself.
     constexpr double kGrid = 0x1p43;
     double z = zs;
-    for (int step = 0; step < 64 && z * kGrid != std::floor(z * kGrid); ++step) rnum_step(z, 100);
+    for (int step = 0; step < 64 && z * kGrid != std::floor(z * kGrid); ++step)
+        random_number(z, 100);
     if (z * kGrid != std::floor(z * kGrid)) return true;
     const auto m = static_cast<std::uint64_t>(z * kGrid);
     if (m == 0) return true;

@@ -3,14 +3,9 @@
 
 namespace qx {
 
-class GameState;
-
-// One step of the generator kept in the saved setting _ZS: a whole number
-// from 1 to n.
-int random_number(GameState& g, int n);
-
-// The same step on a bare state, for code that has no game state.
-int rnum_step(double& zs, int n);
+// One step of the generator on its state (the saved setting _ZS): a whole
+// number from 1 to n.
+int random_number(double& random_state, int n);
 
 // A random state from a time of day in seconds (the start-up takes the
 // seconds field, a reseed the seconds since midnight).

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "formats/dbf.h"
-#include "game/state.h"
 #include "questions/record.h"
 #include "questions/rnum.h"
 #include "support/errors.h"
@@ -14,9 +13,9 @@ namespace qx {
 
 namespace {
 
-platform::DbfTable& question_table(GameState& g) {
-    if (!g.table) fail_run("question table not open", 0);
-    return *g.table;
+platform::DbfTable& question_table(QuestionTable& questions) {
+    if (!questions.table) fail_run("question table not open", 0);
+    return *questions.table;
 }
 
 // The question number of a key of `topic`, or 0 when the key belongs to
@@ -99,8 +98,8 @@ void make_drawable(platform::DbfTable& t, DrawIndex& index, int topic) {
 
 // A fresh random state from the time of day. `attempt` tells successive
 // seeds apart when the clock has not moved between them.
-double clock_state(GameState& g, int attempt) {
-    double zs = seed_from_seconds(g.io.clock.now().seconds_since_midnight() + attempt);
+double clock_state(platform::Clock& clock, int attempt) {
+    double zs = seed_from_seconds(clock.now().seconds_since_midnight() + attempt);
     if (!poor_random_state(zs)) return zs;
     zs = kFallbackState + attempt * 0.0001;
     return zs - std::floor(zs);
@@ -108,15 +107,17 @@ double clock_state(GameState& g, int attempt) {
 
 }  // namespace
 
-static void draw_one(GameState& g, int topic);
+static void draw_one(QuestionTable& questions, double& random_state, platform::Clock& clock,
+                     int topic);
 
-void draw_question(GameState& g, int topic) {
-    reading_table([&] { draw_one(g, topic); });
+void draw_question(QuestionTable& questions, double& random_state, platform::Clock& clock,
+                   int topic) {
+    reading_table([&] { draw_one(questions, random_state, clock, topic); });
 }
 
-void clear_all_marks(GameState& g) {
+void clear_all_marks(QuestionTable& questions) {
     reading_table([&] {
-        platform::DbfTable& t = question_table(g);
+        platform::DbfTable& t = question_table(questions);
         const platform::DbfField* tag = t.field("TAG");
         std::string cleared = "F";
         if (tag) cleared.resize(static_cast<std::size_t>(std::max(tag->length, 1)), ' ');
@@ -124,8 +125,8 @@ void clear_all_marks(GameState& g) {
         // would change no byte of the file.
         for (t.go_top(); !t.eof(); t.skip())
             if (t.get("TAG") != cleared) put_tag(t, false);
-        if (g.draw_index.table == t.serial())
-            for (DrawIndex::Topic& entry : g.draw_index.topics) {
+        if (questions.index.table == t.serial())
+            for (DrawIndex::Topic& entry : questions.index.topics) {
                 entry.tagged.fill(false);
                 entry.untagged = entry.drawable;
             }
@@ -151,9 +152,10 @@ static bool seek_question(platform::DbfTable& t, DrawIndex& index, int topic, in
     return true;
 }
 
-static void draw_one(GameState& g, int topic) {
-    platform::DbfTable& t = question_table(g);
-    DrawIndex& index = g.draw_index;
+static void draw_one(QuestionTable& questions, double& random_state, platform::Clock& clock,
+                     int topic) {
+    platform::DbfTable& t = question_table(questions);
+    DrawIndex& index = questions.index;
     if (index.table != t.serial()) index_table(t, index);
     make_drawable(t, index, topic);
     DrawIndex::Topic& entry = topic_entry(index, topic);
@@ -164,17 +166,21 @@ static void draw_one(GameState& g, int topic) {
     // which would never name it: a repeated state gives way to a fresh seed
     // from the clock. The check is Brent's, so it costs nothing on a healthy
     // sequence.
-    double tortoise = g.mem.random_state;
+    double tortoise = random_state;
     long power = 1, length = 0;
     int reseeds = 0;
     for (;;) {
-        const int n = random_number(g, kQuestionsPerTopic);
+        const int n = random_number(random_state, kQuestionsPerTopic);
         if (seek_question(t, index, topic, n, f.category)) {
             const bool tagged = t.get_logical(f.tag);
             if (!tagged) {
                 put_tag(t, true);
                 if (entry.tagged[n]) {
-                    index_table(t, index);  // cleared on disk since it was learnt
+                    // Cleared on disk since it was learnt. Learning walks the
+                    // table to its end: the question drawn is the current one.
+                    const int drawn = t.recno();
+                    index_table(t, index);
+                    t.go_to(drawn);
                 } else {
                     entry.tagged[n] = true;
                     --entry.untagged;
@@ -189,15 +195,15 @@ static void draw_one(GameState& g, int topic) {
                 make_drawable(t, index, topic);
             }
         }
-        if (g.mem.random_state == tortoise) {
-            g.mem.random_state = clock_state(g, reseeds++);
-            tortoise = g.mem.random_state;
+        if (random_state == tortoise) {
+            random_state = clock_state(clock, reseeds++);
+            tortoise = random_state;
             power = 1;
             length = 0;
             continue;
         }
         if (++length == power) {
-            tortoise = g.mem.random_state;
+            tortoise = random_state;
             power *= 2;
             length = 0;
         }

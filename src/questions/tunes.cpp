@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/state.h"
+#include "support/failure.h"
 
 namespace qx {
 namespace {
@@ -14,12 +14,12 @@ constexpr std::array<Note, 5> kNice{{{130.8, 1}, {174.6, 2}, {196.0, 1}, {220.0,
 constexpr std::array<Note, 4> kLose{{{130.8, 6}, {146.8, 2}, {155.6, 4}, {130.8, 4}}};
 constexpr std::array<Note, 5> kBonus{{{261.7, 2}, {349.2, 2}, {440.0, 1}, {349.2, 1}, {261.7, 2}}};
 
-void play(GameState& g, const char* name, std::span<const Note> tune) {
+void play(platform::Platform& io, bool sound_on, const char* name, std::span<const Note> tune) {
     ProcScope scope(name);
-    if (!g.mem.sound_on) return;
+    if (!sound_on) return;
     // What the tune accompanies must be on the screen while it plays.
-    g.screen.show();
-    g.io.speaker.play(tune);
+    io.screen.show();
+    io.speaker.play(tune);
 }
 
 }  // namespace
@@ -37,17 +37,17 @@ std::span<const Note> tune_bonus() {
     return kBonus;
 }
 
-void play_win_tune(GameState& g) {
-    play(g, "TONEWIN", kWin);
+void play_win_tune(platform::Platform& io, bool sound_on) {
+    play(io, sound_on, "TONEWIN", kWin);
 }
-void play_nice_tune(GameState& g) {
-    play(g, "TONENICE", kNice);
+void play_nice_tune(platform::Platform& io, bool sound_on) {
+    play(io, sound_on, "TONENICE", kNice);
 }
-void play_lose_tune(GameState& g) {
-    play(g, "TONELOSE", kLose);
+void play_lose_tune(platform::Platform& io, bool sound_on) {
+    play(io, sound_on, "TONELOSE", kLose);
 }
-void play_bonus_tune(GameState& g) {
-    play(g, "TONEBONUS", kBonus);
+void play_bonus_tune(platform::Platform& io, bool sound_on) {
+    play(io, sound_on, "TONEBONUS", kBonus);
 }
 
 }  // namespace qx

@@ -4,11 +4,10 @@
 
 #include <span>
 
+#include "platform/platform.h"
 #include "platform/speaker.h"
 
 namespace qx {
-
-class GameState;
 
 // The notes, for the tests and anything else that must know them.
 std::span<const platform::Note> tune_win();
@@ -16,9 +15,14 @@ std::span<const platform::Note> tune_nice();
 std::span<const platform::Note> tune_lose();
 std::span<const platform::Note> tune_bonus();
 
-void play_win_tune(GameState& g);    // a right answer, random_number(100) above 50
-void play_nice_tune(GameState& g);   // a right answer, random_number(100) 1-50
-void play_lose_tune(GameState& g);   // a wrong answer, a drop-out request
-void play_bonus_tune(GameState& g);  // an Extra-Points question, the end of a game
+// Each shows the screen first, which the tune accompanies; `sound_on` is the
+// saved switch.
+void play_win_tune(platform::Platform& io,
+                   bool sound_on);  // a right answer, random_number(100) above 50
+void play_nice_tune(platform::Platform& io,
+                    bool sound_on);  // a right answer, random_number(100) 1-50
+void play_lose_tune(platform::Platform& io, bool sound_on);  // a wrong answer, a drop-out request
+void play_bonus_tune(platform::Platform& io,
+                     bool sound_on);  // an Extra-Points question, the end of a game
 
 }  // namespace qx

@@ -1,19 +1,14 @@
 #include "questions/turn.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "game/control.h"
-#include "game/pulldown.h"
-#include "game/screenkit.h"
-#include "game/state.h"
 #include "platform/keyboard.h"
 #include "questions/forms.h"
 #include "questions/judge.h"
 #include "questions/rnum.h"
-#include "questions/table.h"
 #include "questions/tunes.h"
 #include "support/box.h"
+#include "support/display.h"
 #include "support/divide.h"
 #include "text/text.h"
 
@@ -26,121 +21,113 @@ std::string right2(long n) {
     return text::right_aligned(n, 2);
 }
 
-// The picked box, framed twice and blinking while the question is drawn.
-void mark_topic(GameState& g) {
-    g.colour(colour::kBlinking);
-    const int top = g.control.boxes_row, left = g.control.highlight_column;
-    g.screen.clear(top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1);
-    g.screen.frame(top, left, top + kTopicBoxRows - 1, left + kTopicBoxColumns - 1, true);
-    say_topic_caption(g, g.control.topic);
-    g.screen.show();
-}
-
-void question_screen(GameState& g, bool bonus) {
-    draw_background(g);
-    g.colour(colour::kLargeBox);
-    draw_window(g, 2, 8, 11, 72, Window::Large);
-    g.colour(colour::kHeading);
+void question_screen(Ui& ui, const TopicCaptions& captions, int topic, bool bonus) {
+    draw_background(ui.display);
+    ui.display.colour(colour::kLargeBox);
+    draw_window(ui.display, 2, 8, 11, 72, Window::Large);
+    ui.display.colour(colour::kHeading);
     centre_text(
-        g,
-        " " + topic_title(g, g.control.topic) + " " + (bonus ? "\"EXTRA-POINTS\" QUESTION " : ""),
-        2);
-    g.colour(colour::kPrompt);
-    g.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight,
-                         g.texts[slot::kWork]);
+        ui.screen,
+        " " + topic_title(captions, topic) + " " + (bonus ? "\"EXTRA-POINTS\" QUESTION " : ""), 2);
+    ui.display.colour(colour::kPrompt);
+    ui.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight,
+                          ui.texts[slot::kWork]);
 }
 
-void answer_box(GameState& g) {
-    g.colour(colour::kSmallBox);
-    draw_window(g, 15, 13, 21, 67, Window::Small);
-    centre_text(g, " " + g.players.names[g.control.current_player] + " ", 15);
-    g.screen.say(17, 26,
-                 "You have " + right2(static_cast<long>(g.mem.seconds_per_question)) +
-                     " seconds to answer.");
-    g.colour(colour::kHotLetter);
-    g.screen.say(19, 16, "_");
+void answer_box(Ui& ui, const std::string& name, double seconds_per_question) {
+    ui.display.colour(colour::kSmallBox);
+    draw_window(ui.display, 15, 13, 21, 67, Window::Small);
+    centre_text(ui.screen, " " + name + " ", 15);
+    ui.screen.say(
+        17, 26,
+        "You have " + right2(static_cast<long>(seconds_per_question)) + " seconds to answer.");
+    ui.display.colour(colour::kHotLetter);
+    ui.screen.say(19, 16, "_");
 }
 
-// The answer typed against the clock, into slot 4. The loop sleeps on
-// the keyboard until a key, the next change of the seconds shown or the
-// deadline, so a waiting player costs nothing, and it ends only at Enter,
-// Esc or the deadline.
-void timed_input(GameState& g) {
-    std::string& typed = g.texts[slot::kReport];
+// The answer typed against the clock, into the typed answer's slot. The loop
+// sleeps on the keyboard until a key, the next change of the seconds shown
+// or the deadline, so a waiting player costs nothing, and it ends only at
+// Enter, Esc or the deadline.
+void timed_input(Ui& ui, double seconds_per_question) {
+    std::string& typed = ui.texts.typed_answer();
     const std::int64_t deadline =
-        g.io.clock.monotonic_ms() + static_cast<std::int64_t>(g.mem.seconds_per_question * 1000.0);
+        ui.io.clock.monotonic_ms() + static_cast<std::int64_t>(seconds_per_question * 1000.0);
     for (;;) {
-        const std::int64_t now = g.io.clock.monotonic_ms();
+        const std::int64_t now = ui.io.clock.monotonic_ms();
         if (now >= deadline) return;
-        g.screen.say(17, 35, right2(seconds_shown(deadline - now)));
+        ui.screen.say(17, 35, right2(seconds_shown(deadline - now)));
         const auto shown = static_cast<std::size_t>(kInputWidth);
         std::string line = typed.substr(0, shown) + "_" + std::string(shown, ' ');
-        g.screen.say(19, 16, line.substr(0, shown));
-        const int k = g.keyboard.wait_until(next_countdown_change(now, deadline));
+        ui.screen.say(19, 16, line.substr(0, shown));
+        const int k = ui.keyboard.wait_until(next_countdown_change(now, deadline));
         if (k == 0) continue;
         if (k == key::Enter || k == key::Esc) return;
         if (k == key::Backspace || k == key::Left) {
             if (!typed.empty()) typed.pop_back();
         } else if (k >= 32 && k <= 122 && typed.size() < kMaxTyped) {
-            typed.push_back(static_cast<char>(std::toupper(k)));
+            typed.push_back(text::upper(static_cast<char>(k)));
         }
     }
 }
 
 // The right-answer screen; the points go to the player and topic.
-void right_answer(GameState& g, const Question& q, bool bonus, int player, int topic) {
-    draw_background(g);
-    g.colour(colour::kPrompt);
-    draw_window(g, 2, 8, 20, 72, Window::Large);
-    if (bonus) centre_text(g, " ** YOU EARN 2 EXTRA POINTS! ** ", 2);
-    if (!g.players.completed(player, topic) && g.player_count == 1) {
-        centre_text(g, g.texts[slot::kContinue] + " WITH THIS TOPIC", 18);
-        centre_text(g, "<ESC> TO CHOOSE A NEW TOPIC", 19);
+void right_answer(Ui& ui, SavedSettings& settings, Players& players, const Question& q, bool bonus,
+                  int player, int topic) {
+    draw_background(ui.display);
+    ui.display.colour(colour::kPrompt);
+    draw_window(ui.display, 2, 8, 20, 72, Window::Large);
+    if (bonus) centre_text(ui.screen, " ** YOU EARN 2 EXTRA POINTS! ** ", 2);
+    if (!players.completed(player, topic) && players.count == 1) {
+        centre_text(ui.screen, ui.texts[slot::kContinue] + " WITH THIS TOPIC", 18);
+        centre_text(ui.screen, "<ESC> TO CHOOSE A NEW TOPIC", 19);
     } else {
-        centre_text(g, g.texts[slot::kContinue], 19);
+        centre_text(ui.screen, ui.texts[slot::kContinue], 19);
     }
     // The draw is made with sound off too, so the sequence stays the same.
-    if (random_number(g, 100) > 50)
-        play_win_tune(g);
+    if (random_number(settings.random_state, 100) > 50)
+        play_win_tune(ui.io, settings.sound_on);
     else
-        play_nice_tune(g);
-    g.texts[slot::kWork] = answer_form(q);
-    g.colour(colour::kHeading);
-    g.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight,
-                         g.texts[slot::kWork]);
-    message_box(g, "CONGRATULATIONS!", "YOU GOT IT RIGHT! ", 10);
-    g.players.add_points(player, topic,
-                         level_points(g.mem.seconds_per_question) + (bonus ? kExtraPoints : 0));
+        play_nice_tune(ui.io, settings.sound_on);
+    ui.texts.work() = answer_form(q);
+    ui.display.colour(colour::kHeading);
+    ui.screen.text_window(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight,
+                          ui.texts[slot::kWork]);
+    message_box(ui.display, "CONGRATULATIONS!",
+                {.second_line = "YOU GOT IT RIGHT! ", .top_row = 10});
+    players.add_points(player, topic,
+                       level_points(settings.seconds_per_question) + (bonus ? kExtraPoints : 0));
 }
 
 // The wrong-answer box under the question box.
-void wrong_answer(GameState& g, const Question& q, int player, int topic) {
-    const bool completed = g.players.completed(player, topic);
+void wrong_answer(Ui& ui, const SavedSettings& settings, const Players& players, const Question& q,
+                  int player, int topic) {
+    const bool completed = players.completed(player, topic);
     const int bottom = completed ? 22 : 23;
-    g.colour(colour::kSmallBox);
-    draw_window(g, 15, 13, bottom, 67, Window::Small);
-    play_lose_tune(g);
-    if (!g.monochrome) g.colour(colour::kTopScores);
-    centre_text(g, "SORRY!", 16);
-    centre_text(g, "THE CORRECT ANSWER WAS:", 18);
-    if (!completed && g.player_count == 1) {
-        centre_text(g, g.texts[slot::kContinue] + " WITH THIS TOPIC", 21);
-        centre_text(g, "<ESC> TO CHOOSE A NEW TOPIC", 22);
+    ui.display.colour(colour::kSmallBox);
+    draw_window(ui.display, 15, 13, bottom, 67, Window::Small);
+    play_lose_tune(ui.io, settings.sound_on);
+    if (!ui.display.monochrome) ui.display.colour(colour::kTopScores);
+    centre_text(ui.screen, "SORRY!", 16);
+    centre_text(ui.screen, "THE CORRECT ANSWER WAS:", 18);
+    if (!completed && players.count == 1) {
+        centre_text(ui.screen, ui.texts[slot::kContinue] + " WITH THIS TOPIC", 21);
+        centre_text(ui.screen, "<ESC> TO CHOOSE A NEW TOPIC", 22);
     } else {
-        centre_text(g, g.texts[slot::kContinue], 21);
+        centre_text(ui.screen, ui.texts[slot::kContinue], 21);
     }
-    g.colour(g.monochrome ? colour::kHotLetter : colour::kOpenTitle);
-    centre_text(g, correct_answer_line(q), 19);
+    ui.display.colour(ui.display.monochrome ? colour::kHotLetter : colour::kOpenTitle);
+    centre_text(ui.screen, correct_answer_line(q), 19);
 }
 
 // One frame of the animation: drawn, shown, held for 0.03 s or until a key,
 // which the pause uses up.
-void animation_frame(GameState& g, int top, int left, int bottom, int right) {
-    g.colour(colour::kHeading);
-    g.screen.clear_all();
-    g.screen.frame(top, left, bottom, right, true);
-    g.screen.show();
-    g.keyboard.wait(0.03);
+void animation_frame(Ui& ui, int top, int left, int bottom, int right) {
+    ui.display.colour(colour::kHeading);
+    ui.screen.clear_all();
+    ui.screen.frame(top, left, bottom, right, true);
+    ui.screen.show();
+    ui.keyboard.wait(0.03);
 }
 
 }  // namespace
@@ -157,96 +144,91 @@ std::int64_t next_countdown_change(std::int64_t now_ms, std::int64_t deadline_ms
     return std::min(deadline_ms, deadline_ms - (static_cast<std::int64_t>(shown) * 1000 - 500) + 1);
 }
 
-std::string topic_title(const GameState& g, int topic) {
+std::string topic_title(const TopicCaptions& captions, int topic) {
     if (topic == 2) return "SCIENCE AND COMPUTING";
     if (topic == 5) return "SPORT AND ENTERTAINMENTS";
-    return text::upper(text::strip_blanks(g.topic_captions[topic]));
+    return text::upper(text::strip_blanks(captions[topic]));
 }
 
-int implode_box(GameState& g, int top, int left, int bottom, int right) {
+int implode_box(Ui& ui, int top, int left, int bottom, int right) {
     ProcScope scope("IMPL");
-    g.colour(colour::kHeading);
+    ui.display.colour(colour::kHeading);
     while (top < 12 && left < 40 && bottom > 12 && right > 40) {
-        animation_frame(g, top, left, bottom, right);
+        animation_frame(ui, top, left, bottom, right);
         ++top;
         left += 3;
         --bottom;
         right -= 3;
-        g.colour(colour::kBlinking);
-        centre_text(g, g.texts[slot::kExtraBanner], 12);
+        ui.display.colour(colour::kBlinking);
+        centre_text(ui.screen, ui.texts[slot::kExtraBanner], 12);
     }
-    centre_text(g, g.texts[slot::kExtraBanner], 12);
+    centre_text(ui.screen, ui.texts[slot::kExtraBanner], 12);
     return 0;
 }
 
-int explode_box(GameState& g, int top, int left, int bottom, int right) {
+int explode_box(Ui& ui, int top, int left, int bottom, int right) {
     ProcScope scope("EXPL");
     while (top > 0 && left > 4 && bottom < 24 && right < 75) {
-        animation_frame(g, top, left, bottom, right);
+        animation_frame(ui, top, left, bottom, right);
         --top;
         left -= 3;
         ++bottom;
         right += 3;
-        g.colour(colour::kBlinking);
-        centre_text(g, g.texts[slot::kExtraBanner], 12);
+        ui.display.colour(colour::kBlinking);
+        centre_text(ui.screen, ui.texts[slot::kExtraBanner], 12);
     }
-    g.screen.clear_all();
-    g.screen.frame(0, 0, 24, 79, true);
-    centre_text(g, g.texts[slot::kExtraBanner], 12);
+    ui.screen.clear_all();
+    ui.screen.frame(0, 0, 24, 79, true);
+    centre_text(ui.screen, ui.texts[slot::kExtraBanner], 12);
     return 0;
 }
 
-void question_turn(GameState& g) {
+void question_turn(Ui& ui, QuestionTable& questions, SavedSettings& settings, Players& players,
+                   const TopicCaptions& captions, int player, int topic) {
     ProcScope scope("ANALYZE");
-    mark_topic(g);
     for (;;) {
         // A question not yet asked, and what it accepts.
-        g.keyboard.clear_typeahead();
-        g.texts[slot::kWork].clear();
-        g.texts[slot::kReport].clear();
-        const bool bonus = random_number(g, 100) < 5;
-        draw_question(g, g.control.topic);
-        const Question q = load_question(*g.table);
-        g.texts[slot::kWork] = question_form(q);
+        ui.keyboard.clear_typeahead();
+        ui.texts.work().clear();
+        ui.texts.typed_answer().clear();
+        const bool bonus = random_number(settings.random_state, 100) < 5;
+        draw_question(questions, settings.random_state, ui.io.clock, topic);
+        const Question q = load_question(*questions.table);
+        ui.texts.work() = question_form(q);
         const AcceptedForms forms = accepted_forms(q);
         // The Extra-Points show.
         if (bonus) {
             // The device stays ready through the show for the second fanfare.
-            const platform::SpeakerHold hold(g.io.speaker);
-            play_bonus_tune(g);
-            implode_box(g, 0, 4, 24, 75);
-            explode_box(g, 12, 40, 12, 40);
-            implode_box(g, 0, 4, 24, 75);
-            explode_box(g, 12, 40, 12, 40);
-            play_bonus_tune(g);
+            const platform::SpeakerHold hold(ui.io.speaker);
+            play_bonus_tune(ui.io, settings.sound_on);
+            implode_box(ui, 0, 4, 24, 75);
+            explode_box(ui, 12, 40, 12, 40);
+            implode_box(ui, 0, 4, 24, 75);
+            explode_box(ui, 12, 40, 12, 40);
+            play_bonus_tune(ui.io, settings.sound_on);
         }
         // Asked against the clock, from the moment the answer box is up.
-        question_screen(g, bonus);
-        answer_box(g);
-        timed_input(g);
+        question_screen(ui, captions, topic, bonus);
+        answer_box(ui, players.names[player], settings.seconds_per_question);
+        timed_input(ui, settings.seconds_per_question);
         // Counted whatever the answer, then judged.
-        g.texts[slot::kReport] = normalise_typed(g.texts[slot::kReport]);
-        const int player = g.control.current_player, topic = g.control.topic;
-        g.players.count_attempt(player, topic);
-        if (is_right(forms, g.texts[slot::kReport]))
-            right_answer(g, q, bonus, player, topic);
+        std::string& typed = ui.texts.typed_answer();
+        typed = normalise_typed(typed);
+        players.count_attempt(player, topic);
+        if (is_right(forms, typed))
+            right_answer(ui, settings, players, q, bonus, player, topic);
         else
-            wrong_answer(g, q, player, topic);
-        // The turn passes; the game is over once the last player in turn
-        // order has completed every topic.
-        g.control.current_player =
-            g.control.current_player == g.player_count ? 1 : g.control.current_player + 1;
-        if (g.players.topics_done[g.player_count] == kTopics) g.game_over = true;
+            wrong_answer(ui, settings, players, q, player, topic);
         // A single player stays in the topic until it is completed or Esc
-        // leaves it; anyone else hands over to the next player.
-        const int k = g.keyboard.wait(std::nullopt);
-        if (!g.players.completed(player, topic) && k != key::Esc && g.player_count == 1) {
-            g.colour(colour::kBlinking);
-            message_box(g, "ONE MOMENT", false);
-            g.screen.show();
+        // leaves it; the turn passes otherwise.
+        const int k = ui.keyboard.wait(std::nullopt);
+        if (!players.completed(player, topic) && k != key::Esc && players.count == 1) {
+            ui.display.colour(colour::kBlinking);
+            message_box(ui.display, "ONE MOMENT", {.in_small_box_colour = false});
+            ui.screen.show();
             continue;
         }
-        if (k == key::F1) help_screen(g, Caller::QuestionTurn);
+        if (k == key::F1) ui.bar.start(HotProcedure::Help, Caller::QuestionTurn);
         return;
     }
 }

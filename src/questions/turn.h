@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 
-namespace qx {
+#include "questions/table.h"
+#include "results/players.h"
+#include "support/saved_settings.h"
+#include "support/ui.h"
 
-class GameState;
+namespace qx {
 
 // The longest answer kept while typing. Only 48 characters are ever shown;
 // this only stops a key flood from growing the text without end.
@@ -20,10 +23,14 @@ int seconds_shown(std::int64_t remaining_ms);
 std::int64_t next_countdown_change(std::int64_t now_ms, std::int64_t deadline_ms);
 
 // The topic's title on the question box ("SCIENCE AND COMPUTING" ...).
-std::string topic_title(const GameState& g, int topic);
+std::string topic_title(const TopicCaptions& captions, int topic);
 
-void question_turn(GameState& g);
-int implode_box(GameState& g, int top, int left, int bottom, int right);
-int explode_box(GameState& g, int top, int left, int bottom, int right);
+// Player `player` answers in `topic`: a question drawn, asked against the
+// clock, judged and scored. A single player goes on in the topic until it is
+// completed or Esc leaves it. Passing the turn is the caller's.
+void question_turn(Ui& ui, QuestionTable& questions, SavedSettings& settings, Players& players,
+                   const TopicCaptions& captions, int player, int topic);
+int implode_box(Ui& ui, int top, int left, int bottom, int right);
+int explode_box(Ui& ui, int top, int left, int bottom, int right);
 
 }  // namespace qx

@@ -1,22 +1,19 @@
 #include "results/cert.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
-#include "game/pulldown.h"
-#include "game/screenkit.h"
-#include "results/format.h"
 #include "results/players.h"
 #include "support/box.h"
+#include "support/display.h"
 #include "support/divide.h"
 #include "support/printer.h"
+#include "text/text.h"
 #include "text/wrap.h"
 
 namespace qx {
 namespace {
-
-using results::strip_blanks;
-using results::upper;
 
 constexpr std::string_view kCrLf = "\r\n";
 const std::string kMargin(15, ' ');
@@ -54,7 +51,7 @@ Degree degree_of(const Players& players, int p, double limit,
     const int level = level_points(limit);
     const bool beginner = level == 1, intermediate = level == 2, expert = level == 3;
     Degree d;
-    const std::string name = strip_blanks(players.names[p]);
+    const std::string name = text::strip_blanks(players.names[p]);
     for (const std::string& high : high_names)
         if (!name.empty() && high == name) d.top_scorer = true;
     d.brilliance = total > 119;
@@ -85,19 +82,19 @@ Degree degree_of(const Players& players, int p, double limit,
 }
 
 // A certificate while it is built: each centred line goes to the screen text
-// in slot 4 (through spaced_capitals) and, with the printer's control strings around
-// it, to the print text in slot 1. The two stay in step only if spaced_capitals runs
-// once a statement, in the order the lines read: the operands of + have no
-// order of evaluation.
+// (the report, slot::kReport) through spaced_capitals and, with the printer's
+// control strings around it, to the print text (slot::kWork). The two stay in
+// step only if spaced_capitals runs once a statement, in the order the lines
+// read: the operands of + have no order of evaluation.
 class Certificate {
   public:
-    Certificate(GameState& g, int type)
-        : g_(g),
+    Certificate(TextSlots& texts, int type)
+        : texts_(texts),
           type_(type),
           rule_(50, type == 4 ? '_' : '\xB2'),
           line_end_(std::string(kCrLf) + margin_text(type)),
-          border_line_(g.texts[slot::kBorderLine]),
-          print_(g.texts[slot::kWork]) {}
+          border_line_(texts[slot::kBorderLine]),
+          print_(texts.work()) {}
 
     // The top border and two bordered lines; the body's emphasis switched on.
     void top_border() {
@@ -113,13 +110,14 @@ class Certificate {
 
     // The product name, who awards whom, and the player.
     void award(const Degree& d, const std::string& player) {
-        print_ += code(slot::kHeadingPitch) + code(slot::kHeadingOn) + centred(product_name(g_)) +
-                  code(slot::kHeadingOff) + code(slot::kNormalPitch) + bordered();
+        print_ += code(slot::kHeadingPitch) + code(slot::kHeadingOn) +
+                  centred(product_name(texts_)) + code(slot::kHeadingOff) +
+                  code(slot::kNormalPitch) + bordered();
         print_ += code(slot::kNormalPitch) +
                   centred(d.failed ? "Regrets that " : "Is proud to award to") +
                   code(slot::kNormalPitch) + bordered() + bordered();
         screen_blank_line();
-        print_ += code(slot::kHeadingOn) + code(slot::kItalicOn) + centred(upper(player)) +
+        print_ += code(slot::kHeadingOn) + code(slot::kItalicOn) + centred(text::upper(player)) +
                   code(slot::kHeadingOff) + code(slot::kItalicOff) + bordered() + bordered();
         screen_blank_line();
     }
@@ -180,13 +178,13 @@ class Certificate {
     }
 
   private:
-    const std::string& code(int n) const { return g_.texts[n]; }
-    std::string centred(std::string_view text) { return spaced_capitals(g_, text); }
+    const std::string& code(int n) const { return texts_[n]; }
+    std::string centred(std::string_view text) { return spaced_capitals(texts_, type_, text); }
     // A line end, then the line that carries the side borders.
     std::string bordered() const { return line_end_ + border_line_; }
-    void screen_blank_line() { g_.texts[slot::kReport] += kCrLf; }
+    void screen_blank_line() { texts_.report() += kCrLf; }
 
-    GameState& g_;
+    TextSlots& texts_;
     int type_;
     std::string rule_;
     std::string line_end_;
@@ -195,31 +193,32 @@ class Certificate {
 };
 
 // The certificate on the screen; the key that dismissed it.
-int show_certificate(GameState& g) {
-    const int n = static_cast<int>(platform::wrap_lines(g.texts[slot::kReport], 40).size());
+int show_certificate(Ui& ui) {
+    const int n = static_cast<int>(platform::wrap_lines(ui.texts[slot::kReport], 40).size());
     const bool tall = n > 19;
     const int bottom = tall ? 24 : n + 5;
-    draw_background(g);
-    g.colour(colour::kLargeBox);
-    g.screen.clear(1, 15, bottom, 64);
-    set_shadow(g, false);
-    draw_box(g, 1, 15, bottom, 64, std::string(8, '\xB2'), g.colours[colour::kLargeFill].attr, 1,
-             8);
-    set_shadow(g, true);
-    g.screen.text_window(3, 16, tall ? 22 : n + 3, 63, g.texts[slot::kReport]);
-    g.colour(colour::kHeading);
-    centre_text(g, g.texts[slot::kPrintPrompt] + ", <ENTER> to Continue", tall ? 23 : n + 4);
-    g.keyboard.clear_typeahead();
-    return g.keyboard.wait(std::nullopt);
+    draw_background(ui.display);
+    ui.display.colour(colour::kLargeBox);
+    ui.screen.clear(1, 15, bottom, 64);
+    set_shadow(ui.display.box, false);
+    draw_box(ui.display, 1, 15, bottom, 64, std::string(8, '\xB2'),
+             ui.display.colours[colour::kLargeFill].attr, 1, 8);
+    set_shadow(ui.display.box, true);
+    ui.screen.text_window(3, 16, tall ? 22 : n + 3, 63, ui.texts[slot::kReport]);
+    ui.display.colour(colour::kHeading);
+    centre_text(ui.screen, ui.texts[slot::kPrintPrompt] + ", <ENTER> to Continue",
+                tall ? 23 : n + 4);
+    ui.keyboard.clear_typeahead();
+    return ui.keyboard.wait(std::nullopt);
 }
 
-void print_certificate(GameState& g) {
-    print_job(g, "CERT", [&] {
-        auto& printer = g.io.printer;
+void print_certificate(Ui& ui, const SavedSettings& settings) {
+    print_job(ui.io, ui.texts, settings.port, "CERT", [&] {
+        auto& printer = ui.io.printer;
         printer.console = false;
-        printer.write_whole(g.mem.port, g.texts[slot::kWork] + g.texts[slot::kPrintEnd]);
+        printer.write_whole(settings.port, ui.texts.work() + ui.texts[slot::kPrintEnd]);
         // The laser printer's reset string ejects the page itself.
-        if (printer_type(g) != 1) printer.eject();
+        if (printer_type(settings) != 1) printer.eject();
         printer.console = true;
     });
 }
@@ -237,49 +236,49 @@ std::string ordinal_suffix(int n) {
     return digits + (last == '1' ? "st" : last == '2' ? "nd" : "rd");
 }
 
-std::string spaced_capitals(GameState& g, std::string_view text) {
+std::string spaced_capitals(TextSlots& texts, int printer_type, std::string_view text) {
     ProcScope scope("SFUNC");
     const int count = std::max(0, divide(50 - static_cast<int>(text.size()), 2));
     const std::string blanks(static_cast<std::size_t>(count), ' ');
-    g.texts[slot::kReport] += blanks + std::string(text) + std::string(kCrLf);
-    const int type = printer_type(g);
-    return margin_text(type) + (type == 2 ? std::string() : blanks) + std::string(text);
+    texts.report() += blanks + std::string(text) + std::string(kCrLf);
+    return margin_text(printer_type) + (printer_type == 2 ? std::string() : blanks) +
+           std::string(text);
 }
 
-void build_certificate(GameState& g, int p) {
-    const int type = printer_type(g);
+void build_certificate(TextSlots& texts, const Players& players, const SavedSettings& settings,
+                       platform::Clock& clock, int p) {
+    const int type = printer_type(settings);
     const std::string border_char = type == 4 ? "|" : "\xB2";
-    auto& slots = g.texts;
-    slots[slot::kBorderLine] = slots[slot::kGraphicsOn] + border_char + std::string(48, ' ') +
-                               border_char + "\r" + slots[slot::kGraphicsOff];
-    slots[slot::kWork].clear();
-    slots[slot::kReport].clear();
+    texts.set_border_line(texts[slot::kGraphicsOn] + border_char + std::string(48, ' ') +
+                          border_char + "\r" + texts[slot::kGraphicsOff]);
+    texts.work().clear();
+    texts.report().clear();
     // The printer's line break while the certificate is built.
-    slots[slot::kLineEnd] = std::string(kCrLf) + margin_text(type);
+    texts.set_line_end(std::string(kCrLf) + margin_text(type));
 
-    const Degree d = degree_of(g.players, p, g.mem.seconds_per_question, g.mem.top_names);
-    Certificate c(g, type);
+    const Degree d = degree_of(players, p, settings.seconds_per_question, settings.top_names);
+    Certificate c(texts, type);
     c.top_border();
-    c.award(d, strip_blanks(g.players.names[p]));
+    c.award(d, text::strip_blanks(players.names[p]));
     c.title(d);
-    c.honours(d, g.players.rates[Players::total(p)]);
-    c.date_and_bottom_border(d.failed, g.io.clock.now());
+    c.honours(d, players.rates[Players::total(p)]);
+    c.date_and_bottom_border(d.failed, clock.now());
 }
 
-void certificates(GameState& g) {
+void certificates(Ui& ui, const Players& players, const SavedSettings& settings) {
     ProcScope scope("CERT");
-    g.colour(colour::kLargeBox);
-    message_box(g, "ONE MOMENT", 10, false);
-    g.screen.show();
-    for (int p = 1; p <= g.player_count; ++p) {
-        build_certificate(g, p);
-        const int key = show_certificate(g);
+    ui.display.colour(colour::kLargeBox);
+    message_box(ui.display, "ONE MOMENT", {.top_row = 10, .in_small_box_colour = false});
+    ui.screen.show();
+    for (int p = 1; p <= players.count; ++p) {
+        build_certificate(ui.texts, players, settings, ui.io.clock, p);
+        const int key = show_certificate(ui);
         if (key == 'P' || key == 'p')
-            print_certificate(g);
+            print_certificate(ui, settings);
         else if (key == platform::key::F1)
-            help_screen(g, Caller::Certificates);
+            ui.bar.start(HotProcedure::Help, Caller::Certificates);
     }
-    g.texts[slot::kLineEnd] = kCrLf;
+    ui.texts.set_line_end(kCrLf);
 }
 
 }  // namespace qx

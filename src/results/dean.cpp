@@ -1,31 +1,28 @@
 #include "results/dean.h"
 
 #include <cmath>
+#include <optional>
 
-#include "game/menubar.h"
-#include "game/pulldown.h"
-#include "game/screenkit.h"
-#include "results/format.h"
+#include "results/result_screen.h"
 #include "results/score.h"
 #include "support/box.h"
+#include "support/display.h"
 #include "support/printer.h"
+#include "text/text.h"
 
 namespace qx {
 
-using results::padded;
-using results::right;
-
-int top_score(const GameState& g, int entry) {
-    const double v = g.mem.top_points[entry];
+int top_score(const SavedSettings& settings, int entry) {
+    const double v = settings.top_points[entry];
     if (!(v > 0)) return 0;  // negative, zero or not a number: an empty place
     if (v >= 999) return 999;
     return static_cast<int>(std::floor(v));
 }
 
-void enter_top_score(GameState& g, std::string_view name, int score) {
-    auto& names = g.mem.top_names;
-    auto& scores = g.mem.top_points;
-    for (int i = 1; i <= 4; ++i) scores[i] = top_score(g, i);
+void enter_top_score(SavedSettings& settings, std::string_view name, int score) {
+    auto& names = settings.top_names;
+    auto& scores = settings.top_points;
+    for (int i = 1; i <= 4; ++i) scores[i] = top_score(settings, i);
     for (int place = 1; place <= 4; ++place) {
         if (score > scores[place]) {
             for (int i = 4; i > place; --i) {
@@ -39,87 +36,83 @@ void enter_top_score(GameState& g, std::string_view name, int score) {
     }
 }
 
-std::string top_score_text(const GameState& g) {
-    std::string text;
+std::string top_score_text(const SavedSettings& settings, std::string_view line_end) {
+    std::string list;
     for (int i = 1; i <= 4; ++i) {
-        const int score = top_score(g, i);
-        if (score > 0) text += "   " + padded(g.mem.top_names[i], 15) + " " + right(score);
-        text += g.texts[slot::kLineEnd];
+        const int score = top_score(settings, i);
+        if (score > 0)
+            list += "   " + text::padded(settings.top_names[i], 15) + " " + shown_number(score);
+        list += line_end;
     }
-    return text;
+    return list;
 }
 
 namespace {
 
-void wipe_out(GameState& g, int top) {
-    g.colour(colour::kHeading);
-    message_box(g, "WIPE OUT ALL PAST SCORES (Y/N)?", top + 3, false);
-    if (results::is_yes(g.keyboard.wait(std::nullopt))) {
-        g.mem.top_names.fill("");
-        g.mem.top_points.fill(0);
+void wipe_out(Ui& ui, SavedSettings& settings, int top) {
+    ui.display.colour(colour::kHeading);
+    message_box(ui.display, "WIPE OUT ALL PAST SCORES (Y/N)?",
+                {.top_row = top + 3, .in_small_box_colour = false});
+    if (text::is_yes(ui.keyboard.wait(std::nullopt))) {
+        settings.top_names.fill("");
+        settings.top_points.fill(0);
     }
-    close_menu_bar(g, Caller::TopScores);
+    close_menu_bar(ui.bar, ui.keyboard, Caller::TopScores);
 }
 
-void print_list(GameState& g) {
-    const std::string& nl = g.texts[slot::kLineEnd];
-    g.texts[slot::kReport] = "     " + results::upper(product_name(g)) + nl + "       TOP SCORERS" +
-                             nl + nl + top_score_text(g);
-    auto& printer = g.io.printer;
+void print_list(Ui& ui, const SavedSettings& settings) {
+    const std::string& nl = ui.texts[slot::kLineEnd];
+    ui.texts.report() = "     " + text::upper(product_name(ui.texts)) + nl + "       TOP SCORERS" +
+                        nl + nl + top_score_text(settings, nl);
+    auto& printer = ui.io.printer;
     const int margin = printer.margin;
     printer.margin = 20;
-    print_report(g);
+    print_report(ui.io, ui.texts, settings.port);
     printer.margin = margin;
 }
 
 }  // namespace
 
-void top_scores(GameState& g, Caller caller) {
+void top_scores(Ui& ui, SavedSettings& settings, Caller caller, bool game_over) {
     ProcScope scope("DEAN");
-    const bool final_form = g.game_over || caller == Caller::FinalScoring;
-    if (caller == Caller::TopScores || g.bar.closing || (!final_form && !pulldown_may_open(g)))
+    const bool final_form = game_over || caller == Caller::FinalScoring;
+    if (caller == Caller::TopScores || ui.bar.closing() ||
+        (!final_form && !ui.bar.pulldown_may_open()))
         return;
     std::optional<PulldownScope> open;
-    if (!final_form) open.emplace(g);
+    if (!final_form) open.emplace(ui.bar);
     if (final_form) {
-        g.colour(colour::kMenuBar);
-        g.screen.say(0, 0, std::string(80, ' '));
+        ui.display.colour(colour::kMenuBar);
+        ui.screen.say(0, 0, std::string(80, ' '));
     } else {
-        if (caller != Caller::ControlCentre) restore_control_centre(g, false);
-        bind_pulldown_keys(g.bar, HotProcedure::Scoreboard, HotProcedure::Exit);
-        g.colour(colour::kOpenTitle);
-        g.screen.say(0, 20, " High Scores");
+        if (caller != Caller::ControlCentre)
+            restore_control_centre(ui.display, ui.texts, ui.bar, false);
+        ui.bar.bind_pulldown_keys(HotProcedure::Scoreboard, HotProcedure::Exit);
+        ui.display.colour(colour::kOpenTitle);
+        ui.screen.say(0, 20, " High Scores");
     }
-    g.texts[slot::kReport] = top_score_text(g);
+    ui.texts.report() = top_score_text(settings, ui.texts[slot::kLineEnd]);
     const int top = final_form ? 7 : 1, left = final_form ? 25 : 20;
-    g.colour(colour::kSmallBox);
-    draw_window(g, top, left, top + 9, left + 30, Window::Small);
-    g.screen.text_window(top + 3, left + 2, top + 8, left + 29, g.texts[slot::kReport]);
-    g.colour(colour::kTopScores);
-    centre_text(g, "ALL-TIME TOP SCORES:", top + 1, left, left + 30);
-    centre_text(g, g.texts[slot::kPrintPrompt], top + 9, left, left + 30);
+    ui.display.colour(colour::kSmallBox);
+    draw_window(ui.display, top, left, top + 9, left + 30, Window::Small);
+    ui.screen.text_window(top + 3, left + 2, top + 8, left + 29, ui.texts[slot::kReport]);
+    ui.display.colour(colour::kTopScores);
+    centre_text(ui.screen, "ALL-TIME TOP SCORES:", top + 1, left, left + 30);
+    centre_text(ui.screen, ui.texts[slot::kPrintPrompt], top + 9, left, left + 30);
 
-    if (final_form) g.keyboard.clear_typeahead();
-    int key = g.keyboard.wait(std::nullopt);
-    // F1 shows the help screen; at the nesting bound the arrows do nothing.
-    while (key == platform::key::F1 ||
-           (!final_form && !pulldown_may_open(g) &&
-            (key == platform::key::Left || key == platform::key::Right))) {
-        if (key == platform::key::F1) help_screen(g, Caller::TopScores);
-        key = g.keyboard.wait(std::nullopt);
-    }
+    const int key = result_screen_key(ui, final_form, Caller::TopScores);
     if (key == 'P' || key == 'p') {
-        print_list(g);
-        if (!final_form) close_menu_bar(g, Caller::TopScores);
+        print_list(ui, settings);
+        if (!final_form) close_menu_bar(ui.bar, ui.keyboard, Caller::TopScores);
     } else if (!final_form) {
         if (key == platform::key::Left)
-            scoreboard(g, Caller::TopScores);
+            ui.bar.start(HotProcedure::Scoreboard, Caller::TopScores);
         else if (key == platform::key::Right)
-            exit_pulldown(g, Caller::TopScores);
+            ui.bar.start(HotProcedure::Exit, Caller::TopScores);
         else if (key == platform::key::Del)
-            wipe_out(g, top);
+            wipe_out(ui, settings, top);
         else
-            close_menu_bar(g, Caller::TopScores);
+            close_menu_bar(ui.bar, ui.keyboard, Caller::TopScores);
     }
 }
 

@@ -28,6 +28,8 @@ int level_points(double limit);
 inline constexpr int kExtraPoints = 2;
 
 struct Players {
+    // How many play this game, 1 to kMaxPlayers.
+    int count = 1;
     Array1<std::string, kMaxPlayers> names{"PLAYER", std::string(kNameWidth, ' ')};
     Array1<int, kCells> points{"SCORE", 0};
     Array1<int, kCells> tries{"TRIES", 0};
@@ -39,7 +41,8 @@ struct Players {
     static constexpr int total(int p) { return kCellsPerPlayer * p; }
 
     // What sign_in does for a fresh game: no points, no attempts, no rates,
-    // no completed topics. The names are the sign-in's own business.
+    // no completed topics. The names and the count are the sign-in's own
+    // business.
     void reset();
     // One question shown to player p in topic t, whatever its outcome; the
     // topic counts as completed on the attempt that reaches kTriesToComplete.
@@ -48,5 +51,9 @@ struct Players {
     void add_points(int p, int t, int gained);
     bool completed(int p, int t) const { return tries[cell(p, t)] >= kTriesToComplete; }
 };
+
+// The topic boxes' first caption lines, and the scoreboard's "TOTAL:" after
+// them.
+using TopicCaptions = Array1<std::string, kCellsPerPlayer>;
 
 }  // namespace qx

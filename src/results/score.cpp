@@ -1,32 +1,31 @@
 #include "results/score.h"
 
-#include "game/exit.h"
-#include "game/menubar.h"
-#include "game/pulldown.h"
-#include "game/screenkit.h"
-#include "game/signin.h"
+#include <optional>
+
 #include "results/cert.h"
 #include "results/dean.h"
-#include "results/format.h"
+#include "results/result_screen.h"
 #include "support/box.h"
+#include "support/display.h"
 #include "support/divide.h"
 #include "support/printer.h"
+#include "text/text.h"
 
 namespace qx {
 
-using results::padded;
-using results::right;
-using results::strip_blanks;
+std::string shown_number(long long n) {
+    return text::right_aligned(n, 3);
+}
 
-int points_per_question(const GameState& g) {
-    return level_points(g.mem.seconds_per_question);
+int points_per_question(const SavedSettings& settings) {
+    return level_points(settings.seconds_per_question);
 }
 
 std::string rate_text(long long s, long long m) {
     if (m <= 0) return " NC";
     if (s > m) return "100%";
     // Whole numbers throughout: in floating point 23 of 40 is 57.4999...
-    return right(divide(200 * s + m, 2 * m)) + "%";
+    return shown_number(divide(200 * s + m, 2 * m)) + "%";
 }
 
 int highest_possible_score(const Players& pl, int ppq) {
@@ -36,30 +35,30 @@ int highest_possible_score(const Players& pl, int ppq) {
     return nominal;
 }
 
-std::string scoreboard_text(const Players& pl, int players, int ppq,
-                            const Array1<std::string, 6>& captions, const std::string& nl,
-                            bool final_form) {
+std::string scoreboard_text(const Players& pl, int ppq, const TopicCaptions& captions,
+                            const std::string& nl, bool final_form) {
+    const int players = pl.count;
     std::string t;
     // Each player's column is 15 wide; the last one is not padded.
-    auto column = [&](int p, const std::string& s) { return p < players ? padded(s, 15) : s; };
+    auto column = [&](int p, const std::string& s) {
+        return p < players ? text::padded(s, 15) : s;
+    };
 
     const std::string heading = final_form ? "FINAL SCORE" : "SCORE SO FAR";
-    t += std::string(static_cast<std::size_t>(40 - divide(static_cast<int>(heading.size()), 2)),
-                     ' ') +
-         heading + nl + nl;
+    t += std::string(static_cast<std::size_t>(centring_indent(heading)), ' ') + heading + nl + nl;
     t += std::string(13, ' ');
     for (int p = 1; p <= players; ++p) t += column(p, pl.names[p]);
     t += nl + nl;
 
     auto topic_row = [&](int topic) {
-        std::string row = padded(strip_blanks(captions[topic]), 13);
+        std::string row = text::padded(text::strip_blanks(captions[topic]), 13);
         for (int p = 1; p <= players; ++p) {
             const int cell = Players::cell(p, topic);
             if (final_form) {
-                row += right(pl.points[cell]) + " = " +
-                       (p < players ? padded(pl.rates[cell], 9) : pl.rates[cell]);
+                row += shown_number(pl.points[cell]) + " = " +
+                       (p < players ? text::padded(pl.rates[cell], 9) : pl.rates[cell]);
             } else {
-                row += right(pl.points[cell]) + (p < players ? std::string(12, ' ') : "");
+                row += shown_number(pl.points[cell]) + (p < players ? std::string(12, ' ') : "");
             }
         }
         return row + nl;
@@ -72,8 +71,8 @@ std::string scoreboard_text(const Players& pl, int players, int ppq,
     t += topic_row(5);
     t += "Entertainments" + nl;
     t += nl;
-    t += padded(captions[kCellsPerPlayer], 13);
-    for (int p = 1; p <= players; ++p) t += column(p, right(pl.points[Players::total(p)]));
+    t += text::padded(captions[kCellsPerPlayer], 13);
+    for (int p = 1; p <= players; ++p) t += column(p, shown_number(pl.points[Players::total(p)]));
     t += nl;
     if (final_form) {
         t += "ACCURACY RATE:" + std::string(5, ' ');
@@ -81,88 +80,84 @@ std::string scoreboard_text(const Players& pl, int players, int ppq,
     }
     t += nl + nl;
     t += std::string(27, ' ') +
-         "Highest Possible Score: " + right(highest_possible_score(pl, ppq)) + nl;
+         "Highest Possible Score: " + shown_number(highest_possible_score(pl, ppq)) + nl;
     return t;
 }
 
 namespace {
 
-void accuracy(GameState& g) {
-    const int ppq = points_per_question(g);
-    for (int p = 1; p <= g.player_count; ++p)
+// The final scoreboard's accuracy: attempts become points possible, and each
+// cell gets its rate.
+void accuracy(Players& players, int ppq) {
+    for (int p = 1; p <= players.count; ++p)
         for (int t = 1; t <= kCellsPerPlayer; ++t) {
             const int cell = Players::cell(p, t);
-            g.players.tries[cell] *= ppq;
-            g.players.rates[cell] = rate_text(g.players.points[cell], g.players.tries[cell]);
+            players.tries[cell] *= ppq;
+            players.rates[cell] = rate_text(players.points[cell], players.tries[cell]);
         }
 }
 
-void game_end(GameState& g, int key) {
-    message_box(g, "ONE MOMENT");
-    g.screen.show();
-    for (int p = 1; p <= g.player_count; ++p)
-        enter_top_score(g, strip_blanks(g.players.names[p]), g.players.points[Players::total(p)]);
-    if (key == 'P' || key == 'p') print_report(g);
-    top_scores(g, Caller::FinalScoring);
-    certificates(g);
-    draw_background(g);
-    message_box(g, "PLAY AGAIN (Y/N)?");
-    // Enters left over from the last question must not answer this.
-    g.keyboard.clear_typeahead();
-    if (!results::is_yes(g.keyboard.wait(std::nullopt))) exit_screen(g);
-    sign_in(g);
+// The scoreboard over the control centre, in its final or running form; the
+// key that ends it.
+int show_scoreboard(Ui& ui, const Players& players, const TopicCaptions& captions,
+                    const SavedSettings& settings, bool final_form) {
+    ui.display.colour(colour::kHeading);
+    draw_window(ui.display, 1, 2, 22, 77, Window::Large);
+    ui.texts.report() = scoreboard_text(players, points_per_question(settings), captions,
+                                        ui.texts[slot::kLineEnd], final_form);
+    ui.screen.text_window(2, 3, 21, 76, ui.texts[slot::kReport]);
+    ui.display.colour(colour::kPrompt);
+    centre_text(ui.screen, " " + ui.texts[slot::kPrintPrompt] + " ", 22);
+    return result_screen_key(ui, final_form, Caller::Scoreboard);
 }
 
 }  // namespace
 
-void scoreboard(GameState& g, Caller caller) {
+void scoreboard(Ui& ui, const Players& players, const TopicCaptions& captions,
+                SavedSettings& settings, Caller caller, bool game_over) {
     ProcScope scope("SCORE");
-    const bool final_form = caller == Caller::FinalScoring;
-    if (caller == Caller::Scoreboard || g.bar.closing || (!final_form && !pulldown_may_open(g)))
-        return;
-    std::optional<PulldownScope> open;
-    if (!final_form) open.emplace(g);
-    if (caller != Caller::ControlCentre) restore_control_centre(g, false);
-    if (final_form) {
-        g.colour(colour::kMenuBar);
-        g.screen.say(0, 0, std::string(80, ' '));
-    } else if (!g.game_over) {
-        bind_pulldown_keys(g.bar, HotProcedure::Options, HotProcedure::TopScores);
-        g.colour(colour::kOpenTitle);
-        g.screen.say(0, 12, "Score");
+    if (caller == Caller::Scoreboard || ui.bar.closing() || !ui.bar.pulldown_may_open()) return;
+    PulldownScope open(ui.bar);
+    if (caller != Caller::ControlCentre)
+        restore_control_centre(ui.display, ui.texts, ui.bar, false);
+    if (!game_over) {
+        ui.bar.bind_pulldown_keys(HotProcedure::Options, HotProcedure::TopScores);
+        ui.display.colour(colour::kOpenTitle);
+        ui.screen.say(0, 12, "Score");
     }
-    g.colour(colour::kHeading);
-    draw_window(g, 1, 2, 22, 77, Window::Large);
-
-    if (final_form) accuracy(g);
-    g.texts[slot::kReport] = scoreboard_text(g.players, g.player_count, points_per_question(g),
-                                             g.topic_captions, g.texts[slot::kLineEnd], final_form);
-    g.screen.text_window(2, 3, 21, 76, g.texts[slot::kReport]);
-    g.colour(colour::kPrompt);
-    centre_text(g, " " + g.texts[slot::kPrintPrompt] + " ", 22);
-
-    if (final_form) g.keyboard.clear_typeahead();
-    int key = g.keyboard.wait(std::nullopt);
-    // F1 shows the help screen; at the nesting bound the arrows do nothing.
-    while (key == platform::key::F1 ||
-           (!final_form && !pulldown_may_open(g) &&
-            (key == platform::key::Left || key == platform::key::Right))) {
-        if (key == platform::key::F1) help_screen(g, Caller::Scoreboard);
-        key = g.keyboard.wait(std::nullopt);
-    }
-
-    if (final_form) {
-        game_end(g, key);
-        return;
-    }
+    const int key = show_scoreboard(ui, players, captions, settings, false);
     if (key == platform::key::Left)
-        options_pulldown(g, Caller::Scoreboard);
+        ui.bar.start(HotProcedure::Options, Caller::Scoreboard);
     else if (key == platform::key::Right)
-        top_scores(g, Caller::Scoreboard);
+        ui.bar.start(HotProcedure::TopScores, Caller::Scoreboard);
     else if (key == 'P' || key == 'p')
-        print_report(g);
+        print_report(ui.io, ui.texts, settings.port);
     else
-        close_menu_bar(g, Caller::Scoreboard);
+        close_menu_bar(ui.bar, ui.keyboard, Caller::Scoreboard);
+}
+
+bool final_scoring(Ui& ui, Players& players, const TopicCaptions& captions,
+                   SavedSettings& settings) {
+    ProcScope scope("SCORE");
+    restore_control_centre(ui.display, ui.texts, ui.bar, false);
+    ui.display.colour(colour::kMenuBar);
+    ui.screen.say(0, 0, std::string(80, ' '));
+    accuracy(players, points_per_question(settings));
+    const int key = show_scoreboard(ui, players, captions, settings, true);
+
+    message_box(ui.display, "ONE MOMENT");
+    ui.screen.show();
+    for (int p = 1; p <= players.count; ++p)
+        enter_top_score(settings, text::strip_blanks(players.names[p]),
+                        players.points[Players::total(p)]);
+    if (key == 'P' || key == 'p') print_report(ui.io, ui.texts, settings.port);
+    top_scores(ui, settings, Caller::FinalScoring, true);
+    certificates(ui, players, settings);
+    draw_background(ui.display);
+    message_box(ui.display, "PLAY AGAIN (Y/N)?");
+    // Enters left over from the last question must not answer this.
+    ui.keyboard.clear_typeahead();
+    return text::is_yes(ui.keyboard.wait(std::nullopt));
 }
 
 }  // namespace qx

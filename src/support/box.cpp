@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "game/state.h"
+#include "support/display.h"
 
 namespace qx {
 namespace {
@@ -16,18 +16,18 @@ void take_geometry(BoxState& s) {
     s.geometry_taken = true;
 }
 
-void paint_shadow(GameState& g, int T, int L, int B, int R) {
-    BoxState& s = g.box;
+void paint_shadow(Display& d, int T, int L, int B, int R) {
+    BoxState& s = d.box;
     const auto attr = static_cast<std::uint8_t>(s.shadow_attr & 0xFF);
     std::uint8_t hch = s.shadow_chars[0];
     std::uint8_t vch = s.shadow_chars[1];
     if (s.shadow_attr > 255 && hch == 0) hch = vch = ' ';
-    const int d = s.shadow_chars[2] != 0 ? 1 : 0;
+    const int thick = s.shadow_chars[2] != 0 ? 1 : 0;
     auto put = [&](int r, int c, std::uint8_t ch) {
-        platform::Cell cell = std::as_const(g.screen).cell(r, c);
+        platform::Cell cell = std::as_const(d.screen).cell(r, c);
         if (ch != 255) cell.ch = ch;
         cell.attr = attr;
-        g.screen.set_cell(r, c, cell);
+        d.screen.set_cell(r, c, cell);
     };
     auto vertical = [&](int col, int from, int to) {
         for (int r = std::max(from, 0); r <= std::min(to, s.last_row); ++r) put(r, col, vch);
@@ -41,9 +41,9 @@ void paint_shadow(GameState& g, int T, int L, int B, int R) {
             if (L > 0) {
                 const int to = B == last_row ? B : B + 1;
                 vertical(L - 1, T + 1, to);
-                if (d == 1 && L >= 2) vertical(L - 2, T + 1, to);
+                if (thick == 1 && L >= 2) vertical(L - 2, T + 1, to);
             }
-            if (B < last_row) horizontal(B + 1, L, R - 1 - d);
+            if (B < last_row) horizontal(B + 1, L, R - 1 - thick);
             break;
         case 2:
             if (B < last_row) horizontal(B + 1, L, R);
@@ -52,9 +52,9 @@ void paint_shadow(GameState& g, int T, int L, int B, int R) {
             if (R < last_col) {
                 const int to = B == last_row ? B : B + 1;
                 vertical(R + 1, T + 1, to);
-                if (d == 1 && R + 1 < last_col) vertical(R + 2, T + 1, to);
+                if (thick == 1 && R + 1 < last_col) vertical(R + 2, T + 1, to);
             }
-            if (B < last_row) horizontal(B + 1, L + 1 + d, R);
+            if (B < last_row) horizontal(B + 1, L + 1 + thick, R);
             break;
         case 4:
             if (L > 0) vertical(L - 1, T, B);
@@ -66,9 +66,9 @@ void paint_shadow(GameState& g, int T, int L, int B, int R) {
             if (L > 0) {
                 const int from = T == 0 ? T : T - 1;
                 vertical(L - 1, from, B - 1);
-                if (d == 1 && L >= 2) vertical(L - 2, from, B - 1);
+                if (thick == 1 && L >= 2) vertical(L - 2, from, B - 1);
             }
-            if (T > 0) horizontal(T - 1, L, R - 1 - d);
+            if (T > 0) horizontal(T - 1, L, R - 1 - thick);
             break;
         case 8:
             if (T > 0) horizontal(T - 1, L, R);
@@ -77,9 +77,9 @@ void paint_shadow(GameState& g, int T, int L, int B, int R) {
             if (R < last_col) {
                 const int from = T == 0 ? T : T - 1;
                 vertical(R + 1, from, B - 1);
-                if (d == 1 && R + 1 < last_col) vertical(R + 2, from, B - 1);
+                if (thick == 1 && R + 1 < last_col) vertical(R + 2, from, B - 1);
             }
-            if (T > 0) horizontal(T - 1, L + 1 + d, R);
+            if (T > 0) horizontal(T - 1, L + 1 + thick, R);
             break;
         default:
             break;
@@ -88,8 +88,8 @@ void paint_shadow(GameState& g, int T, int L, int B, int R) {
 
 }  // namespace
 
-void draw_box(GameState& g, int top, int left, int bottom, int right, const BoxArgs& args) {
-    BoxState& s = g.box;
+void draw_box(Display& d, int top, int left, int bottom, int right, const BoxArgs& args) {
+    BoxState& s = d.box;
     take_geometry(s);
 
     std::optional<std::uint8_t> fill;
@@ -119,7 +119,7 @@ void draw_box(GameState& g, int top, int left, int bottom, int right, const BoxA
     if (L > R) std::swap(L, R);
 
     auto put = [&](int r, int c, std::uint8_t ch) {
-        g.screen.set_cell(r, c, platform::Cell{ch, attr});
+        d.screen.set_cell(r, c, platform::Cell{ch, attr});
     };
     put(T, L, s.frame[0]);
     if (R > L) {
@@ -139,28 +139,28 @@ void draw_box(GameState& g, int top, int left, int bottom, int right, const BoxA
             put(B, R, s.frame[4]);
         }
     }
-    if (s.shadow_on || shadow_given) paint_shadow(g, T, L, B, R);
+    if (s.shadow_on || shadow_given) paint_shadow(d, T, L, B, R);
 }
 
-void draw_box(GameState& g, int top, int left, int bottom, int right, std::string_view frame,
+void draw_box(Display& d, int top, int left, int bottom, int right, std::string_view frame,
               int attr, int shadow_position, int shadow_attr) {
-    draw_box(g, top, left, bottom, right,
+    draw_box(d, top, left, bottom, right,
              BoxArgs{std::string(frame), attr, shadow_position, shadow_attr, std::nullopt});
 }
 
-void draw_window(GameState& g, int top, int left, int bottom, int right, int fill_attr) {
-    g.screen.clear(top, left, bottom, right);
-    draw_box(g, top, left, bottom, right, g.colours[colour::kFrame].text, fill_attr, 1, 8);
+void draw_window(Display& d, int top, int left, int bottom, int right, int fill_attr) {
+    d.screen.clear(top, left, bottom, right);
+    draw_box(d, top, left, bottom, right, d.colours[colour::kFrame].text, fill_attr, 1, 8);
 }
 
-void draw_window(GameState& g, int top, int left, int bottom, int right, Window kind) {
-    draw_window(g, top, left, bottom, right,
-                g.colours[kind == Window::Large ? colour::kLargeFill : colour::kSmallFill].attr);
+void draw_window(Display& d, int top, int left, int bottom, int right, Window kind) {
+    draw_window(d, top, left, bottom, right,
+                d.colours[kind == Window::Large ? colour::kLargeFill : colour::kSmallFill].attr);
 }
 
-bool set_shadow(GameState& g, bool on) {
-    const bool before = g.box.shadow_on;
-    g.box.shadow_on = on;
+bool set_shadow(BoxState& box, bool on) {
+    const bool before = box.shadow_on;
+    box.shadow_on = on;
     return before;
 }
 

@@ -9,9 +9,9 @@
 
 namespace qx {
 
-class GameState;
+struct Display;
 
-// What BOX remembers from one call to the next.
+// What draw_box remembers from one call to the next.
 struct BoxState {
     std::array<std::uint8_t, 8> frame{218, 196, 191, 179, 217, 196, 192, 179};
     std::uint8_t default_attr = 7;
@@ -24,9 +24,9 @@ struct BoxState {
     int last_col = 79;
 };
 
-// The optional arguments of BOX, by position: frame (5), attribute (6),
-// shadow position and attribute (7, 8, always together) and the shadow
-// characters (9).
+// The optional arguments of draw_box: the frame's eight characters (and a
+// ninth that fills the inside), the attribute, the shadow's position and
+// attribute (given together) and the shadow's three characters.
 struct BoxArgs {
     std::optional<std::string> frame;
     std::optional<int> attr;
@@ -35,17 +35,19 @@ struct BoxArgs {
     std::optional<std::string> shadow_chars;
 };
 
-void draw_box(GameState& g, int top, int left, int bottom, int right, const BoxArgs& args = {});
-// The game's usual call shape: BOX(top, left, bottom, right, frame, attribute, 1, 8).
-void draw_box(GameState& g, int top, int left, int bottom, int right, std::string_view frame,
+void draw_box(Display& d, int top, int left, int bottom, int right, const BoxArgs& args = {});
+// The game's usual call: a frame, an attribute, and a shadow.
+void draw_box(Display& d, int top, int left, int bottom, int right, std::string_view frame,
               int attr, int shadow_position, int shadow_attr);
-bool set_shadow(GameState& g, bool on);
+// Switches the shadow of later boxes on or off; returns what it was.
+bool set_shadow(BoxState& box, bool on);
 
 // A window as every screen draws one: its rectangle cleared in the colour in
-// force, then framed by BOX with the frame characters of COLOR[10] and the
-// fill of a large box (COLOR[13]), of a small one (COLOR[14]) or a given one.
+// force, then framed by draw_box with the frame characters of colour::kFrame
+// and the fill of a large box (colour::kLargeFill), of a small one
+// (colour::kSmallFill) or a given one.
 enum class Window { Large, Small };
-void draw_window(GameState& g, int top, int left, int bottom, int right, Window kind);
-void draw_window(GameState& g, int top, int left, int bottom, int right, int fill_attr);
+void draw_window(Display& d, int top, int left, int bottom, int right, Window kind);
+void draw_window(Display& d, int top, int left, int bottom, int right, int fill_attr);
 
 }  // namespace qx

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "support/failure.h"
+#include "support/ui.h"
 
 namespace qx {
-
-class GameState;
 
 // Exit statuses, for scripts that start the game (the README lists them):
 // the exit screen, the error screen, the one-line stop (and a command-line
@@ -26,7 +26,7 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoTable = 3;
 inline constexpr int kExitNotATerminal = 4;  // standard input or output is no terminal
 inline constexpr int kExitBadTerminal = 5;   // TERM names no terminal the game can drive
-inline constexpr int kExitFolderBusy = 6;    // another game is running in this folder
+inline constexpr int kExitFolderBusy = 6;    // another game plays in this folder or on its table
 inline constexpr int kExitNoHome = 7;        // the player's own folder cannot be made or written
 inline constexpr int kExitNoWindow = 8;      // no display, or no window could be opened
 inline constexpr int kExitInternal = 70;
@@ -39,32 +39,34 @@ struct ProgramExit {
 
 // The five handlers. expression_error returns 0 for a division by zero; every
 // other call ends in error_screen and does not return.
-int expression_error(GameState& g, std::string_view name, int line, std::string_view info,
+int expression_error(Ui& ui, std::string_view name, int line, std::string_view info,
                      std::string_view model, std::string_view op1 = {}, std::string_view op2 = {},
                      std::string_view op3 = {});
-[[noreturn]] void undefined_error(GameState& g, std::string_view name, int line,
-                                  std::string_view info, std::string_view model,
-                                  std::string_view identifier);
-[[noreturn]] void open_error(GameState& g, std::string_view name, int line, std::string_view info,
+[[noreturn]] void undefined_error(Ui& ui, std::string_view name, int line, std::string_view info,
+                                  std::string_view model, std::string_view identifier);
+[[noreturn]] void open_error(Ui& ui, std::string_view name, int line, std::string_view info,
                              std::string_view model, std::string_view file, int os_error);
-[[noreturn]] void database_error(GameState& g, std::string_view name, int line,
-                                 std::string_view info);
+[[noreturn]] void database_error(Ui& ui, std::string_view name, int line, std::string_view info);
 // With `model` left out only the right-aligned error code follows the info.
-[[noreturn]] void misc_error(GameState& g, std::string_view name, int line, std::string_view info,
+[[noreturn]] void misc_error(Ui& ui, std::string_view name, int line, std::string_view info,
                              const std::string* model, int os_error);
 
-[[noreturn]] void error_screen(GameState& g, std::string_view name, int line,
-                               std::string_view message, std::string_view log_line);
-int append_to_error_log(GameState& g, std::string_view entry);
+// The error screen: the printer switched off, the message on the screen and
+// in ERROR.LOG, the cursor below it; the program ends with kExitError.
+[[noreturn]] void error_screen(Ui& ui, std::string_view name, int line, std::string_view message,
+                               std::string_view log_line);
+// Appends an entry to ERROR.LOG, which starts with a header naming the
+// product; an entry that cannot be written is lost.
+int append_to_error_log(platform::Files& files, const TextSlots& texts, std::string_view entry);
 
 // Hands a failure to its handler, as the procedure `name` reported it.
-[[noreturn]] void handle_failure(GameState& g, std::string_view name, const Failure& f);
+[[noreturn]] void handle_failure(Ui& ui, std::string_view name, const Failure& f);
 
 // Failures the game does not handle (out of memory, a failure inside a
 // handler, a printer that fails): one line on the top row, a key, the end.
 // Nothing is logged.
 // `line` 0 leaves the line out.
-[[noreturn]] void stop_program(GameState& g, std::string_view proc, int line,
+[[noreturn]] void stop_program(platform::Platform& io, std::string_view proc, int line,
                                std::string_view reason);
 
 }  // namespace qx

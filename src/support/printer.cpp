@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "support/failure.h"
+#include "text/text.h"
 #include "text/wrap.h"
 
 namespace qx {
@@ -12,14 +14,14 @@ const std::string kEsc = "\x1B";
 
 }  // namespace
 
-int printer_type(const GameState& g) {
-    const double t = g.mem.printer_type;
+int printer_type(const SavedSettings& settings) {
+    const double t = settings.printer_type;
     return t == 1 ? 1 : t == 2 ? 2 : t == 3 ? 3 : 4;
 }
 
-void set_up_printer(GameState& g) {
+void set_up_printer(const SavedSettings& settings, TextSlots& texts) {
     ProcScope scope("PSETUP");
-    using Strings = std::array<std::string, slot::kGraphicsOff - slot::kPrintEnd + 1>;
+    using Strings = std::array<std::string, slot::kPrinterCodes>;
     static const Strings laser = {kEsc + "E",
                                   kEsc + "(s1S",
                                   kEsc + "(s0S",
@@ -43,21 +45,20 @@ void set_up_printer(GameState& g) {
                                        kEsc + "t" + std::string(1, '\x01'),
                                        kEsc + "t" + std::string(1, '\0')};
     static const Strings plain{};
-    const int type = printer_type(g);
-    const Strings& s = type == 1 ? laser : type == 2 ? dot_matrix : plain;
-    for (int n = slot::kPrintEnd; n <= slot::kGraphicsOff; ++n)
-        g.texts[n] = s[static_cast<std::size_t>(n - slot::kPrintEnd)];
+    const int type = printer_type(settings);
+    texts.set_printer_codes(type == 1 ? laser : type == 2 ? dot_matrix : plain);
 }
 
-bool print_job(GameState& g, const char* proc, const std::function<void()>& body) {
-    auto& printer = g.io.printer;
-    const std::string screen = g.screen.save();
-    const std::string line_end = g.texts[slot::kLineEnd];
+bool print_job(platform::Platform& io, TextSlots& texts, std::string_view port, const char* proc,
+               const std::function<void()>& body) {
+    auto& printer = io.printer;
+    const std::string screen = io.screen.save();
+    const std::string line_end = texts[slot::kLineEnd];
     const int margin = printer.margin;
     const bool console = printer.console, echo = printer.echo;
     try {
         // Printing goes to the port the settings name now.
-        printer.open(g.mem.port);
+        printer.open(port);
         body();
         return true;
     } catch (const platform::PrinterError&) {
@@ -66,13 +67,13 @@ bool print_job(GameState& g, const char* proc, const std::function<void()>& body
         // Ending the program here would lose the run's new top scores and
         // settings: the print is given up and the game goes on.
         // The message stands alone on the top row, not over the menu bar.
-        g.screen.clear(0, 0, 0, platform::kColumns - 1);
-        g.screen.say(0, 0, std::string("proc ") + proc + ", printer error");
-        g.screen.say(0, 61, "  Continue? ");
-        g.keyboard.clear_typeahead();
-        g.keyboard.wait(std::nullopt);
-        g.screen.restore(screen);
-        g.texts[slot::kLineEnd] = line_end;
+        io.screen.clear(0, 0, 0, platform::kColumns - 1);
+        io.screen.say(0, 0, std::string("proc ") + proc + ", printer error");
+        io.screen.say(0, 61, "  Continue? ");
+        io.keyboard.clear_typeahead();
+        io.keyboard.wait(std::nullopt);
+        io.screen.restore(screen);
+        texts.set_line_end(line_end);
         printer.margin = margin;
         printer.console = console;
         printer.echo = echo;
@@ -80,16 +81,15 @@ bool print_job(GameState& g, const char* proc, const std::function<void()>& body
     }
 }
 
-void print_report(GameState& g) {
+void print_report(platform::Platform& io, TextSlots& texts, std::string_view port) {
     ProcScope scope("PRNT");
-    print_job(g, "PRNT", [&] {
-        auto& printer = g.io.printer;
+    print_job(io, texts, port, "PRNT", [&] {
+        auto& printer = io.printer;
         printer.console = false;
         printer.echo = true;
-        for (std::string line : platform::wrap_lines(g.texts[slot::kReport], 70)) {
+        for (const std::string& line : platform::wrap_lines(texts[slot::kReport], 70)) {
             printer.line_break();
-            line.resize(70, ' ');
-            printer.out("    " + line);
+            printer.out("    " + text::padded(line, 70));
         }
         printer.eject();
         printer.console = true;

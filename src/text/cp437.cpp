@@ -18,7 +18,26 @@ const std::unordered_map<char32_t, std::uint8_t>& reverse_table() {
     return table;
 }
 
+// Codes 0-31, then 127-255, in the order of the code page.
+constexpr std::string_view kAsciiLow = " oo****oooooodd*><|!PS-|^v><L-^v";
+constexpr std::string_view kAsciiHigh =
+    "^"                                         // 127
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"          // 128-159: letters and currencies
+    "aiounNao?--//!<>"                          // 160-175
+    ":##"                                       // 176-178: shades
+    "|++++++|+++++++++-++++++++=+++++++++++++"  // 179-218: lines
+    "#####"                                     // 219-223: blocks
+    "aBGpSsutFOOd8fen"                          // 224-239
+    "=+><()/~o..vn2# ";                         // 240-255
+static_assert(kAsciiLow.size() == 32 && kAsciiHigh.size() == 129);
+
 }  // namespace
+
+char cp437_to_ascii(std::uint8_t byte) {
+    if (byte < 32) return byte == 0 ? ' ' : kAsciiLow[byte];
+    if (byte < 127) return static_cast<char>(byte);
+    return kAsciiHigh[static_cast<std::size_t>(byte - 127)];
+}
 
 std::optional<std::uint8_t> unicode_to_cp437(char32_t cp) {
     if (cp < 127) return static_cast<std::uint8_t>(cp);

@@ -67,6 +67,12 @@ inline constexpr std::array<Utf8, 256> kCp437Utf8 = [] {
 }();
 std::string cp437_to_utf8(std::string_view bytes);
 
+// The printable ASCII character nearest to a glyph, for a terminal that has
+// nothing better: a letter without its accent, '+' for a corner or a
+// crossing of lines, '-', '=' and '|' for lines, ':' and '#' for the shades
+// and blocks; the glyph itself for ASCII, and a blank for 0.
+char cp437_to_ascii(std::uint8_t byte);
+
 struct Cp437Conversion {
     std::string bytes;                // the converted text, as far as it went
     std::optional<char32_t> missing;  // first code point CP437 lacks (or U+FFFD for bad UTF-8)

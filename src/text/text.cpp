@@ -25,10 +25,14 @@ std::string padded(std::string_view s, std::size_t width) {
     return p;
 }
 
+std::string right_aligned(std::string_view s, std::size_t width) {
+    std::string r(s);
+    if (r.size() < width) r.insert(0, width - r.size(), ' ');
+    return r;
+}
+
 std::string right_aligned(long long n, std::size_t width) {
-    std::string s = std::to_string(n);
-    if (s.size() < width) s.insert(0, width - s.size(), ' ');
-    return s;
+    return right_aligned(std::to_string(n), width);
 }
 
 }  // namespace qx::text

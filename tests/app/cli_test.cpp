@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
+
 namespace qx {
 namespace {
 
@@ -35,8 +37,15 @@ INSTANTIATE_TEST_SUITE_P(
     Words, OptionsTest,
     ::testing::Values(OptionCase{{}, Action::Play, false, "", {}},
                       OptionCase{{"B", "MONO"}, Action::Play, false, "", {"B", "MONO"}},
-                      // A single dash is no option: it stays a location word.
-                      OptionCase{{"-", "-x"}, Action::Play, false, "", {"-", "-x"}},
+                      // No location begins with a dash: every such word is an
+                      // option, the short ones as GNU programs spell them.
+                      OptionCase{{"-h"}, Action::Help, false, "", {}},
+                      OptionCase{{"-?"}, Action::Help, false, "", {}},
+                      OptionCase{{"B", "-V"}, Action::Version, false, "", {"B"}},
+                      OptionCase{{"-x", "-h"}, Action::Unknown, false, "-x", {}},
+                      OptionCase{{"-"}, Action::Unknown, false, "-", {}},
+                      OptionCase{{"-H"}, Action::Unknown, false, "-H", {}},
+                      OptionCase{{"-hV"}, Action::Unknown, false, "-hV", {}},
                       OptionCase{{"--window", "mono"}, Action::Play, true, "", {"mono"}},
                       OptionCase{{"mono", "--window"}, Action::Play, true, "", {"mono"}},
                       OptionCase{{"--help"}, Action::Help, false, "", {}},
@@ -102,12 +111,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{{"mono", "colour"}, {}, true},
                       FolderCase{{"MONO", "B"}, {"QRX1.DAT"}, false}));
 
-TEST(OptionTexts, HelpNamesEveryOptionAndVersionTheNumber) {
+TEST(OptionTexts, HelpNamesEveryOptionAndEndsWithTheHomeAddress) {
     const std::string help = usage_text();
-    for (const char* option : {"--help", "--version", "--window", "MONO", "LOCATION", "F1",
+    for (const char* option : {"-h, --help", "-V, --version", "--window", "MONO", "LOCATION", "F1",
                                ".local/share/quorix", "man quorix"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
-    EXPECT_EQ(version_text().rfind("quorix 1.23 (build ", 0), 0u);
+    const std::string home = build::kHomeUrl;
+    const std::string last =
+        home.empty() ? "Manual: man quorix.\n" : "Home page and bug reports: " + home + "\n";
+    ASSERT_GE(help.size(), last.size());
+    EXPECT_EQ(help.substr(help.size() - last.size()), last);
+    EXPECT_EQ(help.find("issue tracker"), std::string::npos);
+}
+
+TEST(OptionTexts, VersionIsTheLastWordOfTheFirstLineAndTheBuildFollows) {
+    const std::string text = version_text();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "quorix 1.23");
+    EXPECT_EQ(text.substr(text.find('\n') + 1, 6), "build ");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ void plant_pack(const std::string& packs, const std::string& name, int records,
     header[4] = static_cast<char>(records & 0xFF);
     header[5] = static_cast<char>(records >> 8);
     std::ofstream(packs + "/" + name + "/QRX1.DAT", std::ios::binary) << header;
-    if (!about.empty()) std::ofstream(packs + "/" + name + "/pack.info") << about;
+    if (!about.empty()) std::ofstream(packs + "/" + name + "/description") << about;
 }
 
 TEST(Packs, TheDefaultFirstThenByNameWithTheirSizesAndLines) {

@@ -25,15 +25,48 @@ LAYOUT = sorted([
     "games/quorix-build",
     "games/quorix-check",
     "share/games/quorix/packs/classic/QRX1.DAT",
-    "share/games/quorix/packs/classic/pack.info",
+    "share/games/quorix/packs/classic/description",
     "share/games/quorix/packs/challenge/QRX1.DAT",
-    "share/games/quorix/packs/challenge/pack.info",
+    "share/games/quorix/packs/challenge/description",
     "share/man/man6/quorix.6",
+    "share/man/man6/quorix-build.6",
+    "share/man/man6/quorix-check.6",
+    "share/doc/quorix/authoring.md",
+    "share/doc/quorix/template.txt",
     "share/doc/quorix/README.md",
     "share/doc/quorix/copyright",
     "share/applications/quorix.desktop",
     "share/icons/hicolor/scalable/apps/quorix.svg",
+    "share/metainfo/org.example.quorix.metainfo.xml",
 ])
+
+
+def desktop_exec(entry):
+    """The argument list of a desktop entry's Exec line, unquoted as the
+    Desktop Entry Specification says: the string's own escapes first, then
+    double-quoted arguments in which a backslash keeps ", `, $ or itself."""
+    value = next(line[5:] for line in entry.splitlines() if line.startswith("Exec="))
+    value = value.replace("\\\\", "\\")
+    args, word, quoted, i = [], None, False, 0
+    while i < len(value):
+        c = value[i]
+        if quoted and c == "\\" and value[i + 1] in '"`$\\':
+            word += value[i + 1]
+            i += 2
+            continue
+        if c == '"':
+            quoted = not quoted
+            word = word or ""
+        elif c == " " and not quoted:
+            if word is not None:
+                args.append(word)
+            word = None
+        else:
+            word = (word or "") + c
+        i += 1
+    if word is not None:
+        args.append(word)
+    return args
 
 
 def files_under(folder):
@@ -84,11 +117,43 @@ class Installed(unittest.TestCase):
         self.assertEqual(files_under(self.prefix), LAYOUT)
         self.assertTrue(os.access(self.game, os.X_OK))
         entry = read(os.path.join(self.prefix, "share/applications/quorix.desktop"))
-        for line in ("Exec=quorix --window", "Icon=quorix", "Terminal=false", "Categories=Game;"):
+        for line in ("Icon=quorix", "Terminal=false", "Categories=Game;"):
             self.assertIn(line + "\n", entry)
+        self.assertEqual(desktop_exec(entry)[:2], ["sh", "-c"])
+        self.assertTrue(desktop_exec(entry)[2].startswith("quorix --window "))
         with open(os.path.join(BUILD, "QRX1.DAT"), "rb") as built, \
                 open(os.path.join(self.prefix, "share/games/quorix/packs/classic/QRX1.DAT"), "rb") as inst:
             self.assertEqual(built.read(), inst.read())
+
+    def test_menu_entry_opens_a_terminal_only_where_the_window_cannot_open(self):
+        entry = read(os.path.join(self.prefix, "share/applications/quorix.desktop"))
+        command = desktop_exec(entry)
+        bin_folder = os.path.join(self.root, "bin")
+        os.mkdir(bin_folder)
+        opened = os.path.join(self.root, "terminal")
+        with open(os.path.join(bin_folder, "x-terminal-emulator"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" > %s\n' % opened)
+        os.chmod(os.path.join(bin_folder, "x-terminal-emulator"), 0o755)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        # The installed game without a display: status 8, so the terminal.
+        games = os.path.join(self.prefix, "games")
+        subprocess.run(command, cwd=self.start_folder, stdin=subprocess.DEVNULL,
+                       capture_output=True, check=True,
+                       env={**env, "PATH": bin_folder + ":" + games + ":/usr/bin:/bin",
+                            "HOME": self.home, "XDG_DATA_HOME": self.xdg})
+        self.assertEqual(read(opened), "-e\nquorix\n")
+        # Any other end of the window (played, closed, failed) is left as it is.
+        fake = os.path.join(self.root, "fake")
+        os.mkdir(fake)
+        for status in (0, 1, 129):
+            if os.path.exists(opened):
+                os.remove(opened)
+            with open(os.path.join(fake, "quorix"), "w") as f:
+                f.write("#!/bin/sh\nexit %d\n" % status)
+            os.chmod(os.path.join(fake, "quorix"), 0o755)
+            subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
+                           env={**env, "PATH": bin_folder + ":" + fake + ":/usr/bin:/bin"})
+            self.assertFalse(os.path.exists(opened), "a terminal after status %d" % status)
 
     def test_uninstall_removes_what_install_put_there_and_nothing_else(self):
         prefix = os.path.join(self.root, "prefix")
@@ -164,9 +229,11 @@ class Installed(unittest.TestCase):
         blocker = os.path.join(self.root, "a-file")
         with open(blocker, "w") as f:
             f.write("not a folder")
-        done = self.run_game(self.game, env={"XDG_DATA_HOME": blocker})
+        # On a terminal: without one, the game says so before anything else.
+        terminal_test.BINARY = self.game
+        done = terminal_test.on_a_terminal_of_its_own(
+            self.start_folder, env={"HOME": self.home, "XDG_DATA_HOME": blocker})
         self.assertEqual(done.returncode, 7)
-        self.assertEqual(done.stdout, "")
         self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
         self.assertIn(os.path.join(blocker, "quorix"), done.stderr)
         self.assertEqual(os.listdir(self.start_folder), [])
@@ -255,12 +322,36 @@ class Installed(unittest.TestCase):
                 self.assertEqual(os.listdir(os.path.join(self.start_folder, "empty")), [])
                 self.assertFalse(os.path.exists(self.xdg))
 
+    def test_no_terminal_is_said_before_the_players_folder_is_made(self):
+        env = {"HOME": self.home, "XDG_DATA_HOME": self.xdg}
+        terminal_test.BINARY = self.game
+        cases = [("no terminal", [], None, 4, "not a terminal"),
+                 ("no terminal, installed pack", ["--pack", "challenge"], None, 4,
+                  "not a terminal"),
+                 ("a terminal that cannot be driven", [], "dumb", 5, "TERM=dumb"),
+                 ("the same, installed pack", ["--pack", "challenge"], "dumb", 5, "TERM=dumb")]
+        for name, args, term, status, said in cases:
+            with self.subTest(name):
+                if term:
+                    done = terminal_test.on_a_terminal_of_its_own(
+                        self.start_folder, args, env={**env, "TERM": term})
+                else:
+                    done = self.run_game(self.game, *args)
+                self.assertEqual(done.returncode, status)
+                self.assertIn(said, done.stderr)
+                self.assertFalse(os.path.exists(self.xdg), "the player's folder was made")
+                self.assertEqual(os.listdir(self.start_folder), [])
+                self.assertEqual(os.listdir(self.home), [])
+
     def test_help_version_and_unknown_options_touch_no_file(self):
         cases = [
             (["--help"], 0, "Usage: quorix [OPTION] [LOCATION] [MONO]\n", ""),
-            (["--version"], 0, "quorix 1.23 (build ", ""),
+            (["-h"], 0, "Usage: quorix [OPTION] [LOCATION] [MONO]\n", ""),
+            (["--version"], 0, "quorix 1.23\nbuild ", ""),
+            (["-V"], 0, "quorix 1.23\nbuild ", ""),
             (["B", "MONO", "--help"], 0, "Usage: quorix", ""),
             (["--bogus"], 2, "", "quorix: unknown option '--bogus'\n"),
+            (["-x"], 2, "", "quorix: unknown option '-x'\n"),
             (["--help", "--bogus"], 0, "Usage: quorix", ""),
         ]
         for program in (BUILT, self.game):

@@ -57,6 +57,37 @@ def known_table(folder):
                    capture_output=True)
 
 
+def on_a_terminal_of_its_own(folder, args=(), user=None, env=None):
+    """The game started in `folder` on a pty of its own, for one that is
+    expected to end at once: one that did start would wait there, and the
+    timeout tells."""
+    import pty
+    leader, follower = pty.openpty()
+    try:
+        return subprocess.run([BINARY, *args], cwd=folder, stdin=follower, stdout=follower,
+                              stderr=subprocess.PIPE, timeout=10, text=True, user=user,
+                              env={**os.environ, "TERM": "tmux-256color", **(env or {})})
+    finally:
+        os.close(follower)
+        os.close(leader)
+
+
+def folder_contents(folder):
+    """Every file under `folder` with its size, time and bytes; the test's
+    own files (written at a game's end) left out."""
+    found = {}
+    for d, _, names in os.walk(folder):
+        for name in names:
+            if name in ("rc", "stty"):
+                continue
+            path = os.path.join(d, name)
+            st = os.lstat(path)
+            found[os.path.relpath(path, folder)] = (
+                st.st_size, st.st_mtime_ns,
+                os.readlink(path) if os.path.islink(path) else read(path, "rb"))
+    return found
+
+
 def cells(lines):
     """The cells of a `capture-pane -p -e` screen as a player sees them.
 
@@ -114,6 +145,26 @@ def cells(lines):
     return grid
 
 
+def charset_cells(lines):
+    """The cells of a `capture-pane -p -e` screen as (character, in the
+    alternate character set): tmux marks that set with SO and SI, and, as
+    with the colours, a row goes on in the set the last one ended in."""
+    grid, acs = [], False
+    for line in lines:
+        row, i = [], 0
+        while i < len(line):
+            if line.startswith("\x1b[", i):
+                while not line[i].isalpha():
+                    i += 1
+            elif line[i] in "\x0e\x0f":
+                acs = line[i] == "\x0e"
+            else:
+                row.append((line[i], acs))
+            i += 1
+        grid.append(row + [(" ", acs)] * (80 - len(row)))
+    return grid
+
+
 class Tmux:
     def __init__(self, folder, args=(), size=(80, 25), env=None, before="", interactive=False,
                  record=False, shell=""):
@@ -125,10 +176,13 @@ class Tmux:
         self.rc = os.path.join(folder, "rc")
         self.stty = os.path.join(folder, "stty")
         # tmux sets TERM from its default-terminal whatever -e says: the
-        # game's own environment is set in its command line.
+        # game's own environment is set in its command line. The locale is
+        # LANG's alone, and the colours TERM's, unless a test sets the others.
         settings = {"TERM": "tmux-256color", "LANG": "C.UTF-8", **(env or {})}
-        game = "env %s %s %s" % (" ".join("%s=%s" % kv for kv in settings.items()), BINARY,
-                                 " ".join(args))
+        unset = "".join("-u %s " % v for v in ("LC_ALL", "LC_CTYPE", "COLORTERM", "XTERM_VERSION")
+                        if v not in settings)
+        game = "env %s%s %s %s" % (unset, " ".join("%s=%s" % kv for kv in settings.items()),
+                                   BINARY, " ".join(args))
         self.output = os.path.join(folder, "output")
         go = os.path.join(folder, "go")
         if record:
@@ -323,6 +377,31 @@ class EndToEnd(unittest.TestCase):
                 whoops.wait_for("WHOOPS!")
                 self.golden_screen("whoops-%s" % name, whoops.coloured)
 
+    def test_sixteen_colours_where_an_eight_colour_xterm_entry_undersells(self):
+        # Debian's xterm runs under TERM=xterm (8 colours) and has 16: bright
+        # colours in bold are overstruck there, striping the shades. xterm
+        # says what it is in XTERM_VERSION, direct-colour terminals in
+        # COLORTERM; the screens are then the 16-colour ones, cell for cell.
+        for name, env in (("XTERM_VERSION", {"XTERM_VERSION": "'XTerm(379)'"}),
+                          ("COLORTERM", {"COLORTERM": "truecolor"})):
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-xterm-", dir=self.folder)
+                small_table(os.path.join(folder, "QRX1.DAT"))
+                t = self.start(folder=folder, env={"TERM": "xterm", **env})
+                t.wait_for("QUORIX Part 1")
+                self.golden_screen("title-16", t.coloured)
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
+                self.golden_screen("exit-16", t.coloured)
+        # Outside the xterm family the variables may come from a terminal
+        # around a multiplexer: 8 colours, bright ones in bold.
+        t = self.start(env={"TERM": "screen", "COLORTERM": "truecolor"})
+        t.wait_for("WHOOPS!")
+        shown = t.run("capture-pane", "-p", "-e")
+        self.assertNotRegex(shown, r"\x1b\[([0-9;]*;)?9[0-7][;m]")
+        self.assertRegex(shown, r"\x1b\[([0-9;]*;)?1[;m]")
+
     def test_title_then_exit_screen_left_on_the_terminal(self):
         small_table(os.path.join(self.folder, "QRX1.DAT"))
         t = self.start()
@@ -478,8 +557,8 @@ class EndToEnd(unittest.TestCase):
         # delay of the last, keeps a control string coming. Every second of
         # the count must still show, to the last, both for strings of
         # `length` bytes that end now and then and for one that never does
-        # (None: once it is dropped, its bytes are typed, and they may take
-        # the screens after the question).
+        # (None: once it is dropped, its bytes are typed); then the question
+        # ends.
         folder = tempfile.mkdtemp(prefix="quorix-e2e-trickle-", dir=self.folder)
         known_table(folder)
         t = self.start(folder=folder, env={"SDL_AUDIODRIVER": "dummy"})
@@ -506,11 +585,11 @@ class EndToEnd(unittest.TestCase):
             for left in (14, 13, 12, 11, 10):
                 t.wait_for("You have %d seconds" % left, timeout=3)
             t.wait_for("You have  1 seconds", timeout=12)
-            if length:
-                t.wait_for("THE CORRECT ANSWER WAS:", timeout=3)
         finally:
+            # Typed bytes would take the screen after the question.
             stop.set()
             sender.join()
+        t.wait_for("THE CORRECT ANSWER WAS:", timeout=5)
 
     # Two cases, not one, so that their two countdowns run side by side.
     def test_a_trickle_of_control_strings_never_holds_the_countdown(self):
@@ -670,17 +749,72 @@ class EndToEnd(unittest.TestCase):
                 rep = re.search(rb"\x1b\[[0-9]*b", out)
                 self.assertIsNone(rep, rep and "REP sent: %r" % out[rep.start() - 20:rep.end()])
 
+    def test_an_eight_bit_locale_gets_the_alternate_set_and_its_own_letters(self):
+        # Under ISO-8859-1 an 8-bit terminal takes 0x90, inside the UTF-8 of
+        # a double line, for DCS and swallows what follows; under C it shows
+        # every UTF-8 glyph as two or three wrong ones. The frames come from
+        # the terminal's alternate set (tmux's entry switches it with SO and
+        # SI), a name's letters in the locale's own code or as plain ASCII,
+        # and no byte is a C1 control.
+        cases = [("en_US.ISO-8859-1", ("7a", "6f", "e9"), b"ZO\xc9"),  # é, typed in Latin-1
+                 ("C", ("7a", "6f", "c3", "a9"), b"ZOE")]  # é, typed in UTF-8
+        for locale, typed, shown in cases:
+            with self.subTest(locale):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-locale-", dir=self.folder)
+                small_table(os.path.join(folder, "QRX1.DAT"))
+                t = self.start(folder=folder, env={"LC_ALL": locale}, record=True)
+                t.wait_for("QUORIX Part 1")
+                end = time.monotonic() + 5
+                while True:  # until the whole frame is there
+                    title = charset_cells(t.coloured())
+                    if title[13][58][0] != " " or time.monotonic() > end:
+                        break
+                    time.sleep(0.005)
+                self.assertEqual([title[8][20], title[9][20], title[12][58]],
+                                 [("l", True), ("x", True), ("j", True)], "box corners and sides")
+                self.assertEqual(title[8][21], ("q", True), "a double line as the set's single one")
+                self.assertEqual(title[13][19], ("a", True), "the shadow's shade")
+                self.assertEqual("".join(c for c, _ in title[9][21:37]), "  QUORIX Part 1 ")
+                self.assertFalse(any(acs for _, acs in title[9][21:57]), "text in the normal set")
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("1")
+                t.wait_for("PLEASE SIGN IN:")
+                t.run("send-keys", "-H", *typed)
+                t.keys("Enter")
+                t.wait_for("CHOOSE YOUR LEVEL")
+                t.keys("1")
+                t.wait_for("PICK YOUR TOPIC")
+                t.keys("Escape")
+                t.wait_for("DROP OUT NOW (Y/N)?")
+                t.keys("y")
+                self.assertEqual(t.wait_exit(), 0)
+                left = charset_cells(t.coloured())
+                self.assertEqual(left[4][7], ("l", True), "the exit screen kept, frames and all")
+                out = t.recorded()
+                self.assertIn(shown, out)
+                c1 = [b for b in out if 0x80 <= b < 0xA0]
+                self.assertEqual(c1, [], "C1 bytes sent")
+                if locale == "C":
+                    self.assertEqual([b for b in out if b >= 0x80], [], "only ASCII")
+
     def test_monochrome_without_colours(self):
-        small_table(os.path.join(self.folder, "QRX1.DAT"))
-        t = self.start(env={"NO_COLOR": "1"})
-        t.wait_for("QUORIX Part 1")
-        plain = t.run("capture-pane", "-p", "-e")
-        self.assertNotRegex(plain, r"\x1b\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]",
-                            "no colour codes (39 and 49 are the defaults)")
-        self.assertRegex(plain, r"\x1b\[([0-9;]*;)?7[;m]", "the title box in reverse video")
-        t.wait_for("HOW MANY PLAYERS (1-4)?")
-        t.keys("Escape")
-        self.assertEqual(t.wait_exit(), 0)
+        # NO_COLOR counts when it is not empty, as no-color.org has it.
+        colour = r"\x1b\[([0-9;]*;)?(3[0-8]|4[0-8]|9[0-7]|10[0-7])[;m]"
+        for value, mono in (("1", True), ("", False)):
+            with self.subTest(NO_COLOR=value):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-mono-", dir=self.folder)
+                small_table(os.path.join(folder, "QRX1.DAT"))
+                t = self.start(folder=folder, env={"NO_COLOR": value})
+                t.wait_for("QUORIX Part 1")
+                shown = t.run("capture-pane", "-p", "-e")
+                if mono:
+                    self.assertNotRegex(shown, colour, "no colour codes (39 and 49 are the defaults)")
+                    self.assertRegex(shown, r"\x1b\[([0-9;]*;)?7[;m]", "the title box in reverse video")
+                else:
+                    self.assertRegex(shown, colour)
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("Escape")
+                self.assertEqual(t.wait_exit(), 0)
 
     def sign_in(self, t, names, level="1"):
         t.wait_for("HOW MANY PLAYERS (1-4)?")
@@ -816,6 +950,25 @@ class EndToEnd(unittest.TestCase):
         t.keys("n")
         self.assertEqual(t.wait_exit(), 0)
 
+    def test_f1_as_the_terminal_sends_it(self):
+        # With a modifier (tmux sends xterm's forms), and SCO's Esc [ M under
+        # an entry that names it, which is otherwise an old mouse report.
+        cases = [("Ctrl-F1", {}, ("C-F1",)), ("Shift-F1", {}, ("S-F1",)),
+                 ("SCO F1", {"TERM": "cons25"}, ("-H", "1b", "5b", "4d"))]
+        for name, env, keys in cases:
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="quorix-e2e-f1-", dir=self.folder)
+                known_table(folder)
+                t = self.start(folder=folder, env={"SDL_AUDIODRIVER": "dummy", **env})
+                t.wait_for("HOW MANY PLAYERS (1-4)?")
+                t.keys("1")
+                t.wait_for("PLEASE SIGN IN:")
+                t.keys(*keys)
+                lines = t.wait_for("PRESS <ENTER> TO CONTINUE")
+                # Where the terminal keeps F1 for itself, Ctrl-\ is the way.
+                self.assertIn("Keys: F1 or Ctrl-\\ shows this screen.", "\n".join(lines))
+                t.close()
+
     def test_terminal_reports_type_nothing_into_a_name(self):
         known_table(self.folder)
         t = self.start(env={"SDL_AUDIODRIVER": "dummy"})
@@ -869,40 +1022,16 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0)
 
     def test_second_game_in_a_folder_says_so_and_touches_nothing(self):
-        import pty
         import signal
         small_table(os.path.join(self.folder, "QRX1.DAT"))
         first = self.start()
         first.wait_for("HOW MANY PLAYERS (1-4)?")
-
-        def snapshot():
-            found = {}
-            for name in os.listdir(self.folder):
-                if name in ("rc", "stty"):  # the test's own, written at the game's end
-                    continue
-                st = os.lstat(os.path.join(self.folder, name))
-                found[name] = (st.st_size, st.st_mtime_ns, read(os.path.join(self.folder, name), "rb"))
-            return found
-
-        def second_game():
-            # On a terminal of its own, so that a second game that did start
-            # would wait there, and the timeout tells.
-            leader, follower = pty.openpty()
-            try:
-                done = subprocess.run([BINARY], cwd=self.folder, stdin=follower, stdout=follower,
-                                      stderr=subprocess.PIPE, timeout=10, text=True,
-                                      env={**os.environ, "TERM": "tmux-256color"})
-            finally:
-                os.close(follower)
-                os.close(leader)
-            return done
-
-        before = snapshot()
+        before = folder_contents(self.folder)
         screen = first.screen()
-        done = second_game()
+        done = on_a_terminal_of_its_own(self.folder)
         self.assertEqual(done.returncode, 6)
         self.assertEqual(done.stderr, "quorix: a game is already running in this folder\n")
-        self.assertEqual(snapshot(), before, "the second game touched the folder")
+        self.assertEqual(folder_contents(self.folder), before, "the second game touched the folder")
         self.assertEqual(first.screen(), screen)
 
         # A game killed outright leaves the folder free for the next one.
@@ -914,6 +1043,60 @@ class EndToEnd(unittest.TestCase):
         after.keys("Escape")
         self.assertEqual(after.wait_exit(), 0)
 
+    def test_a_game_on_a_table_another_plays_is_refused_and_touches_nothing(self):
+        # Games in two folders clear each other's marks when they share a
+        # table: through a location word, a link, or a second name.
+        played = os.path.join(self.folder, "played")
+        os.mkdir(played)
+        small_table(os.path.join(played, "QRX1.DAT"))
+        first = self.start(folder=played)
+        first.wait_for("HOW MANY PLAYERS (1-4)?")
+        cases = [("location word", ["../played/"], None, "../played/QRX1.DAT"),
+                 ("symbolic link", [], os.symlink, "QRX1.DAT"),
+                 ("second name", [], os.link, "QRX1.DAT")]
+        for name, args, make, shown in cases:
+            with self.subTest(name):
+                folder = os.path.join(self.folder, name.replace(" ", "-"))
+                os.mkdir(folder)
+                if make:
+                    make(os.path.join(played, "QRX1.DAT"), os.path.join(folder, "QRX1.DAT"))
+                before = folder_contents(self.folder)
+                done = on_a_terminal_of_its_own(folder, args)
+                self.assertEqual(done.returncode, 6)
+                self.assertEqual(done.stderr, "quorix: a game in another folder is already "
+                                 "playing the question table %s\n" % shown)
+                self.assertEqual(folder_contents(self.folder), before)
+        first.keys("Escape")
+        self.assertEqual(first.wait_exit(), 0)
+        # With the first game gone, the same table plays from another folder.
+        again = self.start(folder=os.path.join(self.folder, "symbolic-link"))
+        again.wait_for("HOW MANY PLAYERS (1-4)?")
+        again.keys("Escape")
+        self.assertEqual(again.wait_exit(), 0)
+
+    def test_a_folder_that_cannot_be_locked_is_refused_and_touches_nothing(self):
+        # Write and search but no read (mode 0300): the folder cannot be
+        # opened to be locked, so a second game could not be kept out.
+        # Root reads every folder: the folder is another user's, played as
+        # that user.
+        folder = os.path.join(self.folder, "write-only")
+        os.mkdir(folder)
+        small_table(os.path.join(folder, "QRX1.DAT"))
+        user = None
+        if os.geteuid() == 0:
+            user = 65534
+            for path in (folder, os.path.join(folder, "QRX1.DAT")):
+                os.chown(path, user, user)
+        before = folder_contents(folder)
+        os.chmod(folder, 0o300)
+        try:
+            done = on_a_terminal_of_its_own(folder, user=user)
+        finally:
+            os.chmod(folder, 0o700)
+        self.assertEqual(done.returncode, 6)
+        self.assertEqual(done.stderr, "quorix: cannot lock this folder against a second game: "
+                         "Permission denied\n")
+        self.assertEqual(folder_contents(folder), before)
 
 if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv.pop(1))

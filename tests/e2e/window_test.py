@@ -146,12 +146,16 @@ class _ClientMessage(ctypes.Structure):
                 ("data", ctypes.c_long * 5)]
 
 
+class _XTextProperty(ctypes.Structure):
+    _fields_ = [("value", ctypes.POINTER(ctypes.c_ubyte)), ("encoding", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("nitems", ctypes.c_ulong)]
+
+
 class _XEvent(ctypes.Union):
     _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def close_window(display, window):
-    """What a window manager sends when the close button is clicked."""
+def xlib():
     x = ctypes.CDLL(ctypes.util.find_library("X11"))
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -160,6 +164,51 @@ def close_window(display, window):
     x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                              ctypes.POINTER(_XEvent)]
     x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                             ctypes.POINTER(ctypes.c_ulong),
+                             ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                             ctypes.POINTER(ctypes.c_uint)]
+    x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XGetWMName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XTextProperty)]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    return x
+
+
+def windows_named(display, name):
+    """The top-level windows of that name (SDL's message box among them,
+    which xdotool's search does not see)."""
+    x = xlib()
+    dpy = x.XOpenDisplay(display.encode())
+    if not dpy:
+        raise AssertionError("cannot open %s" % display)
+    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    found = []
+    if x.XQueryTree(dpy, x.XDefaultRootWindow(dpy), ctypes.byref(root), ctypes.byref(parent),
+                    ctypes.byref(children), ctypes.byref(count)):
+        for i in range(count.value):
+            title = _XTextProperty()
+            # The name as its bytes, whatever its encoding (SDL's box names
+            # itself in UTF-8, which XFetchName does not return).
+            if x.XGetWMName(dpy, children[i], ctypes.byref(title)) and title.value:
+                if bytes(title.value[:title.nitems]) == name.encode():
+                    found.append(children[i])
+                x.XFree(title.value)
+        if children:
+            x.XFree(children)
+    x.XCloseDisplay(dpy)
+    return found
+
+
+# The title of the box in which a window game that cannot start says why.
+REFUSAL_TITLE = "Quorix cannot start"
+
+
+def close_window(display, window):
+    """What a window manager sends when the close button is clicked."""
+    x = xlib()
     dpy = x.XOpenDisplay(display.encode())
     if not dpy:
         raise AssertionError("cannot open %s" % display)
@@ -190,8 +239,13 @@ class WindowGame:
         while True:
             if self.proc.poll() is not None:
                 raise AssertionError("the game ended: %s" % self.proc.stderr.read().decode())
-            out = self.x("xdotool", "search", "--pid", str(self.proc.pid), "--name", "^Quorix$",
-                         check=False).split()
+            # Refused: the box waits for the player, who is not here.
+            for box in windows_named(self.display.name, REFUSAL_TITLE):
+                close_window(self.display.name, box)
+                self.proc.wait(10)
+                raise AssertionError("the game was refused: %s" % self.proc.stderr.read().decode())
+            out = self.x("xdotool", "search", "--all", "--pid", str(self.proc.pid),
+                         "--name", "^Quorix - ", check=False).split()
             if out:
                 self.window = out[-1]
                 return
@@ -306,6 +360,24 @@ class InAWindow(unittest.TestCase):
         self.assertEqual(g.wait_exit(), 0)
         self.assertTrue(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
 
+    def test_two_games_in_two_folders_are_told_apart_by_their_titles(self):
+        other = tempfile.mkdtemp(prefix="quorix-window-")
+        try:
+            known_table(other)
+            games = [self.start(), WindowGame(self.display, other)]
+            self.games.append(games[1])
+            for g, folder in zip(games, (self.folder, other)):
+                self.assertEqual(g.x("xdotool", "getwindowname", g.window).strip(),
+                                 "Quorix - " + os.path.realpath(folder))
+        finally:
+            shutil.rmtree(other, ignore_errors=True)
+
+    def test_the_first_size_leaves_room_for_a_title_bar(self):
+        self.display.close()
+        self.display = Display("1280x800")
+        shot, _ = self.start().wait_for("HOW MANY PLAYERS")
+        self.assertEqual((shot.width, shot.height), (640, 400), "scale 2 would fill the screen")
+
     def test_resized_the_screen_stays_whole_and_centred(self):
         self.display.close()
         self.display = Display("1600x1000")
@@ -351,13 +423,12 @@ class InAWindow(unittest.TestCase):
             wm.terminate()
             wm.wait()
 
-    def wait_size(self, g, size, timeout=10.0):
-        """The window at a size, with the title drawn in it."""
+    def wait_size(self, g, size, text="HOW MANY PLAYERS", timeout=10.0):
+        """The window at a size, with `text` drawn in it."""
         end = time.monotonic() + timeout
         while True:
             shot = g.shot()
-            if (shot.width, shot.height) == size and any(
-                    "HOW MANY PLAYERS" in l for l in shot.text()):
+            if (shot.width, shot.height) == size and any(text in l for l in shot.text()):
                 return shot
             if time.monotonic() > end:
                 raise AssertionError("the window is %dx%d, not %dx%d, and shows:\n%s" % (
@@ -369,8 +440,8 @@ class InAWindow(unittest.TestCase):
         g = self.start()
         shot, _ = g.wait_for("I can't find the file named:")
         # Its double frame: the corner's two lines run on into their neighbours.
-        corner = [(7 * 8 + x, 4 * 16 + y) for x, y in ((7, 5), (7, 9), (1, 15), (5, 15))]
-        after = [(8 * 8, 4 * 16 + 5), (8 * 8, 4 * 16 + 9), (7 * 8 + 1, 5 * 16), (7 * 8 + 5, 5 * 16)]
+        corner = [(7 * 8 + x, 4 * 16 + y) for x, y in ((7, 6), (7, 8), (2, 15), (5, 15))]
+        after = [(8 * 8, 4 * 16 + 6), (8 * 8, 4 * 16 + 8), (7 * 8 + 2, 5 * 16), (7 * 8 + 5, 5 * 16)]
         line = shot.at(*corner[0])
         self.assertNotEqual(line, shot.at(7 * 8 + 7, 4 * 16 + 7), "a gap between the lines")
         for p in corner + after:
@@ -379,6 +450,22 @@ class InAWindow(unittest.TestCase):
         g.wait_for("Thank you for using this software!")
         self.assertIsNone(g.proc.poll(), "the window went at once")
         g.x("xdotool", "key", "--window", g.window, "Escape", check=False)
+        self.assertEqual(g.wait_exit(), 3)
+
+    def test_the_last_screen_stays_for_keys_that_are_no_keys(self):
+        os.remove(os.path.join(self.folder, "QRX1.DAT"))
+        g = self.start()
+        g.wait_for("I can't find the file named:")
+        g.keys("Return")
+        g.wait_for("Thank you for using this software!")
+        # Modifiers alone, a lock, the way to another window, full screen.
+        g.keys("shift", "ctrl", "alt", "super", "Caps_Lock", "Caps_Lock", "alt+Tab", "alt+Return")
+        # The window's events are taken in order: once it shows the last
+        # screen at a size it was given after those keys, it has read them.
+        g.x("xdotool", "windowsize", g.window, "700", "450")
+        self.wait_size(g, (700, 450), "Thank you for using this software!")
+        self.assertIsNone(g.proc.poll(), "a key that is no key closed the window")
+        g.x("xdotool", "key", "--window", g.window, "Home", check=False)
         self.assertEqual(g.wait_exit(), 3)
 
     def test_the_close_button_ends_the_game_as_a_hang_up(self):
@@ -390,11 +477,71 @@ class InAWindow(unittest.TestCase):
         self.assertEqual(g.wait_exit(), 129)
         self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
 
+    def test_ctrl_c_ends_the_game_as_in_a_terminal(self):
+        g = self.start()
+        g.wait_for("HOW MANY PLAYERS")
+        g.keys("1")
+        g.wait_for("Player 1:")
+        # The press ends the game, so the window may be gone for the release.
+        g.x("xdotool", "key", "--window", g.window, "ctrl+c", check=False)
+        self.assertEqual(g.wait_exit(), 130)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
+
     def test_a_hang_up_ends_the_game_without_saving(self):
         g = self.start()
         g.wait_for("HOW MANY PLAYERS")
         g.proc.send_signal(1)
         self.assertEqual(g.wait_exit(), 129)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
+
+    def test_a_refused_start_says_why_in_a_box_and_opens_no_window(self):
+        first = self.start()
+        first.wait_for("HOW MANY PLAYERS")
+        # From a launcher: standard error goes where nobody reads it.
+        env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
+        env.update(DISPLAY=self.display.name, SDL_AUDIODRIVER="dummy")
+        second = subprocess.Popen([BINARY, "--window"], cwd=self.folder, env=env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            end = time.monotonic() + 10
+            while not windows_named(self.display.name, REFUSAL_TITLE):
+                if second.poll() is not None:
+                    self.fail("ended without a box: %s" % second.stderr.read().decode())
+                self.assertLess(time.monotonic(), end, "no box appeared")
+                time.sleep(0.01)
+            # The folder's lock refused it before it showed a window.
+            self.assertEqual(first.x("xdotool", "search", "--pid", str(second.pid),
+                                     check=False), "")
+            close_window(self.display.name, windows_named(self.display.name, REFUSAL_TITLE)[0])
+            self.assertEqual(second.wait(10), 6)
+            self.assertEqual(second.stderr.read(),
+                             b"quorix: a game is already running in this folder\n")
+        finally:
+            if second.poll() is None:
+                second.kill()
+                second.wait()
+            second.stderr.close()
+        self.assertIsNone(first.proc.poll(), "the first game plays on")
+
+    def test_a_lost_display_is_a_hang_up(self):
+        g = self.start()
+        g.wait_for("HOW MANY PLAYERS")
+        self.display.close()  # the X server ends
+        self.assertEqual(g.wait_exit(), 129)
+        self.assertEqual(g.proc.stderr.read(), b"", "no message of Xlib's")
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
+
+    def test_a_window_destroyed_under_the_game_is_a_hang_up(self):
+        g = self.start()
+        g.wait_for("HOW MANY PLAYERS")
+        g.keys("1")
+        g.wait_for("Player 1:")  # the cursor blinks: the window is drawn again and again
+        x = xlib()
+        dpy = x.XOpenDisplay(self.display.name.encode())
+        x.XDestroyWindow(dpy, int(g.window))
+        x.XCloseDisplay(dpy)
+        self.assertEqual(g.wait_exit(), 129)
+        self.assertEqual(g.proc.stderr.read(), b"", "no message of Xlib's")
         self.assertFalse(os.path.exists(os.path.join(self.folder, "QRX1.MEM")))
 
     def test_without_a_display_one_line_and_status_8_and_nothing_written(self):

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "formats/dbf.h"
-#include "game/screenkit.h"
 #include "game/state.h"
 #include "platform/headless/headless.h"
 #include "questions/forms.h"
 #include "questions/judge.h"
 #include "questions/table.h"
+#include "support/display.h"
 #include "support/errors.h"
 
 namespace {
@@ -47,24 +47,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     static qx::platform::Headless io(folder());
     GameState g(io.platform());
-    fill_colour_table(g);
+    fill_colour_table(g.display);
     g.mem.random_state = 0.987654321;
     try {
-        g.table = platform::DbfTable::open(path, "EX1");
+        g.questions.table = platform::DbfTable::open(path, "EX1");
     } catch (const platform::DbfOpenError&) {
         return 0;
     }
-    if (!has_question_fields(*g.table)) return 0;
+    if (!has_question_fields(*g.questions.table)) return 0;
     try {
         for (int topic = 1; topic <= 5; ++topic) {
-            draw_question(g, topic);
-            const Question q = load_question(*g.table);
+            draw_question(g.questions, g.mem.random_state, g.io.clock, topic);
+            const Question q = load_question(*g.questions.table);
             (void)question_form(q);
             (void)answer_form(q);
             (void)correct_answer_line(q);
             (void)is_right(accepted_forms(q), normalise_typed("1"));
         }
-        clear_all_marks(g);
+        clear_all_marks(g.questions);
     } catch (const Failure&) {
     }
     return 0;

@@ -2,7 +2,9 @@
 // terminal: what it writes, replayed through a model terminal, must show the
 // screen cell for cell, with the cursor where the screen has it, both where
 // the terminal carries out REP and where it drops it: a frame may use no
-// sequence that a terminal claiming it can still ignore.
+// sequence that a terminal claiming it can still ignore. Under an 8-bit
+// locale the glyphs are the locale's bytes and the alternate set's, and no
+// byte may be a C1 control.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -45,6 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.auto_wrap = p.ConsumeBool();
     t.wrap_glitch = p.ConsumeBool();
     t.insert_char = p.ConsumeBool();
+    // An 8-bit locale, ISO-8859-1 or ASCII, with one of the ways to switch
+    // to the alternate set; what another program left may have it on.
+    std::string left_on;
+    const model::EightBitEntry* entry = nullptr;
+    if (p.ConsumeBool()) {
+        entry = &model::kEightBitEntries[p.ConsumeIntegralInRange<std::size_t>(
+            0, std::size(model::kEightBitEntries) - 1)];
+        t.eight_bit = model::eight_bit(
+            *entry, p.ConsumeBool() ? model::latin1_codes() : std::array<unsigned char, 256>{});
+        left_on = entry->enter;
+    }
 
     FrameWriter w(t);
     model::Terminal term(t), dropping(t, model::Terminal::Rep::Ignored);
@@ -52,13 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         term.feed(bytes);
         dropping.feed(bytes);
     };
+    if (entry) feed(entry->enable);
     Screen s;
     if (p.ConsumeBool()) {
         w.cleared();
     } else {
         // Something else wrote first: the writer must not trust the terminal.
         w.invalidate();
-        feed("\x1b[3;7H\x1b[1;5;31;42mleft over");
+        feed("\x1b[3;7H\x1b[1;5;31;42m" + left_on + "left over");
     }
     feed(w.frame(s));
     for (int step = 0; step < 32 && p.remaining_bytes() > 0; ++step) {
@@ -86,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 4:  // as after a resize or another program's output
                 w.invalidate();
-                feed("\x1b[0m\x1b[25;79Hx");
+                feed("\x1b[0m\x1b[25;79H" + left_on + "x");
                 break;
             default:  // nothing changed: nothing may be written
                 if (const std::string again = w.frame(s); !again.empty()) {
@@ -100,9 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const model::Terminal* m : {&term, &dropping}) {
             const std::string wrong = m->differs_from(s, t.mode);
             if (wrong.empty()) continue;
-            std::fprintf(stderr, "step %d: %s on a %dx%d terminal, am %d xenl %d ich %d%s\n", step,
-                         wrong.c_str(), t.columns, t.rows, t.auto_wrap, t.wrap_glitch,
-                         t.insert_char, m == &dropping ? ", REP dropped" : "");
+            std::fprintf(stderr, "step %d: %s on a %dx%d terminal, am %d xenl %d ich %d%s%s%s\n",
+                         step, wrong.c_str(), t.columns, t.rows, t.auto_wrap, t.wrap_glitch,
+                         t.insert_char, m == &dropping ? ", REP dropped" : "",
+                         entry ? ", 8-bit, alternate set " : "", entry ? entry->name : "");
             std::fprintf(stderr, "after: %s\n", bytes.c_str() + 1);
             std::abort();
         }

@@ -62,7 +62,7 @@ void fail(const char* what) {
 // The score rules, read where the game keeps its arrays.
 void check_scores(const qx::GameState& g) {
     const qx::Players& players = g.players;
-    if (g.player_count < 1 || g.player_count > qx::kMaxPlayers)
+    if (g.players.count < 1 || g.players.count > qx::kMaxPlayers)
         fail("number of players out of range");
     for (int p = 1; p <= qx::kMaxPlayers; ++p) {
         int points = 0, tries = 0, completed = 0;

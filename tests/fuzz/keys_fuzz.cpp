@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -30,8 +31,15 @@ void check_range(KeyDecoder& d) {
     }
 }
 
+// Keys as an entry may name them: SCO's, a vt52's, and one that begins another.
+const qx::platform::EntryKey kEntryKeys[] = {
+    {"\x1b[M", key::F1},    {"\x1bP", key::PgDn}, {"\x1b[224z", key::Del}, {"\x7f", key::Del},
+    {"\b", key::Backspace}, {"\x1b[1", key::Up},  {"\x1b[11~", key::Down}};
+
 void replay(const std::uint8_t* data, std::size_t size) {
-    KeyDecoder d(kDelay);
+    // Half the inputs with the entry's keys.
+    KeyDecoder d(kDelay,
+                 size % 2 ? std::span(kEntryKeys) : std::span<const qx::platform::EntryKey>());
     std::int64_t ms = 0;
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == 0 && i + 1 < size) {

@@ -58,7 +58,7 @@ class Bot {
 
     std::vector<int> pick_next_open() {
         for (int t = 1; t <= 5; ++t)
-            if (!g_.players.completed(g_.control.current_player, t)) return pick(t);
+            if (!g_.players.completed(g_.control.current_player(), t)) return pick(t);
         return {key::Esc};
     }
     // The plan of a run of one question: pick `topic`, answer, leave the
@@ -145,7 +145,7 @@ class Bot {
             std::smatch m;
             std::string window;
             for (int r = 4; r <= 10; ++r) window += row(r);
-            Asked a{g_.control.current_player,
+            Asked a{g_.control.current_player(),
                     g_.control.topic,
                     "",
                     shows(2, "EXTRA-POINTS"),

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/qrx1.h"
-#include "game/screenkit.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
+#include "support/display.h"
 
 namespace qx {
 namespace {
@@ -44,14 +44,15 @@ TEST_F(Picker, MovesWrapAndOnlyEnterPicks) {
 }
 
 TEST_F(Picker, CompletedTopicsShowAndRefuse) {
-    g.control.current_player = 2;
+    g.control.pass_turn(2);                     // to player 2
     g.players.tries[Players::cell(2, 5)] = 10;  // player 2 has finished topic 5
     g.control.topic = 4;
     g.control.highlight_column = topic_column(4);
     io.type({key::Right});
     pick_topic(g);
     EXPECT_EQ(g.control.topic, 0);
-    EXPECT_EQ(io.screen.cell(16, 66).attr, g.colours[11].setting.standard) << "completed style";
+    EXPECT_EQ(io.screen.cell(16, 66).attr, g.display.colours[11].setting.standard)
+        << "completed style";
     EXPECT_EQ(io.text_at(17, 66, 8), "  Enter-");
 
     g.control.topic = 5;
@@ -63,12 +64,12 @@ TEST_F(Picker, CompletedTopicsShowAndRefuse) {
     EXPECT_NE(io.text_at(18, 66, 11), "  tainments") << "further lines not drawn";
 
     // Player 1 has not finished it.
-    g.control.current_player = 1;
+    g.control.pass_turn(2);
     g.control.topic = 5;
     io.type({key::Enter});
     pick_topic(g);
     EXPECT_EQ(g.control.topic, 5);
-    EXPECT_EQ(io.screen.cell(16, 66).attr, g.colours[7].setting.standard) << "open style";
+    EXPECT_EQ(io.screen.cell(16, 66).attr, g.display.colours[7].setting.standard) << "open style";
 }
 
 TEST_F(Picker, EscTakesTheHighlightAway) {
@@ -77,7 +78,7 @@ TEST_F(Picker, EscTakesTheHighlightAway) {
     io.type({key::Esc});
     pick_topic(g);
     EXPECT_EQ(g.control.topic, 0);
-    EXPECT_EQ(io.screen.cell(16, 18).attr, g.colours[9].setting.standard);
+    EXPECT_EQ(io.screen.cell(16, 18).attr, g.display.colours[9].setting.standard);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "game/bot.h"
 #include "game/control.h"
 #include "game/qrx1.h"
-#include "game/screenkit.h"
 #include "game/settings.h"
 #include "game/signin.h"
 #include "helpers.h"
@@ -18,6 +17,7 @@
 #include "questions/rnum.h"
 #include "questions/tunes.h"
 #include "questions/turn.h"
+#include "support/display.h"
 
 namespace qx {
 namespace {
@@ -54,7 +54,7 @@ double bonus_state() {
     for (int k = 1; k < 100000; ++k) {
         double zs = k / 100003.0;
         double copy = zs;
-        if (rnum_step(copy, 100) < 5) return zs;
+        if (random_number(copy, 100) < 5) return zs;
     }
     return 0;
 }
@@ -140,7 +140,7 @@ TEST_P(DrawOrder, FirstQuestionAndTune) {
     }
     EXPECT_EQ(io.speaker.notes, expected);
     double zs = kFirstState;
-    for (int i = 0; i < 3; ++i) rnum_step(zs, 100);
+    for (int i = 0; i < 3; ++i) random_number(zs, 100);
     SavedSettings saved;
     decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), saved);
     EXPECT_EQ(saved.random_state, zs);
@@ -340,7 +340,7 @@ TEST_F(Play, DeclinedDropOutKeepsThePlayerAndTheScreen) {
     platform::Screen s;
     s.restore(after);
     EXPECT_NE(s.row_text(6).find("ANN"), std::string::npos);
-    EXPECT_EQ(s.cell(15, 1).attr, g.colours[9].setting.standard) << "no highlight";
+    EXPECT_EQ(s.cell(15, 1).attr, g.display.colours[9].setting.standard) << "no highlight";
 }
 
 TEST_F(Play, PlayAgainStartsAFreshGameWithPlayerOne) {
@@ -350,12 +350,12 @@ TEST_F(Play, PlayAgainStartsAFreshGameWithPlayerOne) {
     int games = 0;
     bot.at_picker = [&](Bot& b) -> std::vector<int> {
         if (games == 0 && g.players.tries[Players::total(2)] == 0) return b.pick(1);
-        if (games == 0 && g.control.current_player == 1) {
+        if (games == 0 && g.control.current_player() == 1) {
             // Player 2 has answered: end it on player 1's turn.
             return {key::Esc};
         }
         if (games == 1) {
-            EXPECT_EQ(g.control.current_player, 1);
+            EXPECT_EQ(g.control.current_player(), 1);
             EXPECT_EQ(g.players.tries[Players::total(1)], 0);
             EXPECT_EQ(g.players.tries[Players::total(2)], 0);
             return {key::Esc};

@@ -2,20 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "game/entry.h"
 #include "game/exit.h"
-#include "game/menubar.h"
 #include "game/qrx1.h"
-#include "game/screenkit.h"
 #include "game/settings.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
+#include "support/display.h"
+#include "support/entry.h"
+#include "support/menubar.h"
 #include "support/printer.h"
 
 namespace qx {
@@ -24,33 +25,33 @@ namespace {
 using namespace platform::key;
 
 // The game as it stands at the control centre: colours, texts, hot keys, the
-// plain control centre in slot 5 and, in slot 6, the same with a player's
-// name on it, as the topic picker leaves it.
+// plain control centre kept (slot::kControlCentre) and the same with a
+// player's name on it, as the topic picker leaves it (slot::kLastPick).
 class Bar : public ::testing::Test {
   protected:
     Bar() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {
         prepare(g, false);
         paint_control_centre(g);
-        g.texts[5] = io.screen.save();
-        g.colour(6);
-        centre_text(g, "ALICE", 6);
-        centre_text(g, "PICK YOUR TOPIC", 7);
-        g.texts[6] = io.screen.save();
+        g.texts.keep_control_centre(io.screen.save());
+        g.display.colour(6);
+        centre_text(g.screen, "ALICE", 6);
+        centre_text(g.screen, "PICK YOUR TOPIC", 7);
+        g.texts.keep_last_pick(io.screen.save());
         io.input.on_read = [this] {
             reads.push_back(
-                Read{io.screen.save(), g.bar.pulldowns_open, io.screen.cursor_visible()});
+                Read{io.screen.save(), g.bar.pulldowns_open(), io.screen.cursor_visible()});
             if (on_read) on_read();
         };
     }
 
     // What the control centre does with an Alt key from its picker: the
     // pull-down, then its own screen, bindings and an empty buffer.
-    void from_picker(HotProc proc) {
-        g.bar.closing = false;
+    void from_picker(GameProcedure proc) {
+        g.bar.settle();
         proc(g, Caller::ControlCentre);
-        restore_control_centre(g, true, 2);
+        restore_control_centre(g.display, g.texts, g.bar, true, CentreScreen::LastPick);
         g.keyboard.clear_typeahead();
-        g.control.bar_just_closed = false;
+        g.bar.forget_just_closed();
     }
     // The keys left in the type-ahead buffer (the script must be used up).
     std::vector<int> buffer() {
@@ -77,8 +78,8 @@ class Bar : public ::testing::Test {
         s.restore(reads.at(n).screen);
         return s.cell(r, c).attr;
     }
-    std::uint8_t enhanced(int entry) const { return g.colours[entry].setting.enhanced; }
-    std::uint8_t standard(int entry) const { return g.colours[entry].setting.standard; }
+    std::uint8_t enhanced(int entry) const { return g.display.colours[entry].setting.enhanced; }
+    std::uint8_t standard(int entry) const { return g.display.colours[entry].setting.standard; }
 
     struct Read {
         std::string screen;
@@ -101,52 +102,73 @@ TEST_F(Bar, BindingsInBothStates) {
     } pulldowns[] = {
         {Exit, Scoreboard}, {Options, TopScores}, {Scoreboard, Exit}, {TopScores, Options}};
     for (const auto& p : pulldowns) {
-        bind_pulldown_keys(g.bar, p.left, p.right);
+        g.bar.bind_pulldown_keys(p.left, p.right);
         EXPECT_EQ(g.bar.hotkeys,
                   (std::map<int, HotProcedure>{
                       {F1, Help}, {AltH, TopScores}, {Left, p.left}, {Right, p.right}}));
     }
     g.bar.hotkeys[Esc] = HotProcedure::None;
-    bind_closed_bar_keys(g.bar);
+    g.bar.bind_closed_bar_keys();
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
-    bind_pulldown_keys(g.bar, HotProcedure::Exit, HotProcedure::Scoreboard);
-    restore_control_centre(g, true);
+    g.bar.bind_pulldown_keys(HotProcedure::Exit, HotProcedure::Scoreboard);
+    restore_control_centre(g.display, g.texts, g.bar, true);
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
 }
 
 TEST_F(Bar, EveryBoundNameHasItsProcedure) {
     using enum HotProcedure;
-    EXPECT_EQ(find_procedure(g.bar, Help), &help_screen);
-    EXPECT_EQ(find_procedure(g.bar, Options), &options_pulldown);
-    EXPECT_EQ(find_procedure(g.bar, Exit), &exit_pulldown);
-    EXPECT_NE(find_procedure(g.bar, Scoreboard), nullptr);
-    EXPECT_NE(find_procedure(g.bar, TopScores), nullptr);
-    EXPECT_EQ(find_procedure(g.bar, None), nullptr);
+    EXPECT_EQ(hot_procedure(Help), &help_screen);
+    EXPECT_EQ(hot_procedure(Options), &options_pulldown);
+    EXPECT_EQ(hot_procedure(Scoreboard), &scoreboard_pulldown);
+    EXPECT_EQ(hot_procedure(TopScores), &top_scores_pulldown);
+    EXPECT_EQ(hot_procedure(Exit), &exit_pulldown);
+    EXPECT_EQ(hot_procedure(None), nullptr);
+    EXPECT_FALSE(find_procedure(g.bar, None));
+    // The bar starts each on this game: its screen is up at the first key.
+    const struct {
+        HotProcedure which;
+        int row, col;
+        const char* shows;
+    } started[] = {{Help, 23, 28, "PRESS <ENTER> TO CONTINUE"},
+                   {Options, 0, 0, " Options "},
+                   {Scoreboard, 0, 12, "Score"},
+                   {TopScores, 0, 20, " High Scores"},
+                   {Exit, 0, 35, " eXit "}};
+    for (const auto& s : started) {
+        ASSERT_TRUE(find_procedure(g.bar, s.which)) << s.shows;
+        io.type({Esc});
+        g.bar.settle();
+        g.bar.start(s.which, Caller::ControlCentre);
+        EXPECT_EQ(text_at(reads.size() - 1, s.row, s.col, static_cast<int>(std::strlen(s.shows))),
+                  s.shows);
+        restore_control_centre(g.display, g.texts, g.bar, true, CentreScreen::LastPick);
+        g.keyboard.clear_typeahead();
+    }
 }
 
 TEST_F(Bar, EscClosesTheBarAndQueuesTwoEscPresses) {
-    bind_pulldown_keys(g.bar, HotProcedure::Exit, HotProcedure::Scoreboard);
+    g.bar.bind_pulldown_keys(HotProcedure::Exit, HotProcedure::Scoreboard);
     g.keyboard.push({'a', 'b'});
-    close_menu_bar(g, Caller::Scoreboard);
+    close_menu_bar(g.bar, g.keyboard, Caller::Scoreboard);
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
-    EXPECT_TRUE(g.bar.closing);
-    EXPECT_FALSE(g.bar.options_looping);
-    EXPECT_TRUE(g.control.bar_just_closed);
+    EXPECT_TRUE(g.bar.closing());
+    EXPECT_FALSE(g.bar.options_looping());
+    EXPECT_TRUE(g.bar.just_closed());
     EXPECT_EQ(buffer(), (std::vector<int>{Esc, Esc}));
 
     GameState fresh(io.platform());
-    close_menu_bar(fresh, Caller::CloseBar);
-    EXPECT_FALSE(fresh.bar.closing);
-    EXPECT_TRUE(fresh.bar.options_looping);
+    close_menu_bar(fresh.bar, fresh.keyboard, Caller::CloseBar);
+    EXPECT_FALSE(fresh.bar.closing());
+    EXPECT_TRUE(fresh.bar.options_looping());
     EXPECT_TRUE(buffer().empty());
 }
 
 TEST_F(Bar, PulldownsOpenNothingWhileTheBarCloses) {
-    g.bar.closing = true;
+    g.bar.close();
     const std::string before = io.screen.save();
     options_pulldown(g, Caller::Scoreboard);
     exit_pulldown(g, Caller::TopScores);
-    g.bar.closing = false;
+    g.bar.settle();
     options_pulldown(g, Caller::OptionsPulldown);
     exit_pulldown(g, Caller::ExitPulldown);
     help_screen(g, Caller::Help);
@@ -173,9 +195,9 @@ TEST_F(Bar, OptionsOverTheControlCentreAndBackWithoutADropOut) {
 
     EXPECT_EQ(io.screen.save(), g.texts[6]) << "the control centre as it was";
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
-    EXPECT_TRUE(g.bar.closing);
-    EXPECT_FALSE(g.bar.options_looping);
-    EXPECT_EQ(g.bar.pulldowns_open, 0);
+    EXPECT_TRUE(g.bar.closing());
+    EXPECT_FALSE(g.bar.options_looping());
+    EXPECT_EQ(g.bar.pulldowns_open(), 0);
     EXPECT_TRUE(buffer().empty());
 }
 
@@ -229,12 +251,12 @@ TEST_F(Bar, TypeMenuOpensOnTheTypeThatPrints) {
     for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{2.5, 4}, Case{7, 4},
                           Case{0, 4}, Case{-1, 4}}) {
         g.mem.printer_type = c.saved;
-        g.bar.closing = false;
+        g.bar.settle();
         reads.clear();
         io.type({Enter, Esc, Esc});
         from_picker(&options_pulldown);
         ASSERT_EQ(reads.size(), 3u) << c.saved;
-        EXPECT_EQ(printer_type(g), c.type) << c.saved;
+        EXPECT_EQ(printer_type(g.mem), c.type) << c.saved;
         for (int row = 2; row <= 5; ++row)
             EXPECT_EQ(attr_at(1, row, 1) == enhanced(9), row == c.type + 1)
                 << "saved " << c.saved << ", row " << row;
@@ -264,7 +286,7 @@ TEST_P(Ports, AnyOutcomeDirectsPrintingAndClosesTheBar) {
     EXPECT_EQ(attr_at(2, GetParam().highlighted_row, 5), enhanced(9));
     EXPECT_EQ(g.mem.port, GetParam().chosen);
     EXPECT_EQ(io.screen.save(), g.texts[6]) << "no Options pull-down again";
-    EXPECT_TRUE(g.bar.closing);
+    EXPECT_TRUE(g.bar.closing());
     EXPECT_TRUE(buffer().empty());
 }
 
@@ -280,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{" COM1", {Esc}, 2, " COM1"}));
 
 TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
-    g.player_count = 2;
+    g.players.count = 2;
     g.players.topics_done[1] = 3;
     io.type({Esc});
     from_picker(&exit_pulldown);
@@ -305,8 +327,11 @@ TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
                    {Caller::ControlCentre, false, true}};
     for (const auto& c : no_game) {
         g.signing_in = c.signing_in;
-        g.game_over = c.final;
-        g.bar.closing = false;
+        if (c.final)
+            g.control.end_game();
+        else
+            g.control.new_game();
+        g.bar.settle();
         io.type({Esc});
         exit_pulldown(g, c.caller);
         EXPECT_EQ(text_at(reads.size() - 1, 3, 36, 3), "\xC4\xC4\xC4")
@@ -316,7 +341,7 @@ TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
 
 TEST_F(Bar, ExitByItsFirstLetterEndsTheProgramThroughTheExitScreen) {
     g.mem.sound_on = false;
-    g.player_count = 1;
+    g.players.count = 1;
     g.players.topics_done[1] = 1;
     io.type({'e'});
     EXPECT_THROW(from_picker(&exit_pulldown), ProgramExit);
@@ -361,7 +386,7 @@ TEST_F(Bar, HelpFromAMenuComesBackToTheSameHighlight) {
 }
 
 TEST_F(Bar, HelpScreenPutsEverythingBackAndEmptiesTheBuffer) {
-    g.colour(9);
+    g.display.colour(9);
     const std::string before = io.screen.save();
     g.keyboard.push({'a', 'b'});
     help_screen(g, Caller::TopicPicker);
@@ -383,20 +408,21 @@ TEST_F(Bar, HelpScreenPutsEverythingBackAndEmptiesTheBuffer) {
         EXPECT_EQ(attr_at(0, r, static_cast<int>(first)), standard(7));
     }
     EXPECT_EQ(io.screen.save(), before);
-    EXPECT_EQ(io.screen.colour(), g.colours[9].setting);
+    EXPECT_EQ(io.screen.colour(), g.display.colours[9].setting);
 }
 
 // The bar opened from a wait other than the control centre: a field entry
 // or a menu consults the hot keys and then goes on.
 TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
-    g.colour(6);
+    g.display.colour(6);
     g.screen.clear(10, 10, 12, 40);
     g.screen.say(11, 12, "WAITING HERE");
     g.screen.show_cursor(true);
     g.screen.move_cursor(11, 20);
     io.type({AltO, Left, Right, Esc});
     const std::vector<MenuItem> items = {{11, 30, "Yes"}, {12, 30, "No"}};
-    EXPECT_EQ(menu_choice(g, Caller::SignIn, items), 0) << "the queued Esc reaches the wait";
+    EXPECT_EQ(menu_choice(g.bar, g.screen, g.keyboard, Caller::SignIn, items), 0)
+        << "the queued Esc reaches the wait";
     ASSERT_EQ(reads.size(), 4u);
     EXPECT_EQ(text_at(1, 0, 0, 9), " Options ");
     EXPECT_FALSE(reads[1].cursor) << "no cursor in the pull-downs";
@@ -407,10 +433,10 @@ TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
     EXPECT_EQ(reads[3].pulldowns, 3);
     EXPECT_EQ(io.text_at(11, 12, 12), "WAITING HERE") << "the wait's screen is back";
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
-    EXPECT_EQ(g.bar.pulldowns_open, 0);
-    EXPECT_TRUE(g.bar.closing);
-    EXPECT_FALSE(g.bar.options_looping);
-    EXPECT_TRUE(g.control.bar_just_closed);
+    EXPECT_EQ(g.bar.pulldowns_open(), 0);
+    EXPECT_TRUE(g.bar.closing());
+    EXPECT_FALSE(g.bar.options_looping());
+    EXPECT_TRUE(g.bar.just_closed());
     EXPECT_EQ(buffer(), std::vector<int>{Esc}) << "one more Esc for the wait's caller to drop";
 }
 
@@ -428,7 +454,7 @@ TEST_F(Bar, HeldArrowsNestOnlySoDeepAndOneEscClosesAll) {
             EXPECT_EQ(reads[i].screen, reads[at_bound].screen) << i;
         }
     }
-    EXPECT_EQ(g.bar.pulldowns_open, 0);
+    EXPECT_EQ(g.bar.pulldowns_open(), 0);
     EXPECT_EQ(io.screen.save(), g.texts[6]);
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     EXPECT_TRUE(buffer().empty());
@@ -436,8 +462,8 @@ TEST_F(Bar, HeldArrowsNestOnlySoDeepAndOneEscClosesAll) {
 
 TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
     testing::write_small_table(dir + "/QRX1.DAT");
-    g.table = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
-    g.player_count = 1;
+    g.questions.table = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
+    g.players.count = 1;
     g.players.topics_done[1] = 2;
     // Options, Left to eXit, End Game (only by the arrows: E is "Exit").
     io.type({Left, Down, Enter});
@@ -445,7 +471,7 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
     // one player, Enter through the rest.
     std::vector<std::map<int, HotProcedure>> during;
     on_read = [&] {
-        if (!g.game_over || io.input.pending() > 0 || during.size() > 100) return;
+        if (!g.control.game_over() || io.input.pending() > 0 || during.size() > 100) return;
         during.push_back(g.bar.hotkeys);
         std::string screen;
         for (int r = 0; r < 25; ++r) screen += io.row(r);
@@ -457,10 +483,10 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
             io.type({Enter});
     };
     from_picker(&options_pulldown);
-    EXPECT_TRUE(g.game_over) << "for the control centre to start afresh";
+    EXPECT_TRUE(g.control.game_over()) << "for the control centre to start afresh";
     ASSERT_FALSE(during.empty());
     for (const auto& b : during) EXPECT_EQ(b, normal_bindings()) << "no pull-down's Left and Right";
-    EXPECT_EQ(g.bar.pulldowns_open, 0);
+    EXPECT_EQ(g.bar.pulldowns_open(), 0);
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     EXPECT_EQ(io.screen.save(), g.texts[6]);
     EXPECT_TRUE(buffer().empty());
@@ -493,7 +519,7 @@ TEST(BarInAGame, EndGameFromOptionsLeftStartsAFreshGame) {
         } else if (shows("seconds to answer")) {
             if (phase == SecondGame) ++second_game_questions;
             io.type({Enter});
-        } else if (shows("PICK YOUR TOPIC") && g.bar.pulldowns_open == 0) {
+        } else if (shows("PICK YOUR TOPIC") && g.bar.pulldowns_open() == 0) {
             if (phase == FirstGame && g.players.topics_done[1] == 1) {
                 phase = Ending;
                 io.type({AltO, Left, Down, Enter});  // eXit, "End Game"
@@ -520,17 +546,17 @@ TEST_F(Bar, ScoreAndHighScoresNestOnlySoDeep) {
     for (int i = 0; i < 2 * kMaxPulldowns; ++i) io.type({i % 2 ? Left : Right});
     io.type({Esc});
     const std::vector<MenuItem> items = {{11, 30, "Yes"}};
-    EXPECT_EQ(menu_choice(g, Caller::SignIn, items), 0);
+    EXPECT_EQ(menu_choice(g.bar, g.screen, g.keyboard, Caller::SignIn, items), 0);
     int deepest = 0;
     for (const Read& r : reads) deepest = std::max(deepest, r.pulldowns);
     EXPECT_EQ(deepest, kMaxPulldowns);
     EXPECT_EQ(reads.size(), 2u * kMaxPulldowns + 2);
-    EXPECT_EQ(g.bar.pulldowns_open, 0);
+    EXPECT_EQ(g.bar.pulldowns_open(), 0);
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
 }
 
 TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
-    for (HotProc proc : {&options_pulldown, &exit_pulldown}) {
+    for (GameProcedure proc : {&options_pulldown, &exit_pulldown}) {
         reads.clear();
         io.type({AltH, Esc});
         from_picker(proc);
@@ -586,8 +612,8 @@ class Chains : public ::testing::TestWithParam<Chain> {
     Chains() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {
         testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(10));
         io.input.on_read = [this] {
-            reads.push_back({io.screen.save(), g.bar.hotkeys, g.bar.closing,
-                             g.control.bar_just_closed, g.bar.pulldowns_open});
+            reads.push_back({io.screen.save(), g.bar.hotkeys, g.bar.closing(), g.bar.just_closed(),
+                             g.bar.pulldowns_open()});
         };
     }
     std::string row(std::size_t n, int r) const {

@@ -27,7 +27,8 @@ class Soak : public ::testing::Test {
     }
     int tagged() {
         int n = 0;
-        for (g.table->go_top(); !g.table->eof(); g.table->skip()) n += g.table->get_logical("TAG");
+        for (g.questions.table->go_top(); !g.questions.table->eof(); g.questions.table->skip())
+            n += g.questions.table->get_logical("TAG");
         return n;
     }
     std::string dir;
@@ -132,7 +133,7 @@ TEST_F(Soak, FloodsOfKeysAreAbsorbed) {
     bot.drop_out = 'Y';
     EXPECT_EQ(run(g, {}), 0);
     EXPECT_TRUE(names_flooded && picker_flooded && countdown_flooded && pulldown_flooded);
-    EXPECT_EQ(g.bar.pulldowns_open, 0);
+    EXPECT_EQ(g.bar.pulldowns_open(), 0);
     EXPECT_EQ(g.players.names[1], std::string(15, 'X'));
     EXPECT_LE(g.texts[4].size(), kMaxTyped);
     EXPECT_EQ(g.players.tries[1], 1);

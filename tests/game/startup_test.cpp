@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "game/qrx1.h"
-#include "game/screenkit.h"
 #include "game/settings.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
+#include "support/display.h"
 
 namespace qx {
 namespace {
@@ -91,7 +91,7 @@ TEST_F(Run, TitleThenControlCentreThenExitScreen) {
         EXPECT_EQ(static_cast<unsigned char>(row_at(0, r)[19]), 176) << "characters are kept";
     }
     for (int c = 20; c <= 57; ++c) EXPECT_EQ(attr_at(0, 13, c), 8) << c;
-    EXPECT_EQ(attr_at(0, 13, 58), g.colours[1].setting.standard);
+    EXPECT_EQ(attr_at(0, 13, 58), g.display.colours[1].setting.standard);
     EXPECT_EQ(io.clock.monotonic_ms(), 1001) << "the title stands for a second";
     EXPECT_EQ(row_at(1, 9).substr(29, 23), "HOW MANY PLAYERS (1-4)?");
 
@@ -242,16 +242,16 @@ class MonoRun : public Run {
 TEST_F(Run, MonoWordSelectsTheMonochromeColumn) {
     testing::write_small_table(dir + "/QRX1.DAT");
     start({"monochrome"});
-    EXPECT_TRUE(g.monochrome);
-    EXPECT_EQ(g.colours[1].text, "W/N,N+/W,W+/W,W+/W");
-    EXPECT_EQ(g.colours[14].attr, 112);
+    EXPECT_TRUE(g.display.monochrome);
+    EXPECT_EQ(g.display.colours[1].text, "W/N,N+/W,W+/W,W+/W");
+    EXPECT_EQ(g.display.colours[14].attr, 112);
 }
 
 TEST_F(MonoRun, ADisplayWithoutColourIsMonochromeWhateverTheWords) {
     testing::write_small_table(dir + "/QRX1.DAT");
     start({"MON"});
-    EXPECT_TRUE(g.monochrome);
-    EXPECT_EQ(g.colours[5].text, "W/N,N/W,W/N,W/N,N+/W");
+    EXPECT_TRUE(g.display.monochrome);
+    EXPECT_EQ(g.display.colours[5].text, "W/N,N/W,W/N,W/N,N+/W");
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "helpers.h"
 #include "formats/dbf.h"
@@ -186,37 +189,88 @@ TEST(FullDisk, AWriteFromTheEndIsWholeOrUndone) {
     EXPECT_EQ(slurp(dir + "/LOG"), "header\r\n\r\nfirst\r\nsecond\r\n\r\n");
 }
 
-TEST(Replace, KeepsOneFixedTemporaryNameAndNeverWritesIntoAnotherOnes) {
-    const std::string dir = qx::testing::scratch_folder();
-    Files files(dir);
-    EXPECT_EQ(Files::temporary_name("QRX1.MEM"), ".QRX1.MEM.new");
-    EXPECT_EQ(Files::temporary_name("sub/QRX1.MEM"), "sub/.QRX1.MEM.new");
-    // What a killed run left behind, or another writer's file: not written into.
-    spill(dir + "/.QRX1.MEM.new", "half");
-    EXPECT_EQ(code_of([&] { files.replace("QRX1.MEM", "whole"); }), EEXIST);
-    EXPECT_EQ(slurp(dir + "/.QRX1.MEM.new"), "half");
-    EXPECT_FALSE(fs::exists(dir + "/QRX1.MEM"));
-    files.remove_leftover("QRX1.MEM");
-    files.replace("QRX1.MEM", "whole");
-    EXPECT_EQ(slurp(dir + "/QRX1.MEM"), "whole");
-    EXPECT_FALSE(fs::exists(dir + "/.QRX1.MEM.new"));
-    // A folder under the temporary name is not ours to remove.
-    fs::create_directory(dir + "/.QRX1.MEM.new");
-    files.remove_leftover("QRX1.MEM");
-    EXPECT_TRUE(fs::is_directory(dir + "/.QRX1.MEM.new"));
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-// The lock between two real processes: the second is refused while the
-// first lives, and a first that is killed leaves the folder free and clean.
-TEST(FolderLock, HeldByOneProcessAndReleasedWhenItDies) {
+// Another user of a shared folder puts a FIFO or a folder under the names
+// a save would write through (the one earlier versions used, and one of the
+// unique ones): the save still lands whole and leaves no file of its own.
+TEST(Replace, NothingLeftInTheFolderBlocksASave) {
+    for (const Hostile kind : {Hostile::Fifo, Hostile::Folder, Hostile::Dangling}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const Scene s = make_scene();
+        const std::vector<std::string> planted = {".QRX1.MEM.new", ".QRX1.MEM.new-XXXXXX"};
+        for (const std::string& name : planted) plant(s, kind, name);
+        Files files(s.dir);
+        files.replace("QRX1.MEM", "whole");
+        EXPECT_EQ(slurp(s.dir + "/QRX1.MEM"), "whole");
+        files.replace("QRX1.MEM", "again");
+        EXPECT_EQ(slurp(s.dir + "/QRX1.MEM"), "again");
+        std::vector<std::string> expected = planted;
+        expected.push_back("QRX1.MEM");
+        expected.push_back("inside.txt");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names_in(s.dir), expected);
+        EXPECT_FALSE(fs::exists(s.outside + "/created.txt"));
+    }
+}
+
+// What killed saves left is cleared; what only looks like it, or is not a
+// file of this user's, stays.
+TEST(Replace, OnlyTheGamesOwnLeftoversAreRemoved) {
+    const Scene s = make_scene();
+    const std::vector<std::string> ours = {".QRX1.MEM.new", ".QRX1.MEM.new-a1B2c3",
+                                           ".QRX1.MEM.new-XXXXXX"};
+    std::vector<std::string> kept = {".QRX1.MEM.new-a1B2c",  ".QRX1.MEM.new-a1B2c3d",
+                                     ".QRX1.MEM.new-a1.2c3", ".QRX1.MEM.newer",
+                                     ".QRX1.DAT.new-a1B2c3", "QRX1.MEM.new-a1B2c3",
+                                     "inside.txt"};
+    for (const std::string& name : ours) spill(s.dir + "/" + name, "half");
+    for (const std::string& name : kept)
+        if (name != "inside.txt") spill(s.dir + "/" + name, "other");
+    plant(s, Hostile::Folder, ".QRX1.MEM.new-folder");
+    plant(s, Hostile::Fifo, ".QRX1.MEM.new-fifo00");
+    plant(s, Hostile::LinkInside, ".QRX1.MEM.new-link00");
+    kept.insert(kept.end(),
+                {".QRX1.MEM.new-folder", ".QRX1.MEM.new-fifo00", ".QRX1.MEM.new-link00"});
+    // Another user's file (only root can make one here).
+    if (::geteuid() == 0) {
+        spill(s.dir + "/.QRX1.MEM.new-theirs", "theirs");
+        ASSERT_EQ(::chown((s.dir + "/.QRX1.MEM.new-theirs").c_str(), 65534, 65534), 0);
+        kept.push_back(".QRX1.MEM.new-theirs");
+    }
+    Files(s.dir).remove_leftover("QRX1.MEM");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names_in(s.dir), kept);
+    EXPECT_EQ(slurp(s.dir + "/inside.txt"), "inside\r\n");
+}
+
+// The lock between two real processes, on a folder and on a table: the
+// second is refused while the first lives, on the table by whatever name it
+// reaches it (a link, a second name), and a first that is killed leaves both
+// free and nothing behind.
+TEST(PlayLock, HeldByOneProcessAndReleasedWhenItDies) {
     const std::string dir = qx::testing::scratch_folder();
+    const std::string table = dir + "/QRX1.DAT";
+    spill(table, "table");
+    spill(dir + "/OTHER.DAT", "another table");
+    fs::create_symlink(table, dir + "/link.DAT");
+    fs::create_hard_link(table, dir + "/second-name.DAT");
+    const std::vector<std::string> before = names_in(dir);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        FolderLock lock;
-        const char held = lock.take(dir) == FolderLock::Outcome::Held ? 'y' : 'n';
+        PlayLock folder, file;
+        const char held = folder.take(dir) == PlayLock::Outcome::Held &&
+                                  file.take(table) == PlayLock::Outcome::Held
+                              ? 'y'
+                              : 'n';
         (void)::write(ready[1], &held, 1);
         ::pause();
         ::_exit(0);
@@ -226,16 +280,60 @@ TEST(FolderLock, HeldByOneProcessAndReleasedWhenItDies) {
     ASSERT_EQ(::read(ready[0], &held, 1), 1);
     ::close(ready[0]);
     EXPECT_EQ(held, 'y');
+    for (const char* name : {"", "/QRX1.DAT", "/link.DAT", "/second-name.DAT"}) {
+        PlayLock second;
+        EXPECT_EQ(second.take(dir + name), PlayLock::Outcome::Busy) << name;
+        EXPECT_EQ(second.error(), EWOULDBLOCK) << name;
+    }
     {
-        FolderLock second;
-        EXPECT_EQ(second.take(dir), FolderLock::Outcome::Busy);
+        PlayLock other;
+        EXPECT_EQ(other.take(dir + "/OTHER.DAT"), PlayLock::Outcome::Held);
     }
     ::kill(holder, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-    FolderLock after;
-    EXPECT_EQ(after.take(dir), FolderLock::Outcome::Held);
-    EXPECT_TRUE(fs::is_empty(dir)) << "the lock left a file behind";
+    PlayLock after_folder, after_table;
+    EXPECT_EQ(after_folder.take(dir), PlayLock::Outcome::Held);
+    EXPECT_EQ(after_table.take(dir + "/link.DAT"), PlayLock::Outcome::Held);
+    EXPECT_EQ(names_in(dir), before) << "the lock left a file behind";
+}
+
+// What cannot be locked says why: a folder its user may write in but not
+// read (mode 0300), a FIFO, a name that is not there.
+TEST(PlayLock, WhatCannotBeLockedIsUnavailableWithTheReason) {
+    const std::string dir = qx::testing::scratch_folder();
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    struct Case {
+        std::string path;
+        int error;
+    };
+    for (const Case& c : {Case{dir + "/fifo", kNotARegularFile}, Case{dir + "/none", ENOENT}}) {
+        PlayLock lock;
+        EXPECT_EQ(lock.take(c.path), PlayLock::Outcome::Unavailable) << c.path;
+        EXPECT_EQ(lock.error(), c.error) << c.path;
+    }
+
+    // Root reads any folder: the folder is another user's, locked as that user.
+    const std::string unreadable = dir + "/write-only";
+    fs::create_directory(unreadable);
+    ::chmod(unreadable.c_str(), 0300);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(unreadable.c_str(), 65534, 65534), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(5);
+        PlayLock lock;
+        if (lock.take(unreadable) != PlayLock::Outcome::Unavailable) ::_exit(3);
+        ::_exit(lock.error() == EACCES ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(unreadable.c_str(), 0700);  // for the scratch folder's removal
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: not unavailable, 4: another reason";
 }
 
 }  // namespace

@@ -80,5 +80,41 @@ TEST(PrinterPorts, SpoolFileThatCannotBeWrittenFails) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another failure, 4: no failure";
 }
 
+// The disk fills up in the middle of a print of several writes: the print
+// is taken back whole, and the next one follows what was there before it.
+TEST(PrinterPorts, PrintCutShortLeavesNoPartOfItInTheSpoolFile) {
+    const std::string dir = qx::testing::scratch_folder();
+    Files files(dir);
+    files.replace("LPT1.PRN", "earlier|");
+    Printer printer(files);
+    printer.margin = 2;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit room{20, 20};  // the first line fits, the page does not
+        ::setrlimit(RLIMIT_FSIZE, &room);
+        printer.open("LPT1");
+        printer.echo = true;
+        try {
+            printer.line_break();
+            printer.out("first");
+            printer.write_whole("LPT1", "a page that does not fit");
+        } catch (const PrinterError& e) {
+            ::_exit(e.os_error == EFBIG ? 0 : 3);
+        }
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another failure, 4: no failure";
+    EXPECT_EQ(qx::testing::read_or(files, "LPT1.PRN", ""), "earlier|");
+
+    printer.open("LPT1");
+    printer.write_whole("LPT1", "next");
+    EXPECT_EQ(qx::testing::read_or(files, "LPT1.PRN", ""), "earlier|next\x1A");
+}
+
 }  // namespace
 }  // namespace qx::platform

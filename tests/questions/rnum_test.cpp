@@ -22,9 +22,9 @@ class Rnum : public ::testing::Test {
 
 TEST_F(Rnum, KnownSequenceFromTheDefaultSeed) {
     g.mem.random_state = 0.987654321;
-    EXPECT_EQ(random_number(g, 100), 70);
-    EXPECT_EQ(random_number(g, 100), 29);
-    EXPECT_EQ(random_number(g, 100), 12);
+    EXPECT_EQ(random_number(g.mem.random_state, 100), 70);
+    EXPECT_EQ(random_number(g.mem.random_state, 100), 29);
+    EXPECT_EQ(random_number(g.mem.random_state, 100), 12);
 }
 
 // The draw relies on every question number coming up sooner or later.
@@ -32,7 +32,7 @@ TEST_F(Rnum, StaysWithinOneToNAndReachesEveryNumber) {
     g.mem.random_state = 0.987654321;
     std::array<int, 102> seen{};
     for (int i = 0; i < 20000; ++i) {
-        int n = random_number(g, 100);
+        int n = random_number(g.mem.random_state, 100);
         ASSERT_GE(n, 1);
         ASSERT_LE(n, 100);
         ++seen[static_cast<std::size_t>(n)];
@@ -59,7 +59,7 @@ TEST(RnumState, PoorStatesAreTheOnesThatRepeatQuickly) {
     }
     double z = kFallbackState;
     for (int i = 0; i < 50; ++i) {
-        rnum_step(z, 100);
+        random_number(z, 100);
         healthy.push_back(z);
     }
     for (double zs : healthy) EXPECT_FALSE(poor_random_state(zs)) << zs;
@@ -73,7 +73,7 @@ TEST(RnumState, PoorMeansTheSequenceRepeatsOrStalls) {
         std::set<double> states;
         std::set<int> numbers;
         for (int i = 0; i < 1000; ++i) {
-            numbers.insert(rnum_step(zs, 100));
+            numbers.insert(random_number(zs, 100));
             states.insert(zs);
         }
         return std::pair{states.size(), numbers.size()};
@@ -84,7 +84,7 @@ TEST(RnumState, PoorMeansTheSequenceRepeatsOrStalls) {
         EXPECT_LE(numbers, 4u) << zs;
     }
     double tiny = 5e-324;
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(rnum_step(tiny, 100), 1) << "draw " << i;
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(random_number(tiny, 100), 1) << "draw " << i;
     auto [states, numbers] = behaviour(kFallbackState);
     EXPECT_EQ(states, 1000u);
     EXPECT_EQ(numbers, 100u);

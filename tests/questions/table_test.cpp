@@ -67,7 +67,7 @@ class Draw : public ::testing::Test {
         }
         DbfTable::create(path(), fields, rows);
         mark_deleted(recs);
-        g.table = DbfTable::open(path(), "EX1");
+        g.questions.table = DbfTable::open(path(), "EX1");
     }
 
     void mark_deleted(const std::vector<Rec>& recs) {
@@ -82,19 +82,19 @@ class Draw : public ::testing::Test {
     }
 
     bool tagged(int recno) {
-        g.table->go_to(recno);
-        return g.table->get_logical("TAG");
+        g.questions.table->go_to(recno);
+        return g.questions.table->get_logical("TAG");
     }
 
     // Draws and returns the record number it lands on.
     int draw(int topic) {
-        draw_question(g, topic);
-        return g.table->recno();
+        draw_question(g.questions, g.mem.random_state, g.io.clock, topic);
+        return g.questions.table->recno();
     }
 
     static double after_steps(int steps) {
         double zs = kSeed;
-        for (int i = 0; i < steps; ++i) rnum_step(zs, 100);
+        for (int i = 0; i < steps; ++i) random_number(zs, 100);
         return zs;
     }
 
@@ -113,10 +113,10 @@ TEST_F(Draw, TaggedRecordIsAMissAndTheNextNumberIsTried) {
 TEST_F(Draw, DeletedRecordIsDrawnAndItsTagIsInTheFile) {
     make_table({{"01070", false, true, "deleted"}});
     EXPECT_EQ(draw(1), 1);
-    EXPECT_TRUE(g.table->deleted());
+    EXPECT_TRUE(g.questions.table->deleted());
     EXPECT_EQ(g.mem.random_state, after_steps(1));
 
-    g.table.reset();
+    g.questions.table.reset();
     DbfTable reopened = DbfTable::open(path(), "EX1");
     EXPECT_TRUE(reopened.get_logical("TAG"));
 }
@@ -152,7 +152,7 @@ TEST_F(Draw, UsedUpTopicStartsAgainWithoutTouchingOtherTopics) {
 TEST_F(Draw, TopicWithNoDrawableRecordIsARunTimeFailure) {
     make_table({{"03000"}, {"03101"}, {"01001"}});
     try {
-        draw_question(g, 3);
+        draw_question(g.questions, g.mem.random_state, g.io.clock, 3);
         FAIL() << "the draw returned";
     } catch (const Failure& f) {
         EXPECT_EQ(f.handler, Handler::Misc);
@@ -167,17 +167,17 @@ TEST_F(Draw, GeneratorCaughtInACycleReseedsAndDraws) {
     for (double zs : {0.5, 0.25, 0.75, 0.125}) {
         make_table({{"01001"}});
         g.mem.random_state = zs;
-        draw_question(g, 1);
+        draw_question(g.questions, g.mem.random_state, g.io.clock, 1);
         EXPECT_TRUE(tagged(1)) << zs;
         EXPECT_FALSE(poor_random_state(g.mem.random_state)) << zs;
-        g.table.reset();
+        g.questions.table.reset();
     }
 }
 
 TEST_F(Draw, ClearAllMarksReachesEveryRecordAndTheFile) {
     make_table({{"01001", true}, {"02002", true, true}, {"03003"}, {"01001", true}});
-    clear_all_marks(g);
-    g.table.reset();
+    clear_all_marks(g.questions);
+    g.questions.table.reset();
     DbfTable t = DbfTable::open(path(), "EX1");
     for (t.go_top(); !t.eof(); t.skip()) EXPECT_FALSE(t.get_logical("TAG")) << t.recno();
 }
@@ -201,7 +201,7 @@ class PlainDraw {
             for (t_.go_top(); !t_.eof(); t_.skip())
                 if (number(topic) > 0 && t_.get_logical("TAG")) t_.put_logical("TAG", false);
         for (;;) {
-            const std::string key = question_key(topic, rnum_step(zs_, 100));
+            const std::string key = question_key(topic, random_number(zs_, 100));
             for (t_.go_top(); !t_.eof() && record_key(t_) != key;) t_.skip();
             if (!t_.eof() && !t_.get_logical("TAG")) {
                 t_.put_logical("TAG", true);
@@ -269,7 +269,7 @@ TEST_F(Draw, IndexedDrawsMatchThePlainSearch) {
         ASSERT_EQ(draw(topic), plain.draw(topic)) << "draw " << i << ", topic " << topic;
         ASSERT_EQ(g.mem.random_state, plain.zs()) << "draw " << i;
         if (i % 150 == 0) {
-            clear_all_marks(g);
+            clear_all_marks(g.questions);
             plain.clear_all();
         }
         if (i == 200 || i == 420) {
@@ -305,12 +305,31 @@ TEST_F(Draw, KeysSwappedOnDiskAreNoticed) {
     EXPECT_EQ(file_bytes(path()), file_bytes(plain_path));
 }
 
+// Another program (a table copied over the game's) clears the mark of the
+// question just asked, and the next draw lands on the same number: the draw
+// learns the table afresh and must still leave the table on that question,
+// not past its last record, where the question's reader would fail.
+TEST_F(Draw, MarkClearedOnDiskLeavesTheDrawOnItsRecord) {
+    make_table({{"01012"}, {"01070", false, false, "seventy"}, {"01029"}});
+    ASSERT_EQ(draw(1), 2);
+    {
+        DbfTable other = DbfTable::open(path(), "OTHER");
+        other.go_to(2);
+        other.put_logical("TAG", false);
+    }
+    g.mem.random_state = kSeed;  // 70 again
+    EXPECT_EQ(draw(1), 2);
+    EXPECT_EQ(load_question(*g.questions.table).question, "seventy");
+    EXPECT_TRUE(tagged(2));
+    EXPECT_EQ(g.mem.random_state, after_steps(1));
+}
+
 // TAG values other than T and F (a table made by another program): clearing
 // ends with the file exactly as writing F into every record would, and a
 // table with no mark set is not written at all.
 TEST_F(Draw, ClearingMarksWritesOnlyWhatChanges) {
     make_table({{"01001", true}, {"01002"}, {"01003", true}, {"01004"}, {"01005"}, {"01006"}});
-    g.table.reset();
+    g.questions.table.reset();
     {
         std::fstream f(path(), std::ios::in | std::ios::out | std::ios::binary);
         std::size_t header = 32 + 32 * fields.size() + 1, length = 1;
@@ -330,18 +349,18 @@ TEST_F(Draw, ClearingMarksWritesOnlyWhatChanges) {
         ASSERT_EQ(stored, "TFy? n");
     }
     PlainDraw(plain_path, kSeed).clear_all();
-    g.table = DbfTable::open(path(), "EX1");
-    clear_all_marks(g);
+    g.questions.table = DbfTable::open(path(), "EX1");
+    clear_all_marks(g.questions);
     EXPECT_EQ(file_bytes(path()), file_bytes(plain_path));
 
     const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
     std::filesystem::last_write_time(path(), long_ago);
-    clear_all_marks(g);
+    clear_all_marks(g.questions);
     EXPECT_EQ(std::filesystem::last_write_time(path()), long_ago) << "nothing to clear, no write";
-    g.table->go_to(4);
-    g.table->put_logical("TAG", true);
+    g.questions.table->go_to(4);
+    g.questions.table->put_logical("TAG", true);
     std::filesystem::last_write_time(path(), long_ago);
-    clear_all_marks(g);
+    clear_all_marks(g.questions);
     EXPECT_NE(std::filesystem::last_write_time(path()), long_ago);
     EXPECT_FALSE(tagged(4));
 }

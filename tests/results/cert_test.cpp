@@ -40,7 +40,7 @@ class Certificate : public testing::EndOfGame {
     void one_player(double limit, int total, const char* rate, int complete,
                     const std::string& name = "ANN") {
         g.mem.seconds_per_question = limit;
-        g.player_count = 1;
+        g.players.count = 1;
         g.players.names[1] = name;
         g.players.points[Players::total(1)] = total;
         g.players.rates[Players::total(1)] = rate;
@@ -49,17 +49,20 @@ class Certificate : public testing::EndOfGame {
 };
 
 TEST_F(Certificate, SfuncCentresForTheScreenAndThePrinter) {
-    g.texts[4].clear();
+    g.texts.report().clear();
     set_printer_type(4);
-    EXPECT_EQ(spaced_capitals(g, "HIGH SCORERS"), std::string(15 + 19, ' ') + "HIGH SCORERS");
-    EXPECT_EQ(spaced_capitals(g, "Regrets that "), std::string(15 + 18, ' ') + "Regrets that ");
+    EXPECT_EQ(spaced_capitals(g.texts, printer_type(g.mem), "HIGH SCORERS"),
+              std::string(15 + 19, ' ') + "HIGH SCORERS");
+    EXPECT_EQ(spaced_capitals(g.texts, printer_type(g.mem), "Regrets that "),
+              std::string(15 + 18, ' ') + "Regrets that ");
     EXPECT_EQ(g.texts[4], std::string(19, ' ') + "HIGH SCORERS\r\n" + std::string(18, ' ') +
                               "Regrets that \r\n");
     set_printer_type(2);
-    EXPECT_EQ(spaced_capitals(g, "HIGH SCORERS"), "HIGH SCORERS")
+    EXPECT_EQ(spaced_capitals(g.texts, printer_type(g.mem), "HIGH SCORERS"), "HIGH SCORERS")
         << "the Epson printer centres itself";
     set_printer_type(3);
-    EXPECT_EQ(spaced_capitals(g, std::string(52, 'x')), std::string(15, ' ') + std::string(52, 'x'))
+    EXPECT_EQ(spaced_capitals(g.texts, printer_type(g.mem), std::string(52, 'x')),
+              std::string(15, ' ') + std::string(52, 'x'))
         << "no centring blanks for a text wider than the certificate";
 }
 
@@ -80,7 +83,7 @@ TEST_P(Awards, TitlesAndHonoursAtTheirBounds) {
     one_player(a.limit, a.total, a.rate, a.complete);
     if (a.top_scorer) g.mem.top_names[3] = "ANN";
     g.mem.top_names[4] = "ann";  // names compare exactly
-    build_certificate(g, 1);
+    build_certificate(g.texts, g.players, g.mem, g.io.clock, 1);
     const auto lines = screen_lines(g.texts[4]);
     std::ostringstream all;
     for (const auto& l : lines) all << "[" << l << "]";
@@ -163,7 +166,7 @@ TEST_F(Certificate, ScreenLinesOfTwoLineHonoursStandInReadingOrder) {
     g.mem.top_names[1] = "ANN";
     for (int type = 1; type <= 4; ++type) {
         set_printer_type(type);
-        build_certificate(g, 1);
+        build_certificate(g.texts, g.players, g.mem, g.io.clock, 1);
         const std::vector<std::string> expected = {"QUORIX",
                                                    "Is proud to award to",
                                                    "",
@@ -193,7 +196,7 @@ const std::string kShade = "\xB2";
 TEST_F(Certificate, DotMatrixPrintoutEndsWithResetEndOfFileAndFormFeed) {
     one_player(30, 30, " 75%", 4);
     io.type({'P'});
-    certificates(g);
+    certificates(g.ui, g.players, g.mem);
     const std::string G_on = kEsc + "t\x01", G_off = kEsc + "t" + std::string(1, '\0');
     const std::string nl = "\r\n";
     const std::string bl = G_on + kShade + std::string(48, ' ') + kShade + "\r" + G_off;
@@ -220,7 +223,7 @@ TEST_F(Certificate, PlainPrintoutOfAFailedPlayerWithBarsAndUnderscores) {
     set_printer_type(4);
     one_player(30, 1, " 50%", 0, "BOB");
     io.type({'p'});
-    certificates(g);
+    certificates(g.ui, g.players, g.mem);
     const std::string m(15, ' ');
     const std::string nl = "\r\n" + m;
     const std::string bl = "|" + std::string(48, ' ') + "|\r";
@@ -245,7 +248,7 @@ TEST_F(Certificate, PlainPrintoutOfAFailedPlayerWithBarsAndUnderscores) {
     std::filesystem::remove(dir + "/LPT1.PRN");
     set_printer_type(7);
     io.type({'p'});
-    certificates(g);
+    certificates(g.ui, g.players, g.mem);
     EXPECT_EQ(spool(), expected);
 }
 
@@ -253,7 +256,7 @@ TEST_F(Certificate, LaserPrintoutEndsWithResetAndEndOfFileWithoutFormFeed) {
     set_printer_type(1);
     one_player(15, 160, "100%", 5);
     io.type({'P'});
-    certificates(g);
+    certificates(g.ui, g.players, g.mem);
     const std::string out = spool();
     EXPECT_EQ(out.substr(0, 30), kEsc + "&l6D" + kEsc + "(s0p10H\r\n" + std::string(15, ' '));
     EXPECT_EQ(out.substr(out.size() - 3), kEsc + "E\x1A");
@@ -272,7 +275,7 @@ TEST_F(Certificate, BoxHeightFollowsTheWrappedScreenText) {
     // A failed player: eleven lines, the box down to row 16.
     one_player(30, 1, " NC", 0, "BOB");
     io.type({Enter});
-    certificates(g);
+    certificates(g.ui, g.players, g.mem);
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 16).substr(15, 2), "\xB2\xB2");
     EXPECT_EQ(row_at(0, 15).substr(21, 39), "Press <P> to Print, <ENTER> to Continue");
@@ -283,7 +286,7 @@ TEST_F(Certificate, BoxHeightFollowsTheWrappedScreenText) {
     one_player(15, 160, "100%", 5);
     g.mem.top_names[1] = "ANN";
     io.type({Enter});
-    certificates(g);
+    certificates(g.ui, g.players, g.mem);
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 24).substr(15, 50), std::string(50, '\xB2'));
     EXPECT_EQ(row_at(0, 23).substr(21, 39), "Press <P> to Print, <ENTER> to Continue");

@@ -38,7 +38,8 @@ TEST_P(TopFour, StrictlyGreaterEntersAboveEqualGoesBelow) {
         g.mem.top_names[i] = GetParam().before[static_cast<std::size_t>(i - 1)].name;
         g.mem.top_points[i] = GetParam().before[static_cast<std::size_t>(i - 1)].score;
     }
-    for (const Entry& e : GetParam().totals) enter_top_score(g, e.name, static_cast<int>(e.score));
+    for (const Entry& e : GetParam().totals)
+        enter_top_score(g.mem, e.name, static_cast<int>(e.score));
     for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(g.mem.top_names[i], GetParam().after[static_cast<std::size_t>(i - 1)].name) << i;
         EXPECT_EQ(g.mem.top_points[i], GetParam().after[static_cast<std::size_t>(i - 1)].score)
@@ -90,7 +91,7 @@ TEST_F(TopFour, ListLinesPaddedAndBounded) {
     g.mem.top_points[2] = 7;
     g.mem.top_names[3] = "NEGATIVE";
     g.mem.top_points[3] = -1e300;
-    EXPECT_EQ(top_score_text(g),
+    EXPECT_EQ(top_score_text(g.mem, g.texts[slot::kLineEnd]),
               "   FIFTEEN LETTERS 999\r\n"
               "   AL                7\r\n"
               "\r\n"
@@ -100,13 +101,13 @@ TEST_F(TopFour, ListLinesPaddedAndBounded) {
 class HighScores : public testing::EndOfGame {};
 
 TEST_F(HighScores, FinalBoxPrintsWithMarginTwentyThenFiveAgain) {
-    g.game_over = true;
+    g.control.end_game();
     g.mem.top_names[1] = "ANN";
     g.mem.top_points[1] = 30;
     g.mem.top_names[2] = "BOB";
     g.mem.top_points[2] = 1;
     io.type({'P'});
-    top_scores(g, Caller::FinalScoring);
+    top_scores_pulldown(g, Caller::FinalScoring);
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 0), std::string(80, ' '));
     EXPECT_EQ(row_at(0, 8).substr(30, 20), "ALL-TIME TOP SCORES:");
@@ -118,17 +119,17 @@ TEST_F(HighScores, FinalBoxPrintsWithMarginTwentyThenFiveAgain) {
     EXPECT_EQ(spool(), top);
     EXPECT_EQ(g.io.printer.margin, 5);
 
-    g.texts[4] = "after\r\n";
-    print_report(g);
+    g.texts.report() = "after\r\n";
+    print_report(g.io, g.texts, g.mem.port);
     EXPECT_EQ(spool(), top + printout({"after"}, 5));
 }
 
 TEST_F(HighScores, DelInTheFinalFormDoesNothing) {
-    g.game_over = true;
+    g.control.end_game();
     g.mem.top_names[1] = "ANN";
     g.mem.top_points[1] = 30;
     io.type({platform::key::Del});
-    top_scores(g, Caller::FinalScoring);
+    top_scores_pulldown(g, Caller::FinalScoring);
     EXPECT_EQ(g.mem.top_points[1], 30);
     EXPECT_EQ(io.input.pending(), 0u);
 }
@@ -140,10 +141,10 @@ TEST_F(HighScores, WipeOutOnlyOnYes) {
         // The wipe-out closed the bar: the control centre empties the buffer
         // of its Esc presses and lets the bar open again.
         g.keyboard.clear_typeahead();
-        g.bar.closing = false;
+        g.bar.settle();
         screens.clear();
         io.type({platform::key::Del, key});
-        top_scores(g, Caller::ControlCentre);
+        top_scores_pulldown(g, Caller::ControlCentre);
         ASSERT_EQ(screens.size(), 2u);
         EXPECT_EQ(row_at(0, 0).substr(20, 12), " High Scores");
         EXPECT_EQ(row_at(0, 1).substr(20, 1), "\xDA") << "the menu form's box";

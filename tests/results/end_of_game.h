@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "game/control.h"
+#include "game/pulldown.h"
 #include "game/qrx1.h"
-#include "game/screenkit.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
+#include "support/display.h"
 #include "support/printer.h"
 
 namespace qx::testing {
@@ -23,12 +25,12 @@ class EndOfGame : public ::testing::Test {
         prepare(g, false);
         set_printer_type(2);
         paint_control_centre(g);
-        g.texts[5] = g.screen.save();
+        g.texts.keep_control_centre(g.screen.save());
     }
 
     void set_printer_type(double type) {
         g.mem.printer_type = type;
-        set_up_printer(g);
+        set_up_printer(g.mem, g.texts);
     }
 
     // Player p's points and attempts per topic; totals and completed topics
@@ -47,7 +49,7 @@ class EndOfGame : public ::testing::Test {
             pl.tries[total] += pl.tries[cell];
             if (pl.tries[cell] == kTriesToComplete) ++pl.topics_done[p];
         }
-        if (p > g.player_count) g.player_count = p;
+        if (p > g.players.count) g.players.count = p;
     }
 
     std::string spool(const std::string& name = "LPT1.PRN") {

@@ -17,7 +17,7 @@ class GameEnd : public testing::EndOfGame {
         g.mem.seconds_per_question = 30;
         player(1, "ANN", {8, 7, 0, 10, 5}, {10, 10, 0, 10, 10});
         player(2, "BOB", {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0});
-        g.game_over = true;
+        g.control.end_game();
     }
 };
 
@@ -31,7 +31,7 @@ TEST_F(GameEnd, EveryResultThenNoEndsWithTheNewTopScoresSaved) {
     io.input.type_at(5000, Enter);  // BOB's certificate
     io.input.type_at(6000, 'N');    // play again?
     try {
-        scoreboard(g, Caller::FinalScoring);
+        finish_game(g);
         FAIL() << "the program should have ended";
     } catch (const ProgramExit& e) {
         EXPECT_EQ(e.status, 0);
@@ -71,13 +71,13 @@ TEST_F(GameEnd, EveryResultThenNoEndsWithTheNewTopScoresSaved) {
 
 TEST_F(GameEnd, YesStartsANewGameAndReturns) {
     testing::write_small_table(dir + "/QRX1.DAT");
-    g.table = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
+    g.questions.table = platform::DbfTable::open(dir + "/QRX1.DAT", "EX1");
     // F1 on the scoreboard shows help (ended by x) and waits again.
     io.type({platform::key::F1, 'x', Enter, Enter, Enter, Enter, 'y'});
     io.type({'1'});
     io.type("ZED");
     io.type({Enter, '3'});
-    scoreboard(g, Caller::FinalScoring);
+    finish_game(g);
     EXPECT_EQ(screens.size(), 13u);
     EXPECT_TRUE(shown_at(1, "PRESS <ENTER> TO CONTINUE"));
     EXPECT_TRUE(shown_at(2, "FINAL SCORE"));
@@ -89,7 +89,7 @@ TEST_F(GameEnd, YesStartsANewGameAndReturns) {
     EXPECT_EQ(g.texts[2], "\r\n");
     EXPECT_EQ(spool(), "<missing>");
     // A fresh game.
-    EXPECT_EQ(g.player_count, 1);
+    EXPECT_EQ(g.players.count, 1);
     EXPECT_EQ(g.players.names[1], "ZED");
     EXPECT_EQ(g.mem.seconds_per_question, 15);
     EXPECT_EQ(g.players.points[Players::total(1)], 0);
@@ -99,7 +99,7 @@ TEST_F(GameEnd, YesStartsANewGameAndReturns) {
 
 TEST_F(GameEnd, EscAtTheNewSignInSavesTheNewTopScores) {
     io.type({Enter, Enter, Enter, Enter, 'Y', platform::key::Esc});
-    EXPECT_THROW(scoreboard(g, Caller::FinalScoring), ProgramExit);
+    EXPECT_THROW(finish_game(g), ProgramExit);
     SavedSettings saved;
     decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), saved);
     EXPECT_EQ(saved.top_names[1], "ANN");
@@ -110,7 +110,7 @@ TEST_F(GameEnd, AnyKeyButYesEndsTheProgram) {
     for (int key : {int{'n'}, int{platform::key::Esc}, int{Enter}, int{'Z'}}) {
         player(1, "ANN", {8, 7, 0, 10, 5}, {10, 10, 0, 10, 10});
         io.type({Enter, Enter, Enter, Enter, key});
-        EXPECT_THROW(scoreboard(g, Caller::FinalScoring), ProgramExit) << key;
+        EXPECT_THROW(finish_game(g), ProgramExit) << key;
     }
 }
 

@@ -44,7 +44,7 @@ TEST_P(HighestPossible, FirstTotalAboveTheNominalMaximum) {
     g.mem.seconds_per_question = GetParam().limit;
     for (int p = 1; p <= 4; ++p)
         g.players.points[Players::total(p)] = GetParam().totals[static_cast<std::size_t>(p - 1)];
-    EXPECT_EQ(highest_possible_score(g.players, points_per_question(g)), GetParam().shown);
+    EXPECT_EQ(highest_possible_score(g.players, points_per_question(g.mem)), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +67,7 @@ class Scoreboard : public testing::EndOfGame {
 TEST_F(Scoreboard, FinalTablePrintedWithMarginFiveAndAFormFeed) {
     two_players();
     io.type({'p', Enter, Enter, Enter, 'n'});
-    EXPECT_THROW(scoreboard(g, Caller::FinalScoring), ProgramExit);
+    EXPECT_THROW(finish_game(g), ProgramExit);
     const std::vector<std::string> lines = {
         std::string(35, ' ') + "FINAL SCORE",
         "",
@@ -101,7 +101,7 @@ TEST_F(Scoreboard, FinalTableOnTheScreenAndAtIntermediateLevel) {
     g.mem.seconds_per_question = 20;
     player(1, "CY", {18, 0, 0, 0, 0}, {10, 0, 0, 0, 0});
     io.type({Enter, Enter, Enter, 'n'});
-    EXPECT_THROW(scoreboard(g, Caller::FinalScoring), ProgramExit);
+    EXPECT_THROW(finish_game(g), ProgramExit);
     ASSERT_GE(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 0), std::string(80, ' ')) << "the menu bar is gone";
     EXPECT_EQ(row_at(0, 2).substr(3, 46), std::string(35, ' ') + "FINAL SCORE");
@@ -116,7 +116,7 @@ TEST_F(Scoreboard, FinalTableOnTheScreenAndAtIntermediateLevel) {
 TEST_F(Scoreboard, RunningTableHasNoRatesAndPrintsOnP) {
     two_players();
     io.type({'P'});
-    scoreboard(g, Caller::ControlCentre);
+    scoreboard_pulldown(g, Caller::ControlCentre);
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 0).substr(12, 5), "Score");
     EXPECT_EQ(row_at(0, 2).substr(3, 46), std::string(34, ' ') + "SCORE SO FAR");
@@ -148,9 +148,9 @@ TEST_F(Scoreboard, RunningTableHasNoRatesAndPrintsOnP) {
 TEST_F(Scoreboard, AlreadyOpenOrClosingBarReturnsAtOnce) {
     two_players();
     const std::string before = io.screen.save();
-    scoreboard(g, Caller::Scoreboard);
-    g.bar.closing = true;
-    scoreboard(g, Caller::ControlCentre);
+    scoreboard_pulldown(g, Caller::Scoreboard);
+    g.bar.close();
+    scoreboard_pulldown(g, Caller::ControlCentre);
     EXPECT_EQ(io.screen.save(), before);
     EXPECT_TRUE(screens.empty());
 }

@@ -34,7 +34,7 @@ class BoxTest : public ::testing::Test {
 
 TEST_F(BoxTest, GameCallDrawsFrameAndShadowKeepingCharacters) {
     const auto version = io.screen.version();
-    draw_box(g, 2, 10, 5, 20, kFrame, 112, 1, 8);
+    draw_box(g.display, 2, 10, 5, 20, kFrame, 112, 1, 8);
     EXPECT_GT(io.screen.version(), version) << "the backend must see that the screen changed";
     EXPECT_EQ(static_cast<unsigned char>(ch(2, 10)), 218);
     EXPECT_EQ(static_cast<unsigned char>(ch(2, 15)), 196);
@@ -90,7 +90,7 @@ TEST_P(BoxShapes, DegenerateBoxes) {
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) io.screen.cell(r, c) = platform::Cell{'x', 7};
     const Shape& s = GetParam();
-    draw_box(g, s.top, s.left, s.bottom, s.right, BoxArgs{kFrame, 7, 5, 8, std::nullopt});
+    draw_box(g.display, s.top, s.left, s.bottom, s.right, BoxArgs{kFrame, 7, 5, 8, std::nullopt});
     const int t = std::min(s.top, s.bottom), l = std::min(s.left, s.right);
     for (std::size_t i = 0; i < s.rows.size(); ++i) {
         std::string got;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BoxTest, ClipsToTheScreenAndDrawsNoShadowThere) {
-    draw_box(g, -3, -3, 30, 90, kFrame, 7, 1, 8);
+    draw_box(g.display, -3, -3, 30, 90, kFrame, 7, 1, 8);
     EXPECT_EQ(static_cast<unsigned char>(ch(0, 0)), 218);
     EXPECT_EQ(static_cast<unsigned char>(ch(24, 79)), 217);
     EXPECT_EQ(static_cast<unsigned char>(ch(12, 79)), 179);
@@ -119,25 +119,28 @@ TEST_F(BoxTest, ClipsToTheScreenAndDrawsNoShadowThere) {
 }
 
 TEST_F(BoxTest, FillFrameAndEmptyFrame) {
-    draw_box(g, 2, 2, 5, 8, BoxArgs{kFrame + "*", 112, std::nullopt, std::nullopt, std::nullopt});
+    draw_box(g.display, 2, 2, 5, 8,
+             BoxArgs{kFrame + "*", 112, std::nullopt, std::nullopt, std::nullopt});
     EXPECT_EQ(ch(3, 4), '*');
     EXPECT_EQ(attr(3, 4), 112);
     // An empty frame keeps the last frame characters and blanks the interior.
-    draw_box(g, 10, 2, 13, 8, BoxArgs{std::string(), -1, std::nullopt, std::nullopt, std::nullopt});
+    draw_box(g.display, 10, 2, 13, 8,
+             BoxArgs{std::string(), -1, std::nullopt, std::nullopt, std::nullopt});
     EXPECT_EQ(static_cast<unsigned char>(ch(10, 2)), 218);
     EXPECT_EQ(ch(11, 4), ' ');
     EXPECT_EQ(attr(11, 4), 7) << "a negative attribute is the default 7";
 }
 
 TEST_F(BoxTest, ShadowSwitchAndPositions) {
-    EXPECT_TRUE(set_shadow(g, false));
-    draw_box(g, 2, 10, 5, 20, BoxArgs{kFrame, 112, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_TRUE(set_shadow(g.display.box, false));
+    draw_box(g.display, 2, 10, 5, 20,
+             BoxArgs{kFrame, 112, std::nullopt, std::nullopt, std::nullopt});
     EXPECT_EQ(count_attr(8), 0) << "switch off and no shadow arguments";
-    draw_box(g, 2, 10, 5, 20, kFrame, 112, 1, 8);
+    draw_box(g.display, 2, 10, 5, 20, kFrame, 112, 1, 8);
     EXPECT_EQ(count_attr(8), 14) << "shadow arguments draw it all the same";
-    EXPECT_FALSE(set_shadow(g, true)) << "and leave the switch off";
+    EXPECT_FALSE(set_shadow(g.display.box, true)) << "and leave the switch off";
     for (int position : {5, 0, 12}) {
-        draw_box(g, 10, 10, 12, 20, kFrame, 112, position, 9);
+        draw_box(g.display, 10, 10, 12, 20, kFrame, 112, position, 9);
         EXPECT_EQ(count_attr(9), 0) << position;
     }
 }

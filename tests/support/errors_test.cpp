@@ -38,7 +38,7 @@ class Errors : public ::testing::Test {
                 ProcScope scope(procedure);
                 body();
             } catch (const Failure& f) {
-                handle_failure(g, f.procedure, f);
+                handle_failure(g.ui, f.procedure, f);
             }
         } catch (const ProgramExit& e) {
             return e.status;
@@ -80,7 +80,7 @@ TEST_F(Errors, TableWithoutTheQuestionFieldsIsAnOpenError) {
         {{"01001", "1"}});
     EXPECT_EQ(run(g, {}), 1);
     EXPECT_EQ(io.row(6).substr(2, 41), "Open error: open error, USE QRX1.DAT (0) ");
-    EXPECT_FALSE(g.table);
+    EXPECT_FALSE(g.questions.table);
 }
 
 TEST_F(Errors, SubscriptOutOfRangeNamesTheProcedureAndLine) {
@@ -191,7 +191,7 @@ TEST(Divide, WholeNumbersStayWholeTruncatedTowardsZero) {
 }
 
 TEST_F(Errors, ErrorScreenWorksBeforeTheColourTableIsFilled) {
-    g.monochrome = true;
+    g.display.monochrome = true;
     fail_in("QRX1", [] { fail_run("USE", 5); });
     EXPECT_EQ(io.screen.cell(5, 2).attr, 0x0F) << "entry 6 of the monochrome column, W+/N";
     EXPECT_NE(file("ERROR.LOG").find("MI err Proc: QRX1, line "), std::string::npos);
@@ -199,23 +199,24 @@ TEST_F(Errors, ErrorScreenWorksBeforeTheColourTableIsFilled) {
 
 TEST_F(Errors, MiscDetailRightAlignsTheSystemCode) {
     const std::string model = "REPLACE TAG";
-    EXPECT_EQ(fail_in("ANALYZE", [&] { misc_error(g, "ANALYZE", 9, "RUN error", &model, 2); }), 1);
+    EXPECT_EQ(fail_in("ANALYZE", [&] { misc_error(g.ui, "ANALYZE", 9, "RUN error", &model, 2); }),
+              1);
     EXPECT_EQ(io.row(6).substr(2, 47), "Misc. error: RUN error, REPLACE TAG          2 ");
-    fail_in("ANALYZE", [&] { misc_error(g, "ANALYZE", 9, "RUN error", nullptr, 2); });
+    fail_in("ANALYZE", [&] { misc_error(g.ui, "ANALYZE", 9, "RUN error", nullptr, 2); });
     EXPECT_EQ(io.row(6).substr(2, 35), "Misc. error: RUN error,          2 ");
 }
 
 TEST_F(Errors, DivisionByZeroYieldsZeroWithoutScreenOrLog) {
     const std::string before = io.screen.save();
-    EXPECT_EQ(expression_error(g, "ANALYZE", 3, "zero divide", "_1 / _2", "4", "0"), 0);
+    EXPECT_EQ(expression_error(g.ui, "ANALYZE", 3, "zero divide", "_1 / _2", "4", "0"), 0);
     EXPECT_EQ(io.screen.save(), before);
     EXPECT_FALSE(io.files.exists("ERROR.LOG"));
 }
 
 TEST_F(Errors, LogEntriesFollowEachOtherOnConsecutiveLines) {
-    append_to_error_log(g, "first\r\n\r\n");
+    append_to_error_log(g.io.files, g.texts, "first\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), std::string(kHeader) + "first\r\n\r\n");
-    append_to_error_log(g, "second\r\n\r\n");
+    append_to_error_log(g.io.files, g.texts, "second\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), std::string(kHeader) + "first\r\nsecond\r\n\r\n");
 }
 
@@ -228,7 +229,7 @@ TEST_F(Errors, FullDiskLosesWholeEntriesOnly) {
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit small{limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &small);
-            append_to_error_log(g, entry);
+            append_to_error_log(g.io.files, g.texts, entry);
             ::_exit(0);
         }
         int status = 0;
@@ -237,17 +238,17 @@ TEST_F(Errors, FullDiskLosesWholeEntriesOnly) {
     };
     limited(20, "lost\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), "<missing>") << "a log without its header was left";
-    append_to_error_log(g, "first\r\n\r\n");
+    append_to_error_log(g.io.files, g.texts, "first\r\n\r\n");
     const std::string before = file("ERROR.LOG");
     limited(before.size() + 3, "cut short\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), before);
-    append_to_error_log(g, "second\r\n\r\n");
+    append_to_error_log(g.io.files, g.texts, "second\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), std::string(kHeader) + "first\r\nsecond\r\n\r\n");
 }
 
 TEST_F(Errors, LogShorterThanTwoBytesIsWrittenFromItsStart) {
     std::ofstream(dir + "/ERROR.LOG") << "x";
-    append_to_error_log(g, "entry\r\n\r\n");
+    append_to_error_log(g.io.files, g.texts, "entry\r\n\r\n");
     EXPECT_EQ(file("ERROR.LOG"), "entry\r\n\r\n");
 }
 
@@ -259,7 +260,7 @@ namespace {
 
 TEST_F(Errors, UnhandledFailureStopsWithOneLineOnTheTopRow) {
     io.type({'x'});
-    EXPECT_THROW(stop_program(g, "QRX1", 0, "out of memory"), ProgramExit);
+    EXPECT_THROW(stop_program(g.io, "QRX1", 0, "out of memory"), ProgramExit);
     EXPECT_EQ(io.row(0).substr(0, 22), "proc QRX1, out of memo");
     EXPECT_EQ(io.row(0).substr(61, 12), "  Continue? ");
     EXPECT_EQ(io.input.pending(), 0u) << "it waited for the key";

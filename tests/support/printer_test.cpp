@@ -20,7 +20,7 @@ TEST(Psetup, ControlStringsForEachPrinterType) {
     platform::Headless io(testing::scratch_folder());
     GameState g(io.platform());
     g.mem.printer_type = 2;
-    set_up_printer(g);
+    set_up_printer(g.mem, g.texts);
     EXPECT_EQ(g.texts[11], "\x1B@");
     EXPECT_EQ(g.texts[14], std::string("\x1Bx\x01", 3));
     EXPECT_EQ(g.texts[15], "\x0E");
@@ -30,15 +30,15 @@ TEST(Psetup, ControlStringsForEachPrinterType) {
               "E\x1BG");
     EXPECT_EQ(g.texts[21], std::string("\x1Bt\0", 3));
     g.mem.printer_type = 1;
-    set_up_printer(g);
+    set_up_printer(g.mem, g.texts);
     EXPECT_EQ(g.texts[13], "\x1B(s0S");
     EXPECT_EQ(g.texts[17], "");
     EXPECT_EQ(g.texts[20], "\x1B(10U");
     for (double type : {3.0, 4.0, 0.0, 2.5, 1e300}) {
         g.mem.printer_type = type;
-        set_up_printer(g);
+        set_up_printer(g.mem, g.texts);
         for (int slot = 11; slot <= 21; ++slot) EXPECT_EQ(g.texts[slot], "") << type << " " << slot;
-        EXPECT_EQ(printer_type(g), type == 3.0 ? 3 : 4) << type;
+        EXPECT_EQ(printer_type(g.mem), type == 3.0 ? 3 : 4) << type;
         EXPECT_EQ(g.mem.printer_type, type) << "the saved value stays as read";
     }
 }
@@ -57,8 +57,8 @@ class Print : public testing::EndOfGame {
 
 TEST_F(Print, LinesWrapAtSeventyOnTheirLastBlank) {
     const std::string long_line = std::string(60, 'a') + " " + std::string(14, 'b');
-    g.texts[4] = std::string(20, 'x') + "\r\n" + long_line + "\r\n\tT\r\n";
-    print_report(g);
+    g.texts.report() = std::string(20, 'x') + "\r\n" + long_line + "\r\n\tT\r\n";
+    print_report(g.io, g.texts, g.mem.port);
     const std::string padded_a = std::string(60, 'a') + std::string(10, ' ');
     EXPECT_EQ(spool(), "\r\n" + std::string(9, ' ') + std::string(20, 'x') + std::string(50, ' ') +
                            "\r\n" + std::string(9, ' ') + padded_a + "\r\n" + std::string(9, ' ') +
@@ -69,12 +69,12 @@ TEST_F(Print, LinesWrapAtSeventyOnTheirLastBlank) {
 }
 
 TEST_F(Print, PortChoiceDirectsTheNextPrint) {
-    g.texts[4] = "one\r\n";
+    g.texts.report() = "one\r\n";
     g.mem.port = "COM2";
-    print_report(g);
+    print_report(g.io, g.texts, g.mem.port);
     EXPECT_EQ(spool("COM2.PRN"), printout({"one"}, 5));
     g.mem.port = "../elsewhere";  // a hand-edited port
-    print_report(g);
+    print_report(g.io, g.texts, g.mem.port);
     EXPECT_EQ(spool("LPT1.PRN"), printout({"one"}, 5));
     EXPECT_EQ(g.mem.port, "../elsewhere");
 }
@@ -89,9 +89,9 @@ TEST_F(Print, PortNamesCompareAsTexts) {
     for (const Case& c : {Case{"LPT2 ", "LPT2.PRN"}, Case{"COM2   ", "COM2.PRN"},
                           Case{" LPT2", "LPT1.PRN"}, Case{"lpt2", "LPT1.PRN"}}) {
         const std::string before = qx::testing::read_or(io.files, c.spool, "");
-        g.texts[4] = "one\r\n";
+        g.texts.report() = "one\r\n";
         g.mem.port = c.saved;
-        print_report(g);
+        print_report(g.io, g.texts, g.mem.port);
         g.io.printer.write_whole(g.mem.port, "cert");
         EXPECT_EQ(spool(c.spool), before + printout({"one"}, 5) + "cert\x1A")
             << '"' << c.saved << '"';
@@ -100,10 +100,10 @@ TEST_F(Print, PortNamesCompareAsTexts) {
 
 TEST_F(Print, ReadOnlySpoolShowsPrinterErrorAndTheGameGoesOn) {
     read_only_spool("old|");
-    g.texts[4] = "one\r\n";
+    g.texts.report() = "one\r\n";
     const std::string before = io.screen.save();
     io.type({Enter});
-    print_report(g);
+    print_report(g.io, g.texts, g.mem.port);
     ASSERT_EQ(screens.size(), 1u);
     std::string message_row = "proc PRNT, printer error";
     message_row.resize(61, ' ');
@@ -117,24 +117,24 @@ TEST_F(Print, ReadOnlySpoolShowsPrinterErrorAndTheGameGoesOn) {
     EXPECT_TRUE(g.io.printer.console);
 
     writable_spool();
-    print_report(g);
+    print_report(g.io, g.texts, g.mem.port);
     EXPECT_EQ(spool(), "old|" + printout({"one"}, 5));
 }
 
 TEST_F(Print, DeviceThatTakesNoBytesThenTheNextPrintHasMarginFive) {
     std::filesystem::create_symlink("/dev/full", dir + "/LPT1.PRN");
-    g.game_over = true;
+    g.control.end_game();
     g.mem.top_names[1] = "ANN";
     g.mem.top_points[1] = 30;
     io.type({'P', Enter});
-    top_scores(g, Caller::FinalScoring);  // the top scores print with margin 20
+    top_scores_pulldown(g, Caller::FinalScoring);  // the top scores print with margin 20
     ASSERT_EQ(screens.size(), 2u);
     EXPECT_EQ(row_at(1, 0).substr(0, 24), "proc PRNT, printer error");
     EXPECT_EQ(g.io.printer.margin, 5);
 
     std::filesystem::remove(dir + "/LPT1.PRN");
-    g.texts[4] = "next\r\n";
-    print_report(g);
+    g.texts.report() = "next\r\n";
+    print_report(g.io, g.texts, g.mem.port);
     EXPECT_EQ(spool(), printout({"next"}, 5));
 }
 
@@ -149,7 +149,7 @@ TEST_F(Print, FailedCertificatePrintGoesOnWithTheNextPlayer) {
         if (screens.size() == 3) line_end_at_continue = g.texts[2];
     };
     io.type({'P', Enter, 'p', Enter});
-    certificates(g);
+    certificates(g.ui, g.players, g.mem);
     ASSERT_EQ(screens.size(), 4u);
     EXPECT_EQ(row_at(1, 0).substr(0, 24), "proc CERT, printer error");
     EXPECT_TRUE(shown_at(2, "BOB"));
@@ -164,7 +164,7 @@ TEST_F(Print, FailedCertificatePrintGoesOnWithTheNextPlayer) {
 TEST_F(Print, ErrorScreenWhilePrintingSwitchesThePrinterOff) {
     g.io.printer.echo = true;
     g.io.printer.console = false;
-    EXPECT_THROW(error_screen(g, "PRNT", 3, "Misc. error: x", "log"), ProgramExit);
+    EXPECT_THROW(error_screen(g.ui, "PRNT", 3, "Misc. error: x", "log"), ProgramExit);
     EXPECT_FALSE(g.io.printer.echo);
     EXPECT_TRUE(g.io.printer.console);
     EXPECT_EQ(spool(), "<missing>");

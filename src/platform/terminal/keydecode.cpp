@@ -1,5 +1,6 @@
 #include "platform/terminal/keydecode.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -48,10 +49,13 @@ int ss3_key(unsigned char final) {
 
 // A whole control sequence ESC [ params final. Only plain numeric
 // parameters name a key: private markers (< = > ?), sub-parameters (:) and
-// intermediates belong to terminal replies and mouse reports.
+// intermediates belong to terminal replies and mouse reports. A modifier
+// (the second parameter) leaves the key what it is: ESC [ 1 ; 5 P is
+// xterm's Ctrl-F1, and F1 to the game.
 int csi_key(const std::string& params, unsigned char final) {
     for (const char c : params)
         if (!std::isdigit(static_cast<unsigned char>(c)) && c != ';') return key::Other;
+    if (final == 'P') return params.starts_with("1;") ? key::F1 : key::Other;
     if (final != '~') return arrow(final);
     switch (std::atoi(params.c_str())) {
         case 6:
@@ -77,6 +81,58 @@ int utf8_key(const std::string& seq) {
 
 }  // namespace
 
+KeyDecoder::KeyDecoder(int esc_delay_ms, std::span<const EntryKey> entry_keys)
+    : esc_delay_(esc_delay_ms) {
+    for (const EntryKey& k : entry_keys) {
+        const std::string& b = k.bytes;
+        if (b.size() == 1) {
+            const auto c = static_cast<unsigned char>(b[0]);
+            if ((c < 0x20 && c != kEsc) || c == 0x7F)
+                if (entry_control_[c] == 0) entry_control_[c] = k.key;
+        } else if (b.size() >= 2 && b[0] == '\x1b' && b.size() <= 1 + kKept) {
+            const std::string after = b.substr(1);
+            const bool taken = std::any_of(entry_escaped_.begin(), entry_escaped_.end(),
+                                           [&](const EntryKey& e) { return e.bytes == after; });
+            if (!taken) entry_escaped_.push_back({after, k.key});
+        }
+    }
+    // A key that begins another cannot be told from it as it comes: both are
+    // left to the forms the decoder knows.
+    std::vector<EntryKey> apart;
+    for (const EntryKey& k : entry_escaped_) {
+        const bool prefix =
+            std::any_of(entry_escaped_.begin(), entry_escaped_.end(), [&](const EntryKey& e) {
+                return &e != &k && (e.bytes.starts_with(k.bytes) || k.bytes.starts_with(e.bytes));
+            });
+        if (!prefix) {
+            apart.push_back(k);
+            entry_longest_ = std::max(entry_longest_, k.bytes.size());
+        }
+    }
+    entry_escaped_ = std::move(apart);
+}
+
+// Follows the bytes of a sequence after its Esc: true when they are a key of
+// the entry, which has then been given.
+bool KeyDecoder::ends_entry_key(unsigned char byte) {
+    if (after_esc_.size() >= entry_longest_) return false;
+    after_esc_ += static_cast<char>(byte);
+    for (const EntryKey& k : entry_escaped_)
+        if (k.bytes == after_esc_) {
+            emit(k.key);
+            return true;
+        }
+    return false;
+}
+
+void KeyDecoder::read_eight_bit(const std::array<unsigned char, 256>& cp437_in_codeset) {
+    eight_bit_ = true;
+    high_keys_.fill(key::Other);
+    for (int c = 0x80; c < 256; ++c)
+        if (const unsigned char b = cp437_in_codeset[static_cast<std::size_t>(c)]; b >= 0x80)
+            high_keys_[b - 0x80] = c;
+}
+
 int KeyDecoder::pop() {
     const int k = keys_.front();
     keys_.pop_front();
@@ -94,6 +150,7 @@ void KeyDecoder::clear_pending() {
     overflow_ = false;
     length_ = 0;
     needed_ = 0;
+    after_esc_.clear();
 }
 
 void KeyDecoder::keep(unsigned char byte) {
@@ -105,8 +162,12 @@ void KeyDecoder::keep(unsigned char byte) {
 
 void KeyDecoder::start(unsigned char byte, std::int64_t ms) {
     since_ = ms;
-    if (byte == kEsc) {
+    if (byte < 0x80 && entry_control_[byte] != 0) {
+        keys_.push_back(entry_control_[byte]);
+    } else if (byte == kEsc) {
         state_ = State::Esc;
+    } else if (byte >= 0x80 && eight_bit_) {
+        keys_.push_back(high_keys_[byte - 0x80]);
     } else if (byte >= 0xC0 && byte < 0xF8) {
         // The first byte of a UTF-8 character: one key once it is whole.
         state_ = State::Utf8;
@@ -157,7 +218,7 @@ void KeyDecoder::in_string(unsigned char byte, std::int64_t ms) {
         // sequence of its own.
         emit(key::Other);
         state_ = State::Esc;
-        after_esc(byte, ms);
+        if (!ends_entry_key(byte)) after_esc(byte, ms);
         return;
     }
     state_ = State::String;
@@ -175,10 +236,13 @@ void KeyDecoder::feed(unsigned char byte, std::int64_t ms) {
         return;
     }
     since_ = ms;
-    if (state_ != State::Utf8 && state_ != State::Mouse && ++length_ > kLongest) {
-        emit(key::Other);
-        start(byte, ms);
-        return;
+    if (state_ != State::Utf8 && state_ != State::Mouse) {
+        if (++length_ > kLongest) {
+            emit(key::Other);
+            start(byte, ms);
+            return;
+        }
+        if (state_ != State::StringEsc && ends_entry_key(byte)) return;
     }
     switch (state_) {
         case State::Ground:
@@ -239,7 +303,7 @@ void KeyDecoder::feed(unsigned char byte, std::int64_t ms) {
             break;
         case State::Mouse:
             // A coordinate past 95 may come as a two-byte UTF-8 character.
-            if (byte >= 0xC0 && byte < 0xE0) break;
+            if (byte >= 0xC0 && byte < 0xE0 && !eight_bit_) break;
             if (--needed_ == 0) emit(key::Other);
             break;
         case State::StringOpen:
@@ -275,8 +339,9 @@ std::optional<std::int64_t> KeyDecoder::deadline() const {
 }
 
 std::vector<int> decode_keys(std::span<const std::pair<unsigned char, std::int64_t>> bytes,
-                             std::int64_t end_ms, int esc_delay_ms) {
-    KeyDecoder d(esc_delay_ms);
+                             std::int64_t end_ms, int esc_delay_ms,
+                             std::span<const EntryKey> entry_keys) {
+    KeyDecoder d(esc_delay_ms, entry_keys);
     std::vector<int> out;
     for (const auto& [b, ms] : bytes) {
         d.feed(b, ms);

@@ -7,8 +7,13 @@
 // ST) is read to its end and becomes one key: the game's key when it names
 // one (arrows, PgDn, Del, F1), key::Other otherwise. Terminal replies, mouse
 // reports and paste markers thus never type text into a field.
+//
+// The keys that the terminal's own entry names come first, as curses takes
+// them: SCO's F1 is Esc [ M, which is otherwise the start of an old mouse
+// report, and a terminal's Backspace or Delete may be either of 8 and 127.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -19,11 +24,27 @@
 
 namespace qx::platform {
 
+// A key as a terminal's entry names it: the bytes it sends, and the game's
+// key (key::Other for one the game has no use for, such as Home).
+struct EntryKey {
+    std::string bytes;
+    int key;
+};
+
 class KeyDecoder {
   public:
     // An Esc not followed by another byte within this many ms is a lone Esc;
-    // a sequence that stops for as long is cut off there.
-    explicit KeyDecoder(int esc_delay_ms = 25) : esc_delay_(esc_delay_ms) {}
+    // a sequence that stops for as long is cut off there. Of `entry_keys`
+    // only the ones the decoder can tell apart are taken: a control byte, or
+    // Esc and up to kKept more bytes that are no other key's beginning; the
+    // first of two keys that send the same wins.
+    explicit KeyDecoder(int esc_delay_ms = 25, std::span<const EntryKey> entry_keys = {});
+
+    // Where the locale's code is an 8-bit one, a byte from 0x80 is a whole
+    // character, not part of a UTF-8 one: `cp437_in_codeset` is the byte of
+    // each CP437 glyph there (0 for none), and a letter of the code page
+    // comes as its CP437 byte, any other byte as key::Other.
+    void read_eight_bit(const std::array<unsigned char, 256>& cp437_in_codeset);
 
     void feed(unsigned char byte, std::int64_t ms);
     // Lets time pass: a pending Esc whose delay ran out becomes a key.
@@ -69,6 +90,7 @@ class KeyDecoder {
     void emit(int key);
     void keep(unsigned char byte);
     void clear_pending();
+    bool ends_entry_key(unsigned char byte);
 
     int esc_delay_;
     State state_ = State::Ground;
@@ -78,10 +100,17 @@ class KeyDecoder {
     std::size_t needed_ = 0;  // UTF-8 continuation bytes or mouse bytes still to come
     std::int64_t since_ = 0;  // when the last byte of the sequence came
     std::deque<int> keys_;
+    std::array<int, 128> entry_control_{};  // the key a control byte is; 0 where none
+    std::vector<EntryKey> entry_escaped_;   // the bytes after the Esc, and the key
+    std::size_t entry_longest_ = 0;         // of those bytes
+    std::string after_esc_;                 // of the sequence so far, up to that long
+    bool eight_bit_ = false;
+    std::array<int, 128> high_keys_{};  // of the bytes from 0x80, where eight_bit_
 };
 
 // Decodes a whole recording; time runs on to `end_ms` after the last byte.
 std::vector<int> decode_keys(std::span<const std::pair<unsigned char, std::int64_t>> bytes,
-                             std::int64_t end_ms, int esc_delay_ms = 25);
+                             std::int64_t end_ms, int esc_delay_ms = 25,
+                             std::span<const EntryKey> entry_keys = {});
 
 }  // namespace qx::platform

@@ -6,17 +6,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sound/audio.h"
-#include "text/cp437.h"
+#include "platform/terminal/charset.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/keydecode.h"
 #include "platform/terminal/notice.h"
+#include "text/cp437.h"
 #include "platform/signals.h"
 #include "platform/terminal/terminfo.h"
 
@@ -73,6 +77,31 @@ termios game_modes(termios t) {
     return t;
 }
 
+// How long a lone Esc waits for a byte that would make it Alt or a
+// sequence: ESCDELAY, as curses reads it, or 25 ms.
+int esc_delay_ms() {
+    const char* d = std::getenv("ESCDELAY");
+    const int v = d ? std::atoi(d) : 0;
+    return v > 0 ? v : 25;
+}
+
+// An 8-colour entry of the xterm family (Debian's xterm runs under TERM=xterm)
+// for a terminal that has the 16 all the same: xterm says so itself in
+// XTERM_VERSION, and a terminal that announces direct colour in COLORTERM
+// has the 16 too. The bright foregrounds then come as colours 90-97 rather
+// than in bold, which xterm draws by overstriking (the shades turn into
+// stripes) and some terminals in a colour of their own. Other families are
+// left at 8: a multiplexer's entry (screen) may be passed those variables
+// from a terminal outside it.
+bool sixteen_beyond_the_entry(const TerminalCaps& caps) {
+    const char* term = std::getenv("TERM");
+    if (caps.colours != 8 || !term || !std::string_view(term).starts_with("xterm")) return false;
+    const char* version = std::getenv("XTERM_VERSION");
+    const char* colorterm = std::getenv("COLORTERM");
+    const std::string_view direct = colorterm ? colorterm : "";
+    return (version && *version) || direct == "truecolor" || direct == "24bit";
+}
+
 }  // namespace
 
 void require_terminal() {
@@ -121,6 +150,7 @@ class Terminal::Impl : public InputSource {
     void send(const std::string& bytes);
 
     TerminalCaps caps_;
+    std::shared_ptr<const EightBitGlyphs> eight_bit_;  // where the locale is not UTF-8
     termios saved_;
     KeyDecoder decoder_;
     bool active_ = false;
@@ -139,18 +169,24 @@ class Terminal::Impl : public InputSource {
 };
 
 Terminal::Impl::Impl(const TerminalCaps& caps, const termios& saved)
-    : caps_(caps), saved_(saved), decoder_([] {
-          const char* d = std::getenv("ESCDELAY");
-          const int v = d ? std::atoi(d) : 0;
-          return v > 0 ? v : 25;
-      }()) {
-    // No locale is set up (loading one took a tenth of the start-up): the
-    // frames are encoded as UTF-8 here, and the game's character tests are
-    // on single bytes.
+    : caps_(caps), saved_(saved), decoder_(esc_delay_ms(), entry_keys(caps.keys)) {
+    // The game's character tests are on single bytes, whatever the locale:
+    // only the terminal's glyphs and keys follow its character set, UTF-8
+    // or an 8-bit one.
+    if (const std::string codeset = locale_codeset(); !is_utf8(codeset)) {
+        const std::array<unsigned char, 256> codes = cp437_in_codeset(codeset);
+        eight_bit_ = std::make_shared<EightBitGlyphs>(
+            eight_bit_glyphs(codes, caps_.acs_map, caps_.enter_acs, caps_.leave_acs));
+        // Without a letter of its own (ASCII) the keys may still come as UTF-8.
+        if (std::any_of(codes.begin() + 0x80, codes.end(), [](unsigned char b) { return b != 0; }))
+            decoder_.read_eight_bit(codes);
+    }
     const char* no_colour = std::getenv("NO_COLOR");
     colour = caps_.colour && !(no_colour && *no_colour);
     if (colour)
-        mode_ = caps_.colours >= 16 && caps_.pairs >= 129 ? ColourMode::Sixteen : ColourMode::Eight;
+        mode_ = (caps_.colours >= 16 && caps_.pairs >= 129) || sixteen_beyond_the_entry(caps_)
+                    ? ColourMode::Sixteen
+                    : ColourMode::Eight;
     query_size();
     TerminalTraits traits;
     traits.mode = mode_;
@@ -159,6 +195,7 @@ Terminal::Impl::Impl(const TerminalCaps& caps, const termios& saved)
     traits.auto_wrap = caps_.auto_wrap;
     traits.wrap_glitch = caps_.wrap_glitch;
     traits.insert_char = caps_.insert_char;
+    traits.eight_bit = eight_bit_;
     writer_.set_traits(traits);
 }
 
@@ -189,7 +226,8 @@ void Terminal::Impl::query_size() {
 // normal screen (or, without one, the last row, where the shell goes on),
 // and the Alt mode as it was.
 std::string Terminal::Impl::leave_bytes() const {
-    std::string out = "\x1b[0m";
+    std::string out = eight_bit_ ? eight_bit_->leave_acs : std::string();
+    out += "\x1b[0m";
     out += caps_.show_cursor;
     if (caps_.leave_alternate.empty())
         out += "\x1b[" + std::to_string(rows_) + ";1H";
@@ -212,6 +250,7 @@ void Terminal::Impl::enter(bool first) {
     out += caps_.enter_alternate;
     out += caps_.keypad_off;
     out += caps_.hide_cursor;
+    if (eight_bit_ && !eight_bit_->enter_acs.empty()) out += caps_.enable_acs;
     held_ = out;
     cursor_shown_ = false;
     repaint_all();
@@ -403,18 +442,33 @@ void Terminal::Impl::finish(bool keep_screen) {
         if (whole || (cols >= kColumns && !text_from_row(screen, painted))) {
             out += "\x1b[H\x1b[2J";
             std::optional<Rendition> current;
+            // An 8-bit terminal's glyphs go a run of one rendition at a time,
+            // which leaves its normal character set around every change.
+            std::string run;
+            const auto end_run = [&] {
+                out += writer_.text(run);
+                run.clear();
+            };
             for (int r = 0; r < painted; ++r) {
-                if (r > 0) out += "\r\n";
+                if (r > 0) {
+                    end_run();
+                    out += "\r\n";
+                }
                 for (int c = 0; c < kColumns; ++c) {
                     const Cell& cell = screen.cell(r, c);
                     const Rendition want = rendition(cell.attr, mode_);
                     if (current != want) {
+                        end_run();
                         out += sgr_change(std::nullopt, want);
                         current = want;
                     }
-                    append_utf8(out, cell.ch == 0 ? U' ' : cp437_to_unicode(cell.ch));
+                    if (eight_bit_)
+                        run += static_cast<char>(cell.ch);
+                    else
+                        append_utf8(out, cell.ch == 0 ? U' ' : cp437_to_unicode(cell.ch));
                 }
             }
+            end_run();
             out += "\x1b[0m";
             out += "\x1b[" + std::to_string(std::min(screen.cursor_row(), painted - 1) + 1) + ";" +
                    std::to_string(screen.cursor_col() + 1) + "H";
@@ -422,7 +476,7 @@ void Terminal::Impl::finish(bool keep_screen) {
         } else {
             out += "\x1b[0m\x1b[H\x1b[2J";
             for (const std::string& l : last_screen_text(screen, cols))
-                out += cp437_to_utf8(l) + "\r\n";
+                out += writer_.text(l) + "\r\n";
         }
     }
     send(out);

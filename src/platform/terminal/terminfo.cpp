@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "platform/keyboard.h"
 
 namespace qx::platform {
 
@@ -42,11 +43,25 @@ constexpr int kPairs = 14;               // pairs
 constexpr int kCursorAddress = 10;       // cup
 constexpr int kHideCursor = 13;          // civis
 constexpr int kShowCursor = 16;          // cnorm
+constexpr int kEnterAcs = 25;            // smacs
 constexpr int kEnterAlternate = 28;      // smcup
+constexpr int kLeaveAcs = 38;            // rmacs
 constexpr int kLeaveAlternate = 40;      // rmcup
 constexpr int kInsertOne = 52;           // ich1
 constexpr int kKeypadOff = 88;           // rmkx
+constexpr int kKeyBackspace = 55;        // kbs
+constexpr int kKeyDelete = 59;           // kdch1
+constexpr int kKeyDown = 61;             // kcud1
+constexpr int kKeyF1 = 66;               // kf1
+constexpr int kKeyHome = 76;             // khome
+constexpr int kKeyLeft = 79;             // kcub1
+constexpr int kKeyPageDown = 81;         // knp
+constexpr int kKeyRight = 83;            // kcuf1
+constexpr int kKeyUp = 87;               // kcuu1
 constexpr int kInsertMany = 108;         // ich
+constexpr int kAcsChars = 146;           // acsc
+constexpr int kEnableAcs = 155;          // enacs
+constexpr int kKeyEnd = 164;             // kend
 constexpr int kSetPair = 301;            // scp
 constexpr int kSetForeground = 302;      // setf
 constexpr int kSetBackground = 303;      // setb
@@ -126,6 +141,7 @@ std::optional<TerminfoEntry> parse_terminfo(std::string_view file) {
         const std::optional<std::string_view> s = string(i);
         return s ? without_padding(std::string(*s).c_str()) : std::string();
     };
+    const auto text = [&](int i) { return std::string(string(i).value_or("")); };
 
     TerminfoEntry entry;
     entry.too_generic = flag(kGeneric);
@@ -145,7 +161,34 @@ std::optional<TerminfoEntry> parse_terminfo(std::string_view file) {
     caps.hide_cursor = control(kHideCursor);
     caps.show_cursor = control(kShowCursor);
     caps.keypad_off = control(kKeypadOff);
+    caps.enter_acs = control(kEnterAcs);
+    caps.leave_acs = control(kLeaveAcs);
+    caps.enable_acs = control(kEnableAcs);
+    caps.acs_map = text(kAcsChars);
+    TerminalCaps::Keys& keys = caps.keys;
+    keys.f1 = text(kKeyF1);
+    keys.up = text(kKeyUp);
+    keys.down = text(kKeyDown);
+    keys.right = text(kKeyRight);
+    keys.left = text(kKeyLeft);
+    keys.page_down = text(kKeyPageDown);
+    keys.del = text(kKeyDelete);
+    keys.backspace = text(kKeyBackspace);
+    keys.home = text(kKeyHome);
+    keys.end = text(kKeyEnd);
     return entry;
+}
+
+std::vector<EntryKey> entry_keys(const TerminalCaps::Keys& k) {
+    // Backspace before Delete: the one pressed more, should both send the same.
+    std::vector<EntryKey> out;
+    for (const EntryKey& e :
+         {EntryKey{k.f1, key::F1}, EntryKey{k.up, key::Up}, EntryKey{k.down, key::Down},
+          EntryKey{k.right, key::Right}, EntryKey{k.left, key::Left},
+          EntryKey{k.page_down, key::PgDn}, EntryKey{k.backspace, key::Backspace},
+          EntryKey{k.del, key::Del}, EntryKey{k.home, key::Other}, EntryKey{k.end, key::Other}})
+        if (!e.bytes.empty()) out.push_back(e);
+    return out;
 }
 
 namespace {

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/terminal/keydecode.h"
 
 namespace qx::platform {
 
@@ -24,7 +27,25 @@ struct TerminalCaps {
     std::string hide_cursor;      // civis
     std::string show_cursor;      // cnorm
     std::string keypad_off;       // rmkx: cursor keys send their normal codes
+    // The alternate character set, for a locale that is not UTF-8.
+    std::string enter_acs;   // smacs
+    std::string leave_acs;   // rmacs
+    std::string enable_acs;  // enacs: makes smacs work, sent once at the start
+    std::string acs_map;     // acsc: pairs of a VT100 graphics letter and what to send for it
+    // What the keys the game reads send, as the entry names them; empty
+    // where it has none.
+    struct Keys {
+        std::string f1;                     // kf1
+        std::string up, down, right, left;  // kcuu1, kcud1, kcuf1, kcub1
+        std::string page_down;              // knp
+        std::string del, backspace;         // kdch1, kbs
+        std::string home, end;              // khome, kend
+    } keys;
 };
+
+// The entry's keys as the key decoder takes them: Home and End as keys the
+// game has no use for, so that they never type text or stand for another.
+std::vector<EntryKey> entry_keys(const TerminalCaps::Keys& keys);
 
 // The capabilities of the terminal that TERM names, or nullopt with
 // `problem` saying in a few words why there are none.

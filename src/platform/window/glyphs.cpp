@@ -1,6 +1,7 @@
 #include "platform/window/glyphs.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "text/cp437.h"
@@ -26,15 +27,17 @@ struct Span {
     int lo, hi;
 };
 
-// Where the lines lie: a single vertical line is two pixels wide in the
-// middle columns, a double one two such lines with a gap; horizontal lines
-// are one pixel high, a double pair with three rows between.
+// Where the lines lie, as in the VGA's font: a single vertical line is two
+// pixels wide in the middle columns, a double one two such lines (columns
+// 2-3 and 5-6) with a column between; horizontal lines are one pixel high,
+// on row 7, a double pair on rows 6 and 8. With these the drawing below
+// gives every box character the VGA's very cell.
 constexpr Span kSingleColumns{3, 4};
-constexpr Span kDoubleColumns{1, 6};
+constexpr Span kDoubleColumns{2, 6};
 constexpr Span kSingleRows{7, 7};
-constexpr Span kDoubleRows{5, 9};
-constexpr Span kGapColumns{3, 4};
-constexpr Span kGapRows{6, 8};
+constexpr Span kDoubleRows{6, 8};
+constexpr Span kGapColumns{4, 4};
+constexpr Span kGapRows{7, 7};
 
 void fill(Glyph& g, Span rows, Span cols, bool on) {
     for (int y = rows.lo; y <= rows.hi; ++y)
@@ -101,6 +104,20 @@ std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
            static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
+// The name some fonts give a character of the code page instead of the one
+// cp437_to_unicode() gives it, or 0: the pointers ► ◄ are ▶ ◀ in most
+// console fonts, the VGA-like ones among them.
+char32_t other_name(char32_t code_point) {
+    switch (code_point) {
+        case 0x25BA:
+            return 0x25B6;
+        case 0x25C4:
+            return 0x25C0;
+        default:
+            return 0;
+    }
+}
+
 [[noreturn]] void bad_font(const char* why) {
     throw std::runtime_error(std::string("not a usable console font: ") + why);
 }
@@ -122,7 +139,7 @@ bool drawn_by_game(std::uint8_t code) {
 Glyph line_glyph(std::uint8_t code) {
     switch (code) {
         case 176:
-            return shade(0x22, 0x88);  // a quarter of the pixels
+            return shade(0x11, 0x44);  // a quarter of the pixels
         case 177:
             return shade(0x55, 0xAA);  // half
         case 178:
@@ -139,8 +156,10 @@ Glyph line_glyph(std::uint8_t code) {
         case 222:
             return shade(0x0F, 0x0F);
         case 223: {
+            // Seven rows, not eight: the VGA's upper half leaves the
+            // middle row dark.
             Glyph g{};
-            fill(g, {0, 7}, {0, 7}, true);
+            fill(g, {0, 6}, {0, 7}, true);
             return g;
         }
         default:
@@ -240,21 +259,47 @@ ConsoleFont parse_psf(std::span<const std::uint8_t> b) {
 }
 
 GlyphSet build_glyphs(std::span<const ConsoleFont> fonts) {
+    auto shown = [](int code) { return code != 0 && code != ' ' && code != 255; };
+    // How many characters of the code page each font draws with each of its
+    // glyphs. One drawn for two stands in for at least one of them (the
+    // arrow ↑ that Uni2-VGA16 draws for the triangle ▲ too, its single lines
+    // for the double ones), and a font that has a glyph of the character's
+    // own is looked for first.
+    std::vector<std::map<const Glyph*, int>> uses(fonts.size());
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        for (int code = 0; code < 256; ++code)
+            if (shown(code))
+                if (const Glyph* g =
+                        fonts[i].find(cp437_to_unicode(static_cast<std::uint8_t>(code))))
+                    ++uses[i][g];
+
     GlyphSet set;
     for (int code = 0; code < 256; ++code) {
         const auto c = static_cast<std::uint8_t>(code);
         Glyph& g = set.glyphs[c];
-        if (code == 0 || code == ' ' || code == 255) continue;
+        if (!shown(code)) continue;
         if (drawn_by_game(c)) {
             g = line_glyph(c);
             continue;
         }
         const char32_t cp = cp437_to_unicode(c);
-        const Glyph* found = nullptr;
-        for (const ConsoleFont& f : fonts)
-            if ((found = f.find(cp)) != nullptr) break;
-        // A font's glyph that is blank for a visible character is as bad as none.
-        if (found && std::any_of(found->begin(), found->end(), [](std::uint8_t r) { return r; })) {
+        const Glyph* own = nullptr;
+        const Glyph* stand_in = nullptr;
+        for (std::size_t i = 0; i < fonts.size() && !own; ++i)
+            for (const char32_t name : {cp, other_name(cp)}) {
+                const Glyph* found = name ? fonts[i].find(name) : nullptr;
+                // A font's glyph that is blank for a visible character is as bad as none.
+                if (!found ||
+                    std::none_of(found->begin(), found->end(), [](std::uint8_t r) { return r; }))
+                    continue;
+                const int drawn_for = uses[i][found] + (name != cp ? 1 : 0);
+                if (drawn_for == 1) {
+                    own = found;
+                    break;
+                }
+                if (!stand_in) stand_in = found;
+            }
+        if (const Glyph* found = own ? own : stand_in) {
             g = *found;
         } else {
             g = missing_glyph();

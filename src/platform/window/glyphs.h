@@ -44,19 +44,22 @@ struct ConsoleFont {
 ConsoleFont parse_psf(std::span<const std::uint8_t> bytes);
 
 // The 256 glyphs: the game's own, then from the fonts in order (the first
-// that has the code's Unicode character), else the missing box. 0, 32 and
-// 255 are blank.
+// that has a glyph of the code's own: not one it draws for another
+// character of the code page as well, as some fonts draw the arrow ↑ for
+// the triangle ▲), then the first font's stand-in, else the missing box.
+// 0, 32 and 255 are blank.
 struct GlyphSet {
     std::array<Glyph, 256> glyphs{};
     int missing = 0;  // codes no font had
 };
 GlyphSet build_glyphs(std::span<const ConsoleFont> fonts);
 
-// The half-period of attribute and cursor blinking. The PC changes about
-// four times a second, but every change costs the window two wake-ups (the
-// timer and the display's reply to the frame), and a blinking screen is to
-// cost at most four a second: a little under two changes a second.
-inline constexpr std::int64_t kBlinkHalfMs = 533;
+// The half-period of attribute and cursor blinking: the PC's, about 0.27 s
+// on and 0.27 s off. A slower blink hides a blinking text that stands only
+// a moment (the last Extra-Points banner stands about 0.45 s) for the whole
+// of it. Each change costs the window two wake-ups (the timer and the
+// display's reply to the frame), on the screens that blink only.
+inline constexpr std::int64_t kBlinkHalfMs = 267;
 inline bool blink_visible(std::int64_t monotonic_ms) {
     return (monotonic_ms / kBlinkHalfMs) % 2 == 0;
 }

@@ -48,24 +48,31 @@ const ZlibApi* load_zlib() {
     return api;
 }
 
-// A console font is at most a few tens of kilobytes; a bigger file is no font.
-constexpr std::size_t kMaxFontBytes = 1 << 20;
+// Xlib ends the program itself, with status 1 and a message of its own,
+// when the display goes away (the X server ended, the connection broke) and
+// when a request names a window that is gone (one the window manager
+// destroyed). For the game either is the player gone, as when the close
+// button is clicked or a terminal closes: a hang-up, nothing saved. Xlib's
+// handlers are the process's; SDL keeps the one it finds as the one it
+// hands unexpected errors on to, so they are set before SDL connects. They
+// may not return into Xlib, which would end the program its own way.
+extern "C" int on_display_lost(void*) {
+    ::_exit(128 + SIGHUP);
+}
+extern "C" int on_display_error(void*, void*) {
+    ::_exit(128 + SIGHUP);
+}
 
-std::optional<ConsoleFont> read_font(const ZlibApi& z, const std::string& path) {
-    void* f = z.gzopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buf[16384];
-    int n = 0;
-    while ((n = z.gzread(f, buf, sizeof buf)) > 0 && bytes.size() <= kMaxFontBytes)
-        bytes.insert(bytes.end(), buf, buf + n);
-    z.gzclose(f);
-    if (n < 0 || bytes.size() > kMaxFontBytes) return std::nullopt;
-    try {
-        return parse_psf(bytes);
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
+void take_display_errors() {
+    // The library SDL opens later; it stays loaded for the handlers' sake.
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return;
+    using ErrorHandler = int (*)(void*, void*);
+    using IoErrorHandler = int (*)(void*);
+    ErrorHandler (*set_error)(ErrorHandler) = nullptr;
+    IoErrorHandler (*set_io_error)(IoErrorHandler) = nullptr;
+    if (resolve(x11, "XSetErrorHandler", set_error)) set_error(on_display_error);
+    if (resolve(x11, "XSetIOErrorHandler", set_io_error)) set_io_error(on_display_lost);
 }
 
 // SDL's wait for events watches no descriptor of the game's. This thread
@@ -161,16 +168,92 @@ class EventWaker {
 
 }  // namespace
 
+// A console font is at most a few tens of kilobytes; a bigger file is no font.
+constexpr std::size_t kMaxFontBytes = 1 << 20;
+
+std::optional<ConsoleFont> read_console_font(const std::string& path) {
+    const ZlibApi* z = load_zlib();
+    if (!z) return std::nullopt;
+    void* f = z->gzopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buf[16384];
+    int n = 0;
+    while ((n = z->gzread(f, buf, sizeof buf)) > 0 && bytes.size() <= kMaxFontBytes)
+        bytes.insert(bytes.end(), buf, buf + n);
+    z->gzclose(f);
+    if (n < 0 || bytes.size() > kMaxFontBytes) return std::nullopt;
+    try {
+        return parse_psf(bytes);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
 std::vector<std::string> console_font_paths() {
     // The PC's own look first.
     // The others only for what it lacks (the notes, the pointers, the
-    // circles), the ones closest to its look first.
+    // circles) or draws with the glyph of another character (the
+    // triangles), the ones closest to its look first.
     static const char* const kNames[] = {"Uni2-VGA16", "FullCyrSlav-VGA16", "FullGreek-VGA16",
                                          "Ethiopian-Fixed16", "Uni3-Terminus16"};
     std::vector<std::string> paths;
     for (const char* n : kNames)
         paths.push_back(std::string("/usr/share/consolefonts/") + n + ".psf.gz");
     return paths;
+}
+
+namespace {
+
+// `text` with every byte that is not part of a well-formed UTF-8 character
+// replaced by '?'.
+std::string valid_utf8(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t len = lead < 0x80                   ? 1
+                                : lead >= 0xC2 && lead < 0xE0 ? 2
+                                : lead >= 0xE0 && lead < 0xF0 ? 3
+                                : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                              : 0;
+        bool ok = len > 0 && i + len <= text.size();
+        for (std::size_t k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (ok) {
+            out.append(text, i, len);
+            i += len;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int first_scale(int usable_width, int usable_height) {
+    // Most title bars are 20 to 40 pixels tall; the side borders, where a
+    // window manager draws any, a pixel or two, which the scale's margin
+    // leaves room for nearly always.
+    constexpr int kTitleBarRoom = 48;
+    return std::max(
+        1, std::min(usable_width / kPixelWidth, (usable_height - kTitleBarRoom) / kPixelHeight));
+}
+
+std::string window_title(const std::string& folder, const std::string& location,
+                         const std::string& home) {
+    std::string shown = folder;
+    if (!home.empty() && home != "/") {
+        const std::string base = home.back() == '/' ? home.substr(0, home.size() - 1) : home;
+        if (folder == base)
+            shown = "~";
+        else if (folder.rfind(base + "/", 0) == 0)
+            shown = "~" + folder.substr(base.size());
+    }
+    std::string title = "Quorix - " + shown;
+    if (!location.empty()) title += " (" + location + ")";
+    return valid_utf8(title);
 }
 
 std::uint32_t Window::Pixels::at(int x, int y) const {
@@ -187,6 +270,7 @@ class Window::Impl : public InputSource {
   public:
     Impl();
     ~Impl() override;
+    void open(const std::string& title);
 
     std::optional<int> next_key(std::optional<std::int64_t> deadline_ms) override;
     void drain() override;
@@ -205,6 +289,8 @@ class Window::Impl : public InputSource {
     GlyphSet glyphs;
 
   private:
+    // Undoes what open() made so far and throws WindowUnavailable.
+    [[noreturn]] void fail(const std::string& why);
     void handle(const SDL_Event& e);
     void pump(int timeout_ms);
     // A tune's wait: the window's events served until `deadline`, or sooner
@@ -223,7 +309,9 @@ class Window::Impl : public InputSource {
     std::unique_ptr<EventWaker> waker_;
     bool video_ = false;
     bool repaint_ = true;       // the window lost what it showed
-    bool key_pressed_ = false;  // a key went down (for the final screen)
+    // A key the game reads was pressed, not repeated (for the last screen).
+    bool fresh_key_ = false;
+    bool repeating_ = false;  // the last key down was an auto-repeat
     int scale_ = 1;
     std::uint64_t shown_version_ = ~std::uint64_t{0};
     bool shown_blink_ = true;
@@ -240,16 +328,14 @@ Window::Impl::Impl() {
     const bool driver_asked = env_set("SDL_VIDEODRIVER");
     if (!driver_asked && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY"))
         throw WindowUnavailable("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-    const ZlibApi* z = load_zlib();
     std::vector<ConsoleFont> fonts;
-    if (z)
-        for (const std::string& p : console_font_paths())
-            if (auto f = read_font(*z, p)) fonts.push_back(std::move(*f));
+    for (const std::string& p : console_font_paths())
+        if (auto f = read_console_font(p)) fonts.push_back(std::move(*f));
     if (fonts.empty())
         throw WindowUnavailable(
-            z ? "no 8 x 16 console font in /usr/share/consolefonts "
-                "(Debian package console-setup-linux)"
-              : "zlib (libz.so.1) is missing, the console fonts cannot be read");
+            load_zlib() ? "no 8 x 16 console font in /usr/share/consolefonts "
+                          "(Debian package console-setup-linux)"
+                        : "zlib (libz.so.1) is missing, the console fonts cannot be read");
     glyphs = build_glyphs(fonts);
     pixels_ = std::make_unique<PixelScreen>(glyphs);
 
@@ -269,6 +355,7 @@ Window::Impl::Impl() {
     // server that is not there says so on standard error.
     if (!driver_asked && env_set("DISPLAY") != env_set("WAYLAND_DISPLAY"))
         sdl_->SetHint(SDL_HINT_VIDEODRIVER, env_set("DISPLAY") ? "x11" : "wayland");
+    if (env_set("DISPLAY")) take_display_errors();
     if (sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw WindowUnavailable(std::string("no display for a window (") + sdl_->GetError() + ")");
     video_ = true;
@@ -278,40 +365,44 @@ Window::Impl::Impl() {
         video_ = false;
         throw WindowUnavailable("no display for a window");
     }
-    auto fail = [this](const char* what) {
-        const std::string why = std::string(what) + ": " + sdl_->GetError();
-        if (texture_) sdl_->DestroyTexture(texture_);
-        if (renderer_) sdl_->DestroyRenderer(renderer_);
-        if (window_) sdl_->DestroyWindow(window_);
-        sdl_->QuitSubSystem(SDL_INIT_VIDEO);
-        video_ = false;
-        throw WindowUnavailable(why);
-    };
+}
+
+void Window::Impl::fail(const std::string& why) {
+    if (texture_) sdl_->DestroyTexture(texture_);
+    if (renderer_) sdl_->DestroyRenderer(renderer_);
+    if (window_) sdl_->DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    throw WindowUnavailable(why);
+}
+
+void Window::Impl::open(const std::string& title) {
+    auto sdl_fail = [this](const char* what) { fail(std::string(what) + ": " + sdl_->GetError()); };
     SDL_Rect usable{0, 0, kPixelWidth, kPixelHeight};
-    if (sdl_->GetDisplayUsableBounds(0, &usable) == 0)
-        scale_ = std::max(1, std::min(usable.w / kPixelWidth, usable.h / kPixelHeight));
-    window_ = sdl_->CreateWindow("Quorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    if (sdl_->GetDisplayUsableBounds(0, &usable) == 0) scale_ = first_scale(usable.w, usable.h);
+    window_ = sdl_->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kPixelWidth * scale_, kPixelHeight * scale_,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) fail("no window could be opened");
+    if (!window_) sdl_fail("no window could be opened");
     sdl_->SetWindowMinimumSize(window_, kPixelWidth, kPixelHeight);
     renderer_ = sdl_->CreateRenderer(window_, -1, 0);
-    if (!renderer_) fail("no renderer for the window");
+    if (!renderer_) sdl_fail("no renderer for the window");
     // Whole-number scales only, centred, black around: lines stay as sharp
     // as the glyphs at every size.
     sdl_->RenderSetLogicalSize(renderer_, kPixelWidth, kPixelHeight);
     sdl_->RenderSetIntegerScale(renderer_, SDL_TRUE);
     texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    kPixelWidth, kPixelHeight);
-    if (!texture_) fail("no texture for the screen");
+    if (!texture_) sdl_fail("no texture for the screen");
     sdl_->StartTextInput();
 
     // The signals end the game as in a terminal, a tune among it.
     signals::install();
     try {
         waker_ = std::make_unique<EventWaker>(*sdl_);
-    } catch (const std::system_error&) {
-        fail("no thread for the window's events");
+    } catch (const std::system_error& e) {
+        fail(std::string("no thread for the window's events: ") + e.what());
     }
     speaker.set_interrupt({signals::wake_fd(), [] { return signals::ending_signal() != 0; },
                            [this](std::chrono::steady_clock::time_point deadline, int ready_fd) {
@@ -330,6 +421,7 @@ Window::Impl::~Impl() {
 }
 
 void Window::Impl::present(std::int64_t now_ms) {
+    if (!texture_) return;  // not open
     const bool blink = blink_visible(now_ms);
     const bool changed =
         screen.version() != shown_version_ || (blink != shown_blink_ && pixels_->blinks());
@@ -379,7 +471,11 @@ void Window::Impl::handle(const SDL_Event& e) {
             return;
         case SDL_KEYDOWN: {
             const SDL_Keysym k = e.key.keysym;
-            if (!e.key.repeat) key_pressed_ = true;
+            repeating_ = e.key.repeat != 0;
+            if (is_interrupt(k.sym, k.mod)) {
+                signals::raise_ending(SIGINT);
+                return;
+            }
             if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
                 const bool full = sdl_->GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
                 sdl_->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -400,6 +496,7 @@ void Window::Impl::handle(const SDL_Event& e) {
                   next.text.text[1] == 0);
             if (altgr_sign) return;
             keys_.push_back(*key);
+            fresh_key_ = fresh_key_ || !repeating_;
             // Alt-O types an "o" as well on some systems: it is the same key.
             if (text_follows)
                 sdl_->PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
@@ -407,6 +504,7 @@ void Window::Impl::handle(const SDL_Event& e) {
         }
         case SDL_TEXTINPUT:
             for (int k : keys_from_text(e.text.text)) keys_.push_back(k);
+            fresh_key_ = fresh_key_ || !repeating_;
             return;
         default:
             return;
@@ -467,13 +565,15 @@ void Window::Impl::drain() {
 }
 
 void Window::Impl::finish(bool keep_screen) {
-    if (!video_) return;
+    if (!window_) return;
     present(clock.monotonic_ms());
     if (!keep_screen) return;
     // Keys typed before the last screen came are not the answer to it.
     drain();
-    key_pressed_ = false;
-    while (!key_pressed_ && !signals::ending_signal()) {
+    // Only a key the game would read ends it: not a modifier on its own,
+    // nor Alt-Tab on the way to another window, nor Alt-Enter.
+    fresh_key_ = false;
+    while (!fresh_key_ && !signals::ending_signal()) {
         const std::int64_t now = clock.monotonic_ms();
         present(now);
         pump(static_cast<int>(until_blink(now)));
@@ -497,6 +597,10 @@ Window::Pixels Window::Impl::read_pixels() {
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() = default;
 
+void Window::open(const std::string& title) {
+    impl_->open(title);
+}
+
 Platform Window::platform() {
     return Platform{impl_->screen,  impl_->keyboard, impl_->clock, impl_->files,
                     impl_->speaker, impl_->printer,  true};
@@ -516,6 +620,17 @@ Window::Pixels Window::read_pixels() {
 
 int Window::missing_glyphs() const {
     return impl_->glyphs.missing;
+}
+
+void show_refusal(const std::string& text) {
+    // Without a display there is nothing to show it on, and SDL would look
+    // for other ways (a helper program) that the game does not want.
+    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) return;
+    const SdlApi* sdl = sdl_api();
+    if (!sdl) return;
+    sdl->LogSetOutputFunction(discard_sdl_log, nullptr);
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorix cannot start", text.c_str(), nullptr);
 }
 
 }  // namespace qx::platform

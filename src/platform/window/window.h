@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/window/glyphs.h"
 #include "platform/platform.h"
 
 namespace qx::platform {
@@ -25,14 +27,45 @@ class WindowUnavailable : public std::runtime_error {
 
 // Where the console fonts are looked for, best first.
 std::vector<std::string> console_font_paths();
+// A console font file, compressed or not; nullopt when it cannot be read or
+// is no 8 x 16 font with a Unicode table (zlib is loaded for it).
+std::optional<ConsoleFont> read_console_font(const std::string& path);
+
+// The whole-number scale the window opens at on a display whose usable
+// area (the screen less its panels) is `usable_width` x `usable_height`:
+// the largest that fits with room left above it for the window manager's
+// title bar, which the usable area does not count. At least 1.
+int first_scale(int usable_width, int usable_height);
+
+// The window's title: the game and the folder it plays in (`home` and the
+// folders in it shown as ~), and the place the command line names for the
+// question table when the table is taken from there (`location`, empty when
+// none). Two games on one desktop are told apart by it. Bytes that are no
+// UTF-8 show as '?'.
+std::string window_title(const std::string& folder, const std::string& location,
+                         const std::string& home);
+
+// Says why the game cannot start (`text`) in a message box of its own, no
+// window of the game's needed, and returns once the player has closed it:
+// for a game refused where nobody reads standard error (one started from a
+// desktop launcher). Does nothing where no box can be shown (no display, no
+// SDL2).
+void show_refusal(const std::string& text);
 
 class Window {
   public:
-    // Throws WindowUnavailable before anything is shown.
+    // Reads the console fonts, loads SDL2 and connects to the display: every
+    // check that can refuse the window, with nothing shown yet, so that the
+    // program's own checks (the folder's lock) can come before the window
+    // does. Throws WindowUnavailable.
     Window();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
+
+    // Shows the window under `title` and takes the signals. Throws
+    // WindowUnavailable, rarely by now (no memory for the renderer).
+    void open(const std::string& title);
 
     Platform platform();
 

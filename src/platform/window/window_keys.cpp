@@ -16,7 +16,30 @@ std::optional<int> key_from_press(std::int32_t sym, std::uint16_t mod) {
         if (sym >= 'a' && sym <= 'z') return alt_code(static_cast<char>(sym));
         return key::Other;  // Alt with a digit or a sign, as in a terminal
     }
-    if (ctrl && sym >= 'a' && sym <= 'z') return sym - 'a' + 1;  // Ctrl-S is Left, as ever
+    // The control keys as a terminal sends them, read as the terminal's keys
+    // are: Ctrl-S is Left as ever, Ctrl-H a Backspace, Ctrl-J an Enter,
+    // Ctrl-[ an Esc and Ctrl-\ the F1 it is in a terminal. Ctrl-C is no key.
+    if (ctrl && sym >= 'a' && sym <= 'z') {
+        if (sym == 'c') return std::nullopt;
+        if (sym == 'j') return key::Enter;
+        return sym - 'a' + 1;
+    }
+    if (ctrl) {
+        switch (sym) {
+            case '[':
+                return key::Esc;
+            case '\\':
+                return key::F1;
+            case ']':
+                return 29;
+            case ' ':
+            case '@':
+                return key::Other;  // NUL, which the terminal reads as no key of use
+            default:
+                break;
+        }
+    }
+    if (alt && sym == SDLK_TAB) return std::nullopt;  // on the way to another window
     if (printable) return std::nullopt;
 
     // The keypad's second meaning when Num Lock is off; with it on the
@@ -79,6 +102,10 @@ std::optional<int> key_from_press(std::int32_t sym, std::uint16_t mod) {
         (sym >= SDLK_F13 && sym <= SDLK_F24))
         return key::Other;
     return std::nullopt;
+}
+
+bool is_interrupt(std::int32_t sym, std::uint16_t mod) {
+    return sym == 'c' && (mod & KMOD_CTRL) && !(mod & KMOD_ALT);
 }
 
 std::vector<int> keys_from_text(std::string_view utf8) {

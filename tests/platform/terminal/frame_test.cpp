@@ -14,8 +14,9 @@ using model::Terminal;
 
 TEST(Frame, ReplayedFramesShowTheScreenOnEveryKindOfTerminal) {
     struct Case {
-        const char* name;
+        std::string name;
         TerminalTraits traits;
+        std::string enable = "";  // what the terminal is sent before the first frame
     };
     const TerminalTraits base{};
     auto with = [&](ColourMode m, int rows, int cols, bool glitch) {
@@ -23,7 +24,7 @@ TEST(Frame, ReplayedFramesShowTheScreenOnEveryKindOfTerminal) {
         t.mode = m, t.rows = rows, t.columns = cols, t.wrap_glitch = glitch;
         return t;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"16 colours", with(ColourMode::Sixteen, 25, 80, true)},
         {"8 colours", with(ColourMode::Eight, 25, 80, true)},
         {"monochrome", with(ColourMode::Mono, 25, 80, true)},
@@ -31,9 +32,21 @@ TEST(Frame, ReplayedFramesShowTheScreenOnEveryKindOfTerminal) {
         {"larger terminal", with(ColourMode::Eight, 30, 100, true)},
         {"larger, no glitch", with(ColourMode::Mono, 26, 81, false)},
     };
+    // 8-bit locales: ISO-8859-1 and plain ASCII, with every way of switching
+    // to the alternate set.
+    for (const model::EightBitEntry& e : model::kEightBitEntries)
+        for (const bool latin1 : {true, false}) {
+            Case k{std::string(latin1 ? "ISO-8859-1" : "ASCII") + ", alternate set " + e.name,
+                   with(latin1 ? ColourMode::Sixteen : ColourMode::Mono, 25, 80, latin1), e.enable};
+            k.traits.eight_bit = model::eight_bit(
+                e, latin1 ? model::latin1_codes() : std::array<unsigned char, 256>{});
+            cases.push_back(k);
+        }
     for (const Case& k : cases) {
         std::mt19937 rng(7);
         Terminal term(k.traits), dropping(k.traits, Terminal::Rep::Ignored);
+        term.feed(k.enable);
+        dropping.feed(k.enable);
         FrameWriter w(k.traits);
         Screen s;
         w.cleared();
@@ -72,6 +85,77 @@ TEST(Frame, ReplayedFramesShowTheScreenOnEveryKindOfTerminal) {
             EXPECT_EQ(term.at(kRows, 0).r, rendition(0x07, k.traits.mode)) << "black margin";
         }
     }
+}
+
+// What a glyph is sent as where the locale is not UTF-8: the locale's own
+// letters and signs first, then the alternate set's lines and shades, then
+// the nearest ASCII character.
+TEST(EightBitGlyphs, LocaleLettersThenTheAlternateSetThenAscii) {
+    const auto& entries = model::kEightBitEntries;  // designated, shifted, by SGR, none
+    const std::array<unsigned char, 256> latin1 = model::latin1_codes(), ascii{};
+    struct Sent {
+        char byte;
+        bool acs;
+        bool operator==(const Sent&) const = default;
+    };
+    struct Case {
+        const char* what;
+        const model::EightBitEntry& entry;
+        const std::array<unsigned char, 256>& codes;
+        std::uint8_t glyph;
+        Sent sent;
+    };
+    const Case cases[] = {
+        {"line", entries[0], latin1, 196, {'q', true}},
+        {"double line as single", entries[0], latin1, 205, {'q', true}},
+        {"double corner", entries[0], latin1, 201, {'l', true}},
+        {"mixed tee", entries[0], latin1, 199, {'t', true}},
+        {"shade", entries[0], latin1, 176, {'a', true}},
+        {"block the set lacks", entries[0], latin1, 219, {'#', false}},
+        {"block", entries[1], ascii, 219, {'0', true}},
+        {"letter of the locale", entries[0], latin1, 130, {'\xe9', false}},
+        {"sign of the locale before the set's", entries[0], latin1, 248, {'\xb0', false}},
+        {"sign of the set", entries[1], ascii, 248, {'f', true}},
+        {"sign of neither", entries[0], latin1, 243 /* less or equal */, {'y', true}},
+        {"letter in ASCII", entries[1], ascii, 130, {'e', false}},
+        {"Greek letter", entries[0], latin1, 224, {'a', false}},
+        {"ASCII itself", entries[0], latin1, 'A', {'A', false}},
+        {"cell never written", entries[1], ascii, 0, {' ', false}},
+        {"set switched by SGR", entries[2], ascii, 196, {'\xc4', true}},
+        {"the set's C1 byte is not sent", entries[2], ascii, 156 /* pound */, {'L', false}},
+        {"no set: line", entries[3], latin1, 196, {'-', false}},
+        {"no set: double line", entries[3], latin1, 205, {'=', false}},
+        {"no set: corner", entries[3], latin1, 201, {'+', false}},
+        {"no set: shade", entries[3], latin1, 176, {':', false}},
+    };
+    for (const Case& c : cases) {
+        const auto g = model::eight_bit(c.entry, c.codes);
+        EXPECT_EQ((Sent{g->byte[c.glyph], g->in_acs[c.glyph]}), c.sent) << c.what;
+    }
+    // A console's own code with the lines in it, and no way to switch.
+    const EightBitGlyphs console = eight_bit_glyphs(ascii, "q\304qq", "", "");
+    EXPECT_EQ((Sent{console.byte[196], console.in_acs[196]}), (Sent{'\xc4', false}));
+}
+
+TEST(EightBitGlyphs, NoByteIsAControl) {
+    for (const model::EightBitEntry& e : model::kEightBitEntries)
+        for (const auto& codes : {model::latin1_codes(), std::array<unsigned char, 256>{}}) {
+            const auto g = model::eight_bit(e, codes);
+            for (int c = 0; c < 256; ++c) {
+                const auto b = static_cast<unsigned char>(g->byte[static_cast<std::size_t>(c)]);
+                EXPECT_TRUE((b >= 0x20 && b < 0x7F) || b >= 0xA0) << e.name << " glyph " << c;
+            }
+        }
+}
+
+// Bytes under UTF-8 are what they always were; the exit screen's text goes
+// through the same glyphs as the frames.
+TEST(EightBitGlyphs, TextLeavesTheNormalSetOnAtItsEnd) {
+    TerminalTraits traits;
+    traits.eight_bit = model::eight_bit(model::kEightBitEntries[0], model::latin1_codes());
+    EXPECT_EQ(FrameWriter(traits).text("\xda\xc4\xc4 caf\x82 \xc4"),
+              "\x1b(0lqq\x1b(B caf\xe9 \x1b(0q\x1b(B");
+    EXPECT_EQ(FrameWriter().text("\xda\xc4 caf\x82"), "\xe2\x94\x8c\xe2\x94\x80 caf\xc3\xa9");
 }
 
 TEST(Frame, OneChangedDigitCostsAFewBytes) {

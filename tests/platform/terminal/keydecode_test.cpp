@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
+#include "platform/terminal/terminal_model.h"
 
 namespace qx::platform {
 namespace {
@@ -56,6 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         Bytes{"TwoEscapes", at(0, "\x1b\x1b"), {key::Esc, key::Esc}},
         Bytes{"Text", at(0, "Ab 1"), {'A', 'b', ' ', '1'}},
         Bytes{"ModifiedArrowIsTheArrow", at(0, "\x1b[1;5A\x1bO2P"), {key::Up, key::F1}},
+        Bytes{"F1WithAnyModifierIsF1",
+              at(0, "\x1b[1;2P\x1b[1;3P\x1b[1;5P\x1b[1;8P\x1bO5P\x1b[11;5~"),
+              {key::F1, key::F1, key::F1, key::F1, key::F1, key::F1}},
+        Bytes{"OtherFinalPIsNoF1",
+              at(0, "\x1b[P\x1b[2P\x1b[?1;2P"),
+              {key::Other, key::Other, key::Other}},
         Bytes{"AltUpperPAlone", at(0, "\x1bP"), {alt_code('p')}},
         Bytes{"AltUpperOThenEnter", at(0, "\x1bO\r"), {key::AltO, key::Enter}}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -108,6 +115,80 @@ INSTANTIATE_TEST_SUITE_P(
               join({at(0, "\x1b]0;abc"), at(100, "z")}),
               {key::Other, 'z'}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Keys as a terminal's entry names them, beside the forms the decoder knows.
+struct WithEntry {
+    const char* name;
+    std::vector<EntryKey> entry;
+    std::string bytes;
+    std::vector<int> keys;
+};
+
+class DecodeWithEntry : public ::testing::TestWithParam<WithEntry> {};
+
+TEST_P(DecodeWithEntry, EntryKeysComeFirst) {
+    const WithEntry& c = GetParam();
+    EXPECT_EQ(decode_keys(at(0, c.bytes), 1000, 25, c.entry), c.keys);
+}
+
+// The entries' own strings, as this system's cons25 (SCO-style function
+// keys), sun and vt52 have them.
+const std::vector<EntryKey> kCons25 = {{"\x1b[M", key::F1},   {"\x1b[A", key::Up},
+                                       {"\x1b[G", key::PgDn}, {"\b", key::Backspace},
+                                       {"\x7f", key::Del},    {"\x1b[H", key::Other}};
+const std::vector<EntryKey> kSun = {
+    {"\x1b[224z", key::F1}, {"\x1b[222z", key::PgDn}, {"\x1b[214z", key::Other}};
+const std::vector<EntryKey> kVt52 = {{"\x1bP", key::F1},
+                                     {"\x1b"
+                                      "A",
+                                      key::Up},
+                                     {"\x1b"
+                                      "D",
+                                      key::Left}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecodeWithEntry,
+    ::testing::Values(
+        WithEntry{"ScoF1IsNoMouseReport", kCons25, "\x1b[Mabc", {key::F1, 'a', 'b', 'c'}},
+        WithEntry{"ScoKeys", kCons25, "\x1b[G\x1b[A\x1b[H", {key::PgDn, key::Up, key::Other}},
+        WithEntry{"DeleteAs127", kCons25, "\x7f\b", {key::Del, key::Backspace}},
+        WithEntry{
+            "TodaysFormsStill", kCons25, "\x1bOP\x1b[6~\x1b[1;5P", {key::F1, key::PgDn, key::F1}},
+        WithEntry{"FunctionKeysInZ",
+                  kSun,
+                  "\x1b[224z\x1b[222z\x1b[214zq",
+                  {key::F1, key::PgDn, key::Other, 'q'}},
+        WithEntry{"EscAndOneLetter",
+                  kVt52,
+                  "\x1bP\x1b"
+                  "A\x1b"
+                  "Dx",
+                  {key::F1, key::Up, key::Left, 'x'}},
+        WithEntry{
+            "EntryKeyAfterACutString", kCons25, "\x1b]0;t\x1b[Mz", {key::Other, key::F1, 'z'}},
+        // Keys the decoder cannot tell apart are left to the forms it knows.
+        WithEntry{"OneKeyBeginsAnother",
+                  {{"\x1b[1", key::F1}, {"\x1b[11~", key::PgDn}},
+                  "\x1b[11~\x1b[1;5A",
+                  {key::F1, key::Up}},
+        WithEntry{"NoPrintableOrLoneEscKeys",
+                  {{"x", key::F1}, {"\x1b", key::F1}},
+                  "x\x1bx",
+                  {'x', alt_code('x')}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Where the locale is an 8-bit one, a byte from 0x80 is a whole character.
+TEST(Decoder, EightBitLocaleLettersAreTheirCodePageBytes) {
+    KeyDecoder d;
+    d.read_eight_bit(model::latin1_codes());
+    std::vector<int> keys;
+    for (const unsigned char b : std::string("caf\xe9 \xc9\xa4\x90\x9b\x1b[Az")) d.feed(b, 0);
+    d.tick(1000);
+    while (d.has_key()) keys.push_back(d.pop());
+    // é and É as the code page has them; ¤ it has not; C1 bytes mean nothing.
+    EXPECT_EQ(keys, (std::vector<int>{'c', 'a', 'f', 130, ' ', 144, key::Other, key::Other,
+                                      key::Other, key::Up, 'z'}));
+}
 
 TEST(Decoder, LoneEscWaitsForItsDelayOnly) {
     KeyDecoder d(25);

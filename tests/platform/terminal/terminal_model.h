@@ -8,10 +8,18 @@
 // REP comes in two variants, as real terminals have it: repeated as xterm
 // does, or dropped without a trace, as mosh and GNU screen do under a TERM
 // whose entry claims it. A frame must show the same on both.
+//
+// With the traits' eight-bit glyphs the terminal is an 8-bit one: a byte is
+// a character, 0x80-0x9F are C1 controls (an error), and the alternate
+// character set is switched by designating G0 or G1 (ESC ( 0, ESC ) 0,
+// ESC ( B), by SO and SI, or by SGR 11 and 10, which SGR 0 also ends. A
+// cell then holds the byte, plus kAcs where it came in that set.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +38,7 @@ class Terminal {
     };
 
     enum class Rep { Repeated, Ignored };
+    static constexpr char32_t kAcs = 0x10000;
 
     explicit Terminal(const TerminalTraits& t, Rep rep = Rep::Repeated)
         : traits_(t), rep_(rep), cells_(static_cast<std::size_t>(t.rows * t.columns)) {}
@@ -37,7 +46,15 @@ class Terminal {
     void feed(const std::string& bytes) {
         for (std::size_t i = 0; i < bytes.size() && error_.empty();) {
             const auto b = static_cast<unsigned char>(bytes[i]);
-            if (b == 0x1b) {
+            if (b == 0x1b && eight_bit() && i + 2 < bytes.size() &&
+                (bytes[i + 1] == '(' || bytes[i + 1] == ')')) {
+                if (bytes[i + 2] != '0' && bytes[i + 2] != 'B')
+                    return fail("unknown character set");
+                (bytes[i + 1] == '(' ? g0_graphics_ : g1_graphics_) = bytes[i + 2] == '0';
+                i += 3;
+            } else if ((b == 0x0E || b == 0x0F) && eight_bit()) {
+                shifted_ = b == 0x0E, last_ = 0, ++i;
+            } else if (b == 0x1b) {
                 if (i + 1 >= bytes.size() || bytes[i + 1] != '[') return fail("only CSI sequences");
                 std::size_t end = i + 2;
                 while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x30 &&
@@ -53,6 +70,12 @@ class Terminal {
                 pending_ = false, last_ = 0, ++i;
             } else if (b < 0x20 || b == 0x7F) {
                 return fail("control byte " + std::to_string(b));
+            } else if (eight_bit()) {
+                if (b < 0xA0 && b >= 0x80) return fail("C1 control " + std::to_string(b));
+                const bool alternate = (shifted_ ? g1_graphics_ : g0_graphics_) || sgr_font_;
+                print(b | (alternate ? kAcs : 0));
+                last_ = b < 0x80 && !alternate ? b : 0;
+                ++i;
             } else {
                 char32_t cp = b;
                 int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
@@ -87,8 +110,7 @@ class Terminal {
             for (int c = 0; c < kColumns; ++c) {
                 if (no_corner && r == kRows - 1 && c == kColumns - 1) continue;
                 const platform::Cell& cell = s.cell(r, c);
-                const Cell want{cell.ch == 0 ? U' ' : cp437_to_unicode(cell.ch),
-                                rendition(cell.attr, mode)};
+                const Cell want{glyph_of(cell.ch), rendition(cell.attr, mode)};
                 if (at(r, c) != want) return "cell " + std::to_string(r) + "," + std::to_string(c);
             }
         if (s.cursor_visible() && (row_ != s.cursor_row() || col_ != s.cursor_col()))
@@ -96,7 +118,16 @@ class Terminal {
         return "";
     }
 
+    // What a cell shows for a CP437 glyph where it is written right.
+    char32_t glyph_of(std::uint8_t ch) const {
+        if (!eight_bit()) return ch == 0 ? U' ' : cp437_to_unicode(ch);
+        const EightBitGlyphs& g = *traits_.eight_bit;
+        return static_cast<unsigned char>(g.byte[ch]) | (g.in_acs[ch] ? kAcs : 0);
+    }
+
   private:
+    bool eight_bit() const { return traits_.eight_bit != nullptr; }
+
     void fail(const std::string& what) {
         if (error_.empty()) error_ = what;
     }
@@ -153,7 +184,9 @@ class Terminal {
             case 'm':
                 for (const int x : v) {
                     if (x == 0)
-                        r_ = Rendition{};
+                        r_ = Rendition{}, sgr_font_ = false;
+                    else if ((x == 10 || x == 11) && eight_bit())
+                        sgr_font_ = x == 11;
                     else if (x == 1)
                         r_.bold = true;
                     else if (x == 5)
@@ -196,7 +229,46 @@ class Terminal {
     int row_ = 0, col_ = 0;
     bool pending_ = false;
     char32_t last_ = 0;  // the character REP would repeat; 0 when none
+    bool g0_graphics_ = false, g1_graphics_ = false, shifted_ = false, sgr_font_ = false;
     std::string error_;
 };
+
+// The 8-bit terminals the tests use: the locale's code, and how the entry
+// switches to its alternate set, with what is to be sent once at the start.
+// ISO-8859-1 has every code point from U+00A0 to U+00FF as its own byte.
+inline std::array<unsigned char, 256> latin1_codes() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const char32_t cp = cp437_to_unicode(static_cast<std::uint8_t>(c));
+        if (cp >= 0xA0 && cp <= 0xFF)
+            t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(cp);
+    }
+    return t;
+}
+
+struct EightBitEntry {
+    const char* name;
+    const char* acs_map;
+    const char* enter;
+    const char* leave;
+    const char* enable;  // to be fed to the terminal first
+};
+
+// xterm's, tmux's (SO and SI, once G1 is designated), ANSI.SYS's fonts by
+// SGR with a C1 byte for the pound sign, and one without the set.
+inline constexpr EightBitEntry kEightBitEntries[] = {
+    {"designated", "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "\x1b(0", "\x1b(B", ""},
+    {"shifted", "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "\x0e", "\x0f",
+     "\x1b(B\x1b)0"},
+    {"by SGR",
+     "0\333`\004a\261f\370g\361j\331k\277l\332m\300n\305q\304t\303u\264v\301w\302x\263}\234",
+     "\x1b[11m", "\x1b[10m", ""},
+    {"none", "", "", "", ""},
+};
+
+inline std::shared_ptr<const EightBitGlyphs> eight_bit(
+    const EightBitEntry& e, const std::array<unsigned char, 256>& codes) {
+    return std::make_shared<EightBitGlyphs>(eight_bit_glyphs(codes, e.acs_map, e.enter, e.leave));
+}
 
 }  // namespace qx::platform::model

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "helpers.h"
+#include "platform/keyboard.h"
 #include "platform/terminal/terminfo.h"
 
 // Last: terminfo's header defines a macro for every capability name.
@@ -28,8 +29,8 @@ bool curses_has(const char* name) {
 }
 
 TEST(TerminfoReader, ReadsWhatCursesReadsFromTheSystemsEntries) {
-    for (const char* name :
-         {"tmux-256color", "xterm", "xterm-256color", "vt100", "screen", "linux", "dumb"}) {
+    for (const char* name : {"tmux-256color", "xterm", "xterm-256color", "vt100", "screen", "linux",
+                             "dumb", "cons25", "sun", "vt52"}) {
         SCOPED_TRACE(name);
         bool found = false;
         const std::optional<std::string> bytes = load_terminfo(name, found);
@@ -58,6 +59,25 @@ TEST(TerminfoReader, ReadsWhatCursesReadsFromTheSystemsEntries) {
         EXPECT_EQ(caps.hide_cursor, curses_string("civis"));
         EXPECT_EQ(caps.show_cursor, curses_string("cnorm"));
         EXPECT_EQ(caps.keypad_off, curses_string("rmkx"));
+        EXPECT_EQ(caps.enter_acs, curses_string("smacs"));
+        EXPECT_EQ(caps.leave_acs, curses_string("rmacs"));
+        EXPECT_EQ(caps.enable_acs, curses_string("enacs"));
+        const auto key = [](const char* cap) {
+            const char* s = tigetstr(cap);
+            return std::string(s == nullptr || s == reinterpret_cast<const char*>(-1) ? "" : s);
+        };
+        const TerminalCaps::Keys& keys = caps.keys;
+        EXPECT_EQ(keys.f1, key("kf1"));
+        EXPECT_EQ(keys.up, key("kcuu1"));
+        EXPECT_EQ(keys.down, key("kcud1"));
+        EXPECT_EQ(keys.right, key("kcuf1"));
+        EXPECT_EQ(keys.left, key("kcub1"));
+        EXPECT_EQ(keys.page_down, key("knp"));
+        EXPECT_EQ(keys.del, key("kdch1"));
+        EXPECT_EQ(keys.backspace, key("kbs"));
+        EXPECT_EQ(keys.home, key("khome"));
+        EXPECT_EQ(keys.end, key("kend"));
+        EXPECT_EQ(caps.acs_map, key("acsc"));
         del_curterm(cur_term);
     }
 }
@@ -66,6 +86,28 @@ std::string system_entry(const char* name) {
     bool found = false;
     std::optional<std::string> bytes = load_terminfo(name, found);
     return bytes.value_or("");
+}
+
+// Every key an entry names comes out of the decoder as that key, whatever
+// the forms the decoder knows by itself make of the bytes: SCO's F1 is the
+// start of an old mouse report, vt52's the start of a DCS, sun's an unknown
+// CSI.
+TEST(TerminfoReader, EveryEntrysKeysDecodeAsTheGameKeys) {
+    for (const char* name :
+         {"tmux-256color", "xterm", "linux", "rxvt", "vt100", "vt220", "cons25", "sun", "vt52"}) {
+        SCOPED_TRACE(name);
+        const std::optional<TerminfoEntry> entry = parse_terminfo(system_entry(name));
+        ASSERT_TRUE(entry);
+        const std::vector<EntryKey> keys = entry_keys(entry->caps.keys);
+        EXPECT_FALSE(keys.empty());
+        for (const EntryKey& k : keys) {
+            std::vector<std::pair<unsigned char, std::int64_t>> bytes;
+            for (const char c : k.bytes + "z") bytes.emplace_back(static_cast<unsigned char>(c), 0);
+            EXPECT_EQ(decode_keys(bytes, 1000, 25, keys), (std::vector<int>{k.key, 'z'}))
+                << ::testing::PrintToString(k.bytes);
+        }
+    }
+    EXPECT_EQ(parse_terminfo(system_entry("cons25"))->caps.keys.f1, "\x1b[M");
 }
 
 TEST(TerminfoReader, BothCompiledFormatsAreRead) {

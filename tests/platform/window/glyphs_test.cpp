@@ -4,7 +4,11 @@
 
 #include <bitset>
 #include <set>
+#include <string>
 #include <vector>
+
+#include "text/cp437.h"
+#include "platform/window/window.h"
 
 namespace qx::platform {
 namespace {
@@ -25,7 +29,7 @@ TEST(LineGlyphs, ShadesAreTheDotPatternsOfTheirShare) {
         int pixels;
     };
     for (const Case c : {Case{176, 32}, Case{177, 64}, Case{178, 96}, Case{219, 128}, Case{220, 64},
-                         Case{221, 64}, Case{222, 64}, Case{223, 64}})
+                         Case{221, 64}, Case{222, 64}, Case{223, 56}})
         EXPECT_EQ(lit(line_glyph(c.code)), c.pixels) << int(c.code);
     // Dots, not stripes: no two neighbours lit in a row or a column of the light shade.
     const Glyph light = line_glyph(176);
@@ -59,8 +63,8 @@ std::set<int> edge(const Glyph& g, char side) {
 // Any two box-drawing glyphs join pixel for pixel when every edge carries
 // nothing, the one single line or the one pair of double lines.
 TEST(LineGlyphs, EveryBoxEdgeIsNoneSingleOrDouble) {
-    const std::set<int> none, single_row{7}, double_rows{5, 9};
-    const std::set<int> single_cols{3, 4}, double_cols{1, 2, 5, 6};
+    const std::set<int> none, single_row{7}, double_rows{6, 8};
+    const std::set<int> single_cols{3, 4}, double_cols{2, 3, 5, 6};
     for (int code = 179; code <= 218; ++code) {
         const Glyph g = line_glyph(static_cast<std::uint8_t>(code));
         for (char side : {'l', 'r'}) {
@@ -83,13 +87,13 @@ TEST(LineGlyphs, EveryBoxEdgeIsNoneSingleOrDouble) {
 }
 
 TEST(LineGlyphs, DoubleCornerTurnsBothLines) {
-    // The top-left double corner: the outer line turns at (1..2, 5), the
-    // inner one at (5..6, 9); nothing inside the inner corner.
+    // The top-left double corner: the outer line turns at (2..3, 6), the
+    // inner one at (5..6, 8); nothing inside the inner corner.
     const Glyph g = line_glyph(201);
     const char* expected[] = {"........", "........", "........", "........",
-                              "........", ".#######", ".##.....", ".##.....",
-                              ".##.....", ".##..###", ".##..##.", ".##..##.",
-                              ".##..##.", ".##..##.", ".##..##.", ".##..##."};
+                              "........", "........", "..######", "..##....",
+                              "..##.###", "..##.##.", "..##.##.", "..##.##.",
+                              "..##.##.", "..##.##.", "..##.##.", "..##.##."};
     for (int y = 0; y < kGlyphHeight; ++y) {
         std::string row;
         for (int x = 0; x < kGlyphWidth; ++x) row += on(g, x, y) ? '#' : '.';
@@ -98,8 +102,34 @@ TEST(LineGlyphs, DoubleCornerTurnsBothLines) {
     // A single line ends on the double line it meets and does not cut it:
     // the bottom T of a double frame with a single line up.
     const Glyph t = line_glyph(207);
-    for (int x = 0; x < kGlyphWidth; ++x) EXPECT_TRUE(on(t, x, 9)) << x;
+    for (int x = 0; x < kGlyphWidth; ++x) EXPECT_TRUE(on(t, x, 8)) << x;
     EXPECT_FALSE(on(t, 3, 7));
+}
+
+// The glyph as rows of # and ., for a failure that shows both pictures.
+std::string picture(const Glyph& g) {
+    std::string out;
+    for (int y = 0; y < kGlyphHeight; ++y) {
+        for (int x = 0; x < kGlyphWidth; ++x) out += on(g, x, y) ? '#' : '.';
+        out += '\n';
+    }
+    return out;
+}
+
+// The console font of Debian's console-setup-linux that holds the VGA's
+// cells of every box, block and shade character (Uni2-VGA16 draws the
+// double lines with its single ones and lacks the half blocks).
+constexpr const char* kVgaFont = "/usr/share/consolefonts/FullCyrSlav-VGA16.psf.gz";
+
+TEST(LineGlyphs, AreTheVgaCells) {
+    const auto vga = read_console_font(kVgaFont);
+    ASSERT_TRUE(vga) << kVgaFont << " cannot be read (Debian package console-setup-linux)";
+    for (int code = 176; code <= 223; ++code) {
+        const auto c = static_cast<std::uint8_t>(code);
+        const Glyph* cell = vga->find(cp437_to_unicode(c));
+        ASSERT_NE(cell, nullptr) << code;
+        EXPECT_EQ(picture(line_glyph(c)), picture(*cell)) << "code " << code;
+    }
 }
 
 // PSF1 with 256 glyphs and its table; glyph i is filled with the byte i.
@@ -175,6 +205,66 @@ TEST(GlyphSetTest, FontsInOrderThenTheMissingBox) {
     EXPECT_EQ(set.missing, 256 - 3 - 48 - 2);
 }
 
+// A PSF1 font of 256 glyphs, glyph i filled with the byte i, named in its
+// table by the code points given for it.
+std::vector<std::uint8_t> psf1_named(
+    const std::vector<std::pair<int, std::vector<char32_t>>>& names) {
+    std::vector<std::uint8_t> b = {0x36, 0x04, 0x02, 16};
+    for (int i = 0; i < 256; ++i) b.insert(b.end(), 16, static_cast<std::uint8_t>(i));
+    for (int i = 0; i < 256; ++i) {
+        for (const auto& [glyph, points] : names)
+            if (glyph == i)
+                for (const char32_t cp : points) {
+                    b.push_back(static_cast<std::uint8_t>(cp & 0xFF));
+                    b.push_back(static_cast<std::uint8_t>(cp >> 8));
+                }
+        b.push_back(0xFF);
+        b.push_back(0xFF);
+    }
+    return b;
+}
+
+TEST(GlyphSetTest, AGlyphOfTheCharactersOwnBeforeAStandIn) {
+    // The first font draws its arrows for the triangles and pointers too,
+    // the second has shapes of their own; the third only a stand-in.
+    const ConsoleFont arrows =
+        parse_psf(psf1_named({{24, {0x2191, 0x25B2}}, {26, {0x2192, 0x25B6}}}));
+    const ConsoleFont shapes = parse_psf(psf1_named({{1, {0x25B2}}, {2, {0x25B6}}, {3, {0x2191}}}));
+    const std::vector<ConsoleFont> fonts{arrows, shapes};
+    const GlyphSet set = build_glyphs(fonts);
+    EXPECT_EQ(set.glyphs[30][0], 1) << "the triangle, not the first font's arrow";
+    EXPECT_EQ(set.glyphs[16][0], 2) << "the pointer, by the other name fonts give it";
+    EXPECT_EQ(set.glyphs[24][0], 3) << "the arrow the first font shares";
+    EXPECT_EQ(set.glyphs[26][0], 26) << "an arrow of the first font's own";
+    // Where no font has better, the stand-in rather than the missing box.
+    const std::vector<ConsoleFont> only_arrows{arrows};
+    const GlyphSet poor = build_glyphs(only_arrows);
+    EXPECT_EQ(poor.glyphs[30][0], 24);
+    EXPECT_EQ(poor.glyphs[24][0], 24);
+    EXPECT_EQ(poor.glyphs[16][0], 26);
+}
+
+// With the system's console fonts in the window's order: the triangles and
+// the pointers are the VGA's, and nothing is missing.
+TEST(GlyphSetTest, SystemFontsDrawTheTrianglesAndPointers) {
+    std::vector<ConsoleFont> fonts;
+    for (const std::string& p : console_font_paths())
+        if (auto f = read_console_font(p)) fonts.push_back(std::move(*f));
+    const auto vga = read_console_font(kVgaFont);
+    ASSERT_TRUE(vga) << kVgaFont << " cannot be read (Debian package console-setup-linux)";
+    const GlyphSet set = build_glyphs(fonts);
+    struct Case {
+        std::uint8_t code;
+        char32_t vga_name;
+    };
+    for (const Case c : {Case{16, 0x25B6}, Case{17, 0x25C0}, Case{30, 0x25B2}, Case{31, 0x25BC}}) {
+        ASSERT_NE(vga->find(c.vga_name), nullptr);
+        EXPECT_EQ(picture(set.glyphs[c.code]), picture(*vga->find(c.vga_name))) << int(c.code);
+    }
+    EXPECT_NE(set.glyphs[30], set.glyphs[24]) << "the triangle drawn as the arrow";
+    EXPECT_EQ(set.missing, 0);
+}
+
 TEST(PixelScreenTest, BlinkCursorAndOnlyChangedRows) {
     GlyphSet set;
     set.glyphs['X'].fill(0xFF);
@@ -208,6 +298,31 @@ TEST(PixelScreenTest, BlinkCursorAndOnlyChangedRows) {
     s.show_cursor(false);
     px.paint(s, true);
     EXPECT_FALSE(px.blinks());
+}
+
+// The blink as the PC's: equal spans on and off of about 0.27 s, so that a
+// blinking text that stands only 0.45 s (the last Extra-Points banner) is
+// seen in some part of that time, wherever the blink's phase is when it comes.
+TEST(Blink, AtThePcsRateABriefBannerIsAlwaysSeen) {
+    std::vector<std::int64_t> spans;
+    std::int64_t since = 0;
+    for (std::int64_t t = 1; t < 10'000; ++t)
+        if (blink_visible(t) != blink_visible(t - 1)) {
+            spans.push_back(t - since);
+            since = t;
+        }
+    ASSERT_GT(spans.size(), 2u);
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        EXPECT_GE(spans[i], 250) << i;
+        EXPECT_LE(spans[i], 290) << i;
+    }
+    int unseen = 0;
+    for (std::int64_t start = 0; start < 4 * kBlinkHalfMs; ++start) {
+        bool seen = false;
+        for (std::int64_t t = start; t < start + 450 && !seen; ++t) seen = blink_visible(t);
+        unseen += !seen;
+    }
+    EXPECT_EQ(unseen, 0) << "moments at which a 0.45 s banner would never show";
 }
 
 TEST(Palette, PcColours) {

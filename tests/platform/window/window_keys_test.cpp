@@ -32,6 +32,15 @@ TEST(WindowKeys, PressesAsTheGamesCodes) {
         {SDLK_KP_ENTER, KMOD_NUM, key::Enter},
         {SDLK_ESCAPE, KMOD_NONE, key::Esc},
         {SDLK_s, KMOD_LCTRL, 19},  // Ctrl-S moves left, as in a terminal
+        // The other control keys mean what they mean in a terminal.
+        {SDLK_BACKSLASH, KMOD_RCTRL, key::F1},
+        {SDLK_LEFTBRACKET, KMOD_LCTRL, key::Esc},
+        {SDLK_RIGHTBRACKET, KMOD_LCTRL, 29},
+        {SDLK_h, KMOD_LCTRL, key::Backspace},
+        {SDLK_j, KMOD_LCTRL, key::Enter},
+        {SDLK_m, KMOD_LCTRL, key::Enter},
+        {SDLK_SPACE, KMOD_LCTRL, key::Other},
+        {SDLK_c, KMOD_LCTRL, std::nullopt},  // the interrupt
         {SDLK_F2, KMOD_NONE, key::Other},
         {SDLK_HOME, KMOD_NONE, key::Other},
         // Keys that type text come with their text event instead.
@@ -49,9 +58,20 @@ TEST(WindowKeys, PressesAsTheGamesCodes) {
         {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
         {SDLK_LALT, KMOD_LALT, std::nullopt},
         {SDLK_CAPSLOCK, KMOD_NONE, std::nullopt},
+        // Alt-Tab goes to another window.
+        {SDLK_TAB, KMOD_LALT, std::nullopt},
+        {SDLK_TAB, KMOD_NONE, 9},
     };
     for (const Case& c : cases)
         EXPECT_EQ(key_from_press(c.sym, c.mod), c.key) << "key " << c.sym << " mod " << c.mod;
+}
+
+TEST(WindowKeys, CtrlCIsTheInterrupt) {
+    EXPECT_TRUE(is_interrupt(SDLK_c, KMOD_LCTRL));
+    EXPECT_TRUE(is_interrupt(SDLK_c, KMOD_RCTRL | KMOD_CAPS));
+    EXPECT_FALSE(is_interrupt(SDLK_c, KMOD_NONE));
+    EXPECT_FALSE(is_interrupt(SDLK_c, KMOD_LCTRL | KMOD_LALT));
+    EXPECT_FALSE(is_interrupt(SDLK_x, KMOD_LCTRL));
 }
 
 TEST(WindowKeys, TextAsTyped) {

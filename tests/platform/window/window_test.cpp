@@ -32,6 +32,7 @@ class WindowDevice : public ::testing::Test {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         window_ = new Window();
+        window_->open("Quorix");
     }
     static void TearDownTestSuite() {
         delete window_;
@@ -90,23 +91,23 @@ TEST_F(WindowDevice, FrameReachesTheWindowInThePcColours) {
     };
     const std::uint32_t white = pc_colour(15), blue = pc_colour(1);
     // The corner's two lines run on into the cell to its right ...
-    for (int y : {5, 9}) {
+    for (int y : {6, 8}) {
         EXPECT_EQ(px(2, 2, 7, y), white) << y;
         EXPECT_EQ(px(2, 3, 0, y), white) << y;
     }
     EXPECT_EQ(px(2, 2, 7, 7), blue);
     // ... and into the one below, in the same columns.
-    for (int x : {1, 2, 5, 6}) {
+    for (int x : {2, 3, 5, 6}) {
         EXPECT_EQ(px(2, 2, x, 15), white) << x;
         EXPECT_EQ(px(3, 2, x, 0), white) << x;
     }
-    EXPECT_EQ(px(3, 2, 3, 0), blue);
+    EXPECT_EQ(px(3, 2, 4, 0), blue);
     // The light shade: a quarter of the pixels, in the pattern of the PC.
     int dots = 0;
     for (int y = 0; y < kGlyphHeight; ++y)
         for (int x = 0; x < kGlyphWidth; ++x) {
             const std::uint32_t c = px(5, 10, x, y);
-            const bool expected = (y % 2 == 0) ? (x == 2 || x == 6) : (x == 0 || x == 4);
+            const bool expected = (y % 2 == 0) ? (x == 3 || x == 7) : (x == 1 || x == 5);
             EXPECT_EQ(c, expected ? pc_colour(13) : pc_colour(5)) << x << "," << y;
             dots += c == pc_colour(13);
         }
@@ -142,6 +143,35 @@ TEST_F(WindowDevice, CursorIsABlinkingUnderlineWhereTheGameShowsIt) {
     EXPECT_EQ(p.at(40 * 8 + 3, 12 * 16 + 15), pc_colour(1));
 }
 
+TEST(WindowFirstScale, LeavesRoomForATitleBar) {
+    struct Case {
+        int width, height, scale;
+    };
+    for (const Case c : {Case{1280, 800, 1},  // scale 2 would fill it, the title bar off-screen
+                         Case{1280, 847, 1}, Case{1280, 848, 2}, Case{1600, 1000, 2},
+                         Case{1920, 1080, 2}, Case{1279, 1024, 1}, Case{2560, 1440, 3},
+                         Case{3840, 2160, 5}, Case{640, 400, 1}, Case{320, 200, 1}})
+        EXPECT_EQ(first_scale(c.width, c.height), c.scale) << c.width << " x " << c.height;
+}
+
+TEST(WindowTitle, NamesTheFolderAndThePlaceOfTheTable) {
+    struct Case {
+        const char *folder, *location, *home, *title;
+    };
+    for (const Case& c : {
+             Case{"/home/ann/games", "", "/home/ann", "Quorix - ~/games"},
+             Case{"/home/ann", "", "/home/ann/", "Quorix - ~"},
+             Case{"/home/annex/games", "", "/home/ann", "Quorix - /home/annex/games"},
+             Case{"/tmp/play", "B", "/home/ann", "Quorix - /tmp/play (B)"},
+             Case{"/home/ann/q", "../tables/", "/home/ann", "Quorix - ~/q (../tables/)"},
+             Case{"/", "", "/", "Quorix - /"},
+             Case{"/tmp/caf\xC3\xA9", "", "", "Quorix - /tmp/caf\xC3\xA9"},
+             Case{"/tmp/caf\xE9s", "", "", "Quorix - /tmp/caf?s"},  // Latin-1, no UTF-8
+             Case{"/tmp/\xE2\x82", "", "", "Quorix - /tmp/??"},     // cut short
+         })
+        EXPECT_EQ(window_title(c.folder, c.location, c.home), c.title) << c.folder;
+}
+
 // A ten-second tune on the window's speaker, through SDL's disk driver at
 // the pace of a sound card, is ended from another thread by `cut` once its
 // first samples have reached the device. What the device took by the time
@@ -160,6 +190,7 @@ int play_and_cut(const std::string& file, const CutTune& script) {
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     ::unsetenv("SDL_DISKAUDIODELAY");
     Window window;
+    window.open("Quorix");
     script.before(window);
     const Note tune[] = {{4000, 182}};
     std::thread cutter([&] {

@@ -1,11 +1,11 @@
-#include "game/entry.h"
+#include "support/entry.h"
 
 #include <gtest/gtest.h>
 
 #include "game/pulldown.h"
-#include "game/screenkit.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
+#include "support/display.h"
 
 namespace qx {
 namespace {
@@ -15,10 +15,12 @@ namespace key = platform::key;
 class Entry : public ::testing::Test {
   protected:
     Entry() : io(testing::scratch_folder()), g(io.platform()) {
-        fill_colour_table(g);
-        g.colour(6);
+        fill_colour_table(g.display);
+        g.display.colour(6);
         g.bar.hotkeys[key::F1] = HotProcedure::Help;
-        g.bar.procedures[static_cast<std::size_t>(HotProcedure::Help)] = &help_screen;
+        g.bar.procedures[static_cast<std::size_t>(HotProcedure::Help)] = [this](Caller caller) {
+            help_screen(g, caller);
+        };
     }
     platform::Headless io;
     GameState g;
@@ -97,7 +99,8 @@ TEST_F(Entry, FieldEditing) {
         for (int i = 0; i < c.fields; ++i)
             fields.push_back({10 + i, 30, c.width, &values[static_cast<std::size_t>(i)], true});
         for (int k : c.keys) io.input.type(k);
-        EXPECT_EQ(edit_fields(g, Caller::SignIn, fields), c.ended_by) << c.name;
+        EXPECT_EQ(edit_fields(g.bar, g.screen, g.keyboard, Caller::SignIn, fields), c.ended_by)
+            << c.name;
         EXPECT_EQ(values, c.values) << c.name;
         EXPECT_EQ(io.input.pending(), 0u) << c.name;
     }
@@ -107,12 +110,12 @@ TEST_F(Entry, FieldsShowTheEditedOneEnhanced) {
     std::string a = "AB", b;
     std::vector<EntryField> fields{{10, 30, 4, &a, true}, {11, 30, 4, &b, true}};
     io.input.on_read = [&] {
-        EXPECT_EQ(io.screen.cell(10, 30).attr, g.colours[6].setting.enhanced);
-        EXPECT_EQ(io.screen.cell(11, 30).attr, g.colours[6].setting.unselected);
+        EXPECT_EQ(io.screen.cell(10, 30).attr, g.display.colours[6].setting.enhanced);
+        EXPECT_EQ(io.screen.cell(11, 30).attr, g.display.colours[6].setting.unselected);
         EXPECT_EQ(io.screen.cursor_row(), 10);
     };
     io.type({key::Esc});
-    edit_fields(g, Caller::SignIn, fields);
+    edit_fields(g.bar, g.screen, g.keyboard, Caller::SignIn, fields);
     EXPECT_EQ(io.text_at(10, 30, 4), "AB  ");
 }
 
@@ -138,22 +141,25 @@ TEST_F(Entry, Menus) {
         {2, 1, "Select Printer Type  "}, {3, 1, "Select Printer Port  "}, {4, 1, "Other"}};
     for (const Case& c : cases) {
         for (int k : c.keys) io.input.type(k);
-        EXPECT_EQ(menu_choice(g, Caller::OptionsPulldown, items, c.initial), c.chosen) << c.name;
+        EXPECT_EQ(
+            menu_choice(g.bar, g.screen, g.keyboard, Caller::OptionsPulldown, items, c.initial),
+            c.chosen)
+            << c.name;
         EXPECT_EQ(io.input.pending(), 0u) << c.name;
     }
 }
 
 TEST_F(Entry, MenuHighlightInTheEnhancedColour) {
     const std::vector<MenuItem> items{{2, 1, "One"}, {3, 1, "Two"}};
-    g.colour(9);
+    g.display.colour(9);
     int reads = 0;
     io.input.on_read = [&] {
         if (++reads < 2) return;
-        EXPECT_EQ(io.screen.cell(3, 1).attr, g.colours[9].setting.enhanced);
-        EXPECT_EQ(io.screen.cell(2, 1).attr, g.colours[9].setting.standard);
+        EXPECT_EQ(io.screen.cell(3, 1).attr, g.display.colours[9].setting.enhanced);
+        EXPECT_EQ(io.screen.cell(2, 1).attr, g.display.colours[9].setting.standard);
     };
     io.type({key::Down, key::Esc});
-    menu_choice(g, Caller::OptionsPulldown, items);
+    menu_choice(g.bar, g.screen, g.keyboard, Caller::OptionsPulldown, items);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/state.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "support/menubar.h"
 
 namespace qx {
 
@@ -28,8 +30,9 @@ struct EntryField {
 // after the last; Up and Down move between fields and end it at the ends;
 // Esc ends it at once, keeping what was typed. Returns the key that ended
 // the entry (Enter, Esc, Up, Down, or the key that filled the last field).
-// `caller` is the waiting procedure's name, passed to the hot keys.
-int edit_fields(GameState& g, Caller caller, std::vector<EntryField>& fields);
+// `caller` is the waiting procedure, passed to the hot keys.
+int edit_fields(MenuBar& bar, platform::Screen& screen, platform::Keyboard& keyboard, Caller caller,
+                std::vector<EntryField>& fields);
 
 struct MenuItem {
     int row = 0;
@@ -42,6 +45,7 @@ struct MenuItem {
 // a choice (either case; the first such choice) chooses, Esc gives 0. The
 // highlight starts on `initial` (1-based; out of range: the first). Returns
 // the chosen choice, counted from 1.
-int menu_choice(GameState& g, Caller caller, const std::vector<MenuItem>& items, int initial = 1);
+int menu_choice(MenuBar& bar, platform::Screen& screen, platform::Keyboard& keyboard, Caller caller,
+                const std::vector<MenuItem>& items, int initial = 1);
 
 }  // namespace qx

@@ -1,9 +1,7 @@
-#include "game/entry.h"
+#include "support/entry.h"
 
-#include <cctype>
-
-#include "game/menubar.h"
 #include "platform/keyboard.h"
+#include "text/text.h"
 
 namespace qx {
 namespace {
@@ -17,62 +15,27 @@ using platform::key::Left;
 using platform::key::Right;
 using platform::key::Up;
 
-// The letters of the PC code page that a name may hold beside plain ASCII
-// (the keyboard delivers them as their CP437 byte): Ç ü é â ä à å ç ê ë è ï
-// î ì Ä Å É æ Æ ô ö ò û ù ÿ Ö Ü, á í ó ú ñ Ñ, and ß.
-bool cp437_letter(int k) {
-    return (k >= 128 && k <= 154) || (k >= 160 && k <= 165) || k == 225;
-}
-
-bool typeable(int k) {
-    return (k >= 32 && k <= 126) || cp437_letter(k);
-}
-
-// Upper case where the code page has it; the rest stays as typed.
-int to_upper(int k) {
-    if (k >= 'a' && k <= 'z') return k - 'a' + 'A';
-    switch (k) {
-        case 129:
-            return 154;  // ü
-        case 130:
-            return 144;  // é
-        case 132:
-            return 142;  // ä
-        case 134:
-            return 143;  // å
-        case 135:
-            return 128;  // ç
-        case 145:
-            return 146;  // æ
-        case 148:
-            return 153;  // ö
-        case 164:
-            return 165;  // ñ
-        default:
-            return k;
-    }
-}
-
 }  // namespace
 
-int edit_fields(GameState& g, Caller caller, std::vector<EntryField>& fields) {
+int edit_fields(MenuBar& bar, platform::Screen& screen, platform::Keyboard& keyboard, Caller caller,
+                std::vector<EntryField>& fields) {
     if (fields.empty()) return Enter;
     for (EntryField& f : fields) {
         if (f.width < 1) f.width = 1;
-        f.value->resize(static_cast<std::size_t>(f.width), ' ');
+        *f.value = text::padded(*f.value, static_cast<std::size_t>(f.width));
     }
     std::size_t i = 0;  // the field being edited
     int pos = 0;        // the cursor within it
     const std::size_t last = fields.size() - 1;
     for (;;) {
         // Drawn anew before every key: a hot key's screen may have covered the fields.
-        const platform::ColourSetting& c = g.screen.colour();
+        const platform::ColourSetting& c = screen.colour();
         for (std::size_t j = 0; j < fields.size(); ++j)
-            g.screen.say_attr(fields[j].row, fields[j].col, *fields[j].value,
-                              j == i ? c.enhanced : c.unselected);
-        g.screen.move_cursor(fields[i].row, fields[i].col + pos);
-        const int k = g.keyboard.wait(std::nullopt);
-        if (run_hot_key(g, k, caller)) continue;
+            screen.say_attr(fields[j].row, fields[j].col, *fields[j].value,
+                            j == i ? c.enhanced : c.unselected);
+        screen.move_cursor(fields[i].row, fields[i].col + pos);
+        const int k = keyboard.wait(std::nullopt);
+        if (run_hot_key(bar, screen, k, caller)) continue;
         std::string& v = *fields[i].value;
         const int width = fields[i].width;
         auto next = [&]() {
@@ -110,8 +73,8 @@ int edit_fields(GameState& g, Caller caller, std::vector<EntryField>& fields) {
                 v.push_back(' ');
                 break;
             default: {
-                if (!typeable(k)) break;
-                const char ch = static_cast<char>(fields[i].upper ? to_upper(k) : k);
+                if (!text::is_field_character(k)) break;
+                const char ch = static_cast<char>(fields[i].upper ? text::name_upper(k) : k);
                 // Insert mode; a field whose last position is taken does not
                 // push a character out, it takes the new one in place.
                 if (v.back() == ' ') {
@@ -131,18 +94,19 @@ int edit_fields(GameState& g, Caller caller, std::vector<EntryField>& fields) {
     }
 }
 
-int menu_choice(GameState& g, Caller caller, const std::vector<MenuItem>& items, int initial) {
+int menu_choice(MenuBar& bar, platform::Screen& screen, platform::Keyboard& keyboard, Caller caller,
+                const std::vector<MenuItem>& items, int initial) {
     const int n = static_cast<int>(items.size());
     if (n == 0) return 0;
     int cur = initial >= 1 && initial <= n ? initial : 1;
     for (;;) {
-        const platform::ColourSetting& c = g.screen.colour();
+        const platform::ColourSetting& c = screen.colour();
         for (int j = 1; j <= n; ++j) {
             const MenuItem& it = items[static_cast<std::size_t>(j - 1)];
-            g.screen.say_attr(it.row, it.col, it.text, j == cur ? c.enhanced : c.standard);
+            screen.say_attr(it.row, it.col, it.text, j == cur ? c.enhanced : c.standard);
         }
-        const int k = g.keyboard.wait(std::nullopt);
-        if (run_hot_key(g, k, caller)) continue;
+        const int k = keyboard.wait(std::nullopt);
+        if (run_hot_key(bar, screen, k, caller)) continue;
         if (k == Esc) return 0;
         if (k == Enter) return cur;
         if (k == Up) {
@@ -150,13 +114,11 @@ int menu_choice(GameState& g, Caller caller, const std::vector<MenuItem>& items,
         } else if (k == Down) {
             cur = cur == n ? 1 : cur + 1;
         } else if (k > 32 && k < 127) {
-            const int want = std::toupper(k);
+            const char want = text::upper(static_cast<char>(k));
             for (int j = 1; j <= n; ++j) {
                 const std::string& t = items[static_cast<std::size_t>(j - 1)].text;
                 const auto first = t.find_first_not_of(' ');
-                if (first != std::string::npos &&
-                    std::toupper(static_cast<unsigned char>(t[first])) == want)
-                    return j;
+                if (first != std::string::npos && text::upper(t[first]) == want) return j;
             }
         }
     }

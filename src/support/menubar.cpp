@@ -1,0 +1,96 @@
+#include "support/menubar.h"
+
+#include "support/failure.h"
+
+namespace qx {
+
+void MenuBar::bind_closed_bar_keys() {
+    using namespace platform;
+    hotkeys[key::AltO] = HotProcedure::Options;
+    hotkeys[key::AltS] = HotProcedure::Scoreboard;
+    hotkeys[key::AltH] = HotProcedure::TopScores;
+    hotkeys[key::AltX] = HotProcedure::Exit;
+    hotkeys.erase(key::Left);
+    hotkeys.erase(key::Right);
+    hotkeys.erase(key::Esc);
+}
+
+void MenuBar::bind_pulldown_keys(HotProcedure left, HotProcedure right) {
+    using namespace platform;
+    hotkeys.erase(key::AltO);
+    hotkeys.erase(key::AltS);
+    hotkeys.erase(key::AltX);
+    hotkeys[key::Left] = left;
+    hotkeys[key::Right] = right;
+}
+
+void MenuBar::start(HotProcedure which, Caller caller) const {
+    const HotProc& proc = find_procedure(*this, which);
+    if (proc) proc(caller);
+}
+
+void MenuBar::close() {
+    bind_closed_bar_keys();
+    options_looping_ = false;
+    closing_ = true;
+    just_closed_ = true;
+}
+
+const HotProc& find_procedure(const MenuBar& bar, HotProcedure which) {
+    return bar.procedures.at(static_cast<std::size_t>(which));
+}
+
+PulldownScope::PulldownScope(MenuBar& bar) : bar_(bar) {
+    ++bar_.pulldowns_open_;
+}
+
+PulldownScope::~PulldownScope() {
+    --bar_.pulldowns_open_;
+}
+
+bool run_hot_key(MenuBar& bar, platform::Screen& screen, int key, Caller caller) {
+    using namespace platform;
+    const auto it = bar.hotkeys.find(key);
+    if (it == bar.hotkeys.end()) return false;
+    const HotProc& proc = find_procedure(bar, it->second);
+    if (!proc) return true;
+    // The arrows open neighbours; at the bound they do nothing.
+    if ((key == key::Left || key == key::Right) && !bar.pulldown_may_open()) return true;
+
+    const std::string saved = screen.save();
+    const ColourSetting colour = screen.colour();
+    const bool cursor = screen.cursor_visible();
+    const int cursor_row = screen.cursor_row(), cursor_col = screen.cursor_col();
+    const auto bindings = bar.hotkeys;
+
+    screen.show_cursor(false);
+    proc(caller);
+
+    if (!bar.closing()) bar.hotkeys = bindings;
+    screen.restore(saved);
+    screen.set_colour(colour);
+    screen.move_cursor(cursor_row, cursor_col);
+    screen.show_cursor(cursor);
+    return true;
+}
+
+void close_menu_bar(MenuBar& bar, platform::Keyboard& keyboard, Caller caller) {
+    ProcScope scope("ESC");
+    if (caller == Caller::CloseBar) return;
+    bar.close();
+    keyboard.clear_typeahead();
+    keyboard.push({platform::key::Esc, platform::key::Esc});
+}
+
+void restore_control_centre(Display& display, const TextSlots& texts, MenuBar& bar, bool reset,
+                            CentreScreen which) {
+    const std::string& saved =
+        which == CentreScreen::Plain ? texts[slot::kControlCentre] : texts[slot::kLastPick];
+    if (!saved.empty()) display.screen.restore(saved);
+    if (reset) {
+        display.colour(colour::kPrompt);
+        bar.bind_closed_bar_keys();
+    }
+}
+
+}  // namespace qx
