@@ -14,6 +14,10 @@ RUN_DEBS := g++ cmake ninja-build libsdl2-dev console-setup-linux
 TEST_DEBS := libncurses-dev libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview clang-16 libclang-rt-16-dev xvfb xdotool x11-apps openbox appstream desktop-file-utils mandoc
 PACKAGE_DEBS := dpkg-dev file
 DEB_CHECK_DEBS := dpkg-dev mmdebstrap lintian autopkgtest uidmap
+# The web page (make web, make serve-web), then the browser tests, which make
+# test runs when these are there.
+WEB_DEBS := emscripten python3
+BROWSER_DEBS := chromium
 DEBS := $(RUN_DEBS) $(TEST_DEBS)
 VERSION := $(shell sed -n 's/^project.quorix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 CMAKE_FLAGS ?=
@@ -21,7 +25,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DQUORIX_WERROR=ON
 endif
 
-.PHONY: run test build build-game deps deps-run deps-package install uninstall package dist deb-check sanitize bench bench-startup fuzz format clean
+.PHONY: run test build build-game deps deps-run deps-package deps-web deps-browser web serve-web bench-web install uninstall package dist deb-check sanitize bench bench-startup fuzz format clean
 
 # $(call install-debs,PACKAGES)
 define install-debs
@@ -49,6 +53,12 @@ deps-run:
 deps-package:
 	$(call install-debs,$(RUN_DEBS) $(PACKAGE_DEBS))
 
+deps-web:
+	$(call install-debs,$(RUN_DEBS) $(WEB_DEBS))
+
+deps-browser:
+	$(call install-debs,$(WEB_DEBS) $(BROWSER_DEBS))
+
 # Everything: the game, the tools, the tests and the benchmarks.
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DQUORIX_TESTS=ON $(CMAKE_FLAGS) >/dev/null
@@ -58,6 +68,28 @@ build: deps
 build-game: deps-run
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target quorix question_table question_packs
+
+# The game in a web page, laid out in build-web/ as a server serves it
+# (index.html, page.js, quorix.js and .wasm, packs/NAME/QRX1.DAT): the tables
+# and the glyphs from the native build, the game compiled by emscripten in
+# build-emscripten/. make serve-web serves it on 127.0.0.1:$(WEB_PORT).
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+web: deps-web
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target question_table question_packs web_glyph_table
+	@cmake -DSOURCE=. -DNATIVE=$(BUILD) -DOBJECTS=build-emscripten -DSITE=$(WEB_BUILD) \
+	  -DWERROR=$(if $(filter true,$(CI)),ON,OFF) -P cmake/web_build.cmake
+	@echo "The page is in $(WEB_BUILD)/; make serve-web serves it at http://127.0.0.1:$(WEB_PORT)/"
+
+serve-web: web
+	@echo "Serving $(WEB_BUILD)/ at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	@cd $(WEB_BUILD) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
+# What the page costs in headless Chromium: the download, navigation to the
+# title, CPU and wake-ups while the game waits, the tab's memory.
+bench-web: web deps-browser
+	@python3 bench/web_cost.py $(WEB_BUILD)
 
 # The game plays in play/, where QRX1.MEM and ERROR.LOG are written; the
 # bundled table is copied there when it is new, by rename, so that a game
@@ -181,4 +213,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz $(PACKAGE_BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz $(PACKAGE_BUILD) $(WEB_BUILD) build-emscripten

@@ -102,7 +102,13 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
     // The table is read once, whole: mapped where the file system allows it
     // (the pages stay shared with the page cache), else into a buffer.
     t.size_ = static_cast<std::size_t>(st.st_size);
+#if defined(__EMSCRIPTEN__)
+    // Emscripten's mmap hands out a copy of the file, which the game's own
+    // writes to the table would not reach: the web build reads a buffer.
+    void* map = MAP_FAILED;
+#else
     void* map = ::mmap(nullptr, t.size_, PROT_READ, MAP_SHARED, t.fd_, 0);
+#endif
     if (map != MAP_FAILED) {
         t.slot_ = add_mapping(static_cast<const char*>(map), t.size_);
         if (t.slot_ < 0) ::munmap(map, t.size_);

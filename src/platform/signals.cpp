@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 
 namespace qx::platform::signals {
 namespace {
@@ -136,7 +137,11 @@ void install() {
     std::atexit(restore_now);
     std::set_terminate([] {
         restore_now();
+#if defined(__GLIBCXX__)
         __gnu_cxx::__verbose_terminate_handler();
+#else
+        std::abort();
+#endif
     });
 }
 

@@ -111,8 +111,8 @@ class GameEnd(unittest.TestCase):
         self.assertRegex("\n".join(lines), r"ANN +[13]\b")
         t.keys("Enter")
         for name in ("ANN", "BOB"):
-            lines = t.wait_for("Press <P> to Print, <ENTER> to Continue")
-            self.assertIn(name, "\n".join(lines))
+            # The prompt stands on every certificate: the name tells them apart.
+            lines = t.wait_for("Press <P> to Print, <ENTER> to Continue", name)
             self.assertIn("GRADE SCHOOL CERTIFICATE", "\n".join(lines))
             t.keys("Enter")
         t.wait_for("PLAY AGAIN (Y/N)?")

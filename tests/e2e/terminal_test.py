@@ -231,14 +231,18 @@ class Tmux:
     def screen(self):
         return self.run("capture-pane", "-p").split("\n")[:25]
 
-    def wait_for(self, text, timeout=10.0):
+    def wait_for(self, text, *more, timeout=10.0):
+        """The screen once every one of the texts shows on it: a text that
+        the screen before also held cannot end the wait on its own."""
+        texts = (text,) + more
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             lines = self.screen()
-            if any(text in line for line in lines):
+            if all(any(t in line for line in lines) for t in texts):
                 return lines
             time.sleep(0.005)
-        raise AssertionError("%r never appeared; the screen was:\n%s" % (text, "\n".join(self.screen())))
+        raise AssertionError("%r never appeared; the screen was:\n%s" %
+                             (texts if more else text, "\n".join(self.screen())))
 
     def wait_exit(self, timeout=10.0):
         end = time.monotonic() + timeout

@@ -1,5 +1,5 @@
 // The whole end of a game: final scoreboard, top scores, certificates and
-// the play-again question, as SCORE("F") runs them.
+// the play-again question, as finish_game runs them.
 #include <gtest/gtest.h>
 
 #include "end_of_game.h"
@@ -104,6 +104,23 @@ TEST_F(GameEnd, EscAtTheNewSignInSavesTheNewTopScores) {
     decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), saved);
     EXPECT_EQ(saved.top_names[1], "ANN");
     EXPECT_EQ(saved.top_names[2], "BOB");
+}
+
+// The final scoring only asks: the answer goes back to the control centre,
+// which signs in anew or ends the program.
+TEST_F(GameEnd, FinalScoringHandsBackTheAnswerToPlayAgain) {
+    const struct {
+        int key;
+        bool again;
+    } answers[] = {{'y', true}, {'Y', true}, {'n', false}, {platform::key::Esc, false}};
+    for (const auto& a : answers) {
+        player(1, "ANN", {8, 7, 0, 10, 5}, {10, 10, 0, 10, 10});
+        io.type({Enter, Enter, Enter, Enter, a.key});
+        EXPECT_EQ(final_scoring(g.ui, g.players, g.topic_captions, g.mem), a.again) << a.key;
+        EXPECT_EQ(io.input.pending(), 0u) << a.key;
+        EXPECT_TRUE(shown_at(screens.size() - 1, "PLAY AGAIN (Y/N)?")) << a.key;
+    }
+    EXPECT_FALSE(io.files.exists("QRX1.MEM")) << "no exit screen ran";
 }
 
 TEST_F(GameEnd, AnyKeyButYesEndsTheProgram) {

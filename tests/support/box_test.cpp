@@ -14,7 +14,7 @@ const std::string kFrame = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";
 class BoxTest : public ::testing::Test {
   protected:
     BoxTest() : io(testing::scratch_folder()), g(io.platform()) {
-        // A screen of 'x' in attribute 0x1E shows what BOX touches.
+        // A screen of 'x' in attribute 0x1E shows what draw_box touches.
         for (int r = 0; r < 25; ++r)
             for (int c = 0; c < 80; ++c) io.screen.cell(r, c) = platform::Cell{'x', 0x1E};
     }
