@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include <iterator>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 #include "formats/dbf.h"
@@ -21,22 +21,53 @@
 
 namespace qx::testing {
 
-// The scratch folders handed out in the running test, removed when it ends:
-// GoogleTest tells its listeners once the fixture is gone, so nothing holds
-// a file there any more, and a test that fails or throws is cleaned up too.
+// The running test's scratch folders, all in one folder of the test's own
+// under $TMPDIR: named after the test for whoever looks, unique, so that two
+// runs at once (two build folders, two checkouts) never share one, and
+// removed when the test ends. GoogleTest tells its listeners once the
+// fixture is gone, so nothing holds a file there any more, and a test that
+// fails or throws is cleaned up too. A death test's child, which runs the
+// test again in a process of its own and ends with _exit, cannot clean up:
+// its folder carries its parent's process number, and the parent removes it.
 class ScratchFolders : public ::testing::EmptyTestEventListener {
   public:
-    void add(std::string dir) { dirs_.push_back(std::move(dir)); }
-    void OnTestEnd(const ::testing::TestInfo&) override {
-        for (const std::string& dir : dirs_) {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
+    std::string fresh() {
+        if (base_.empty()) {
+            const bool child = ::testing::internal::InDeathTestChild();
+            base_ = made(prefix(*::testing::UnitTest::GetInstance()->current_test_info(),
+                                child ? ::getppid() : 0));
         }
-        dirs_.clear();
+        return made(base_ + "/");
+    }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        std::error_code ignored;
+        if (!base_.empty()) std::filesystem::remove_all(base_, ignored);
+        base_.clear();
+        const std::string children = prefix(test, ::getpid());
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored))
+            if (entry.path().string().starts_with(children))
+                std::filesystem::remove_all(entry.path(), ignored);
     }
 
   private:
-    std::vector<std::string> dirs_;
+    static std::string prefix(const ::testing::TestInfo& test, pid_t parent) {
+        std::string name = std::string(test.test_suite_name()) + "." + test.name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        if (parent) name += ".child-of-" + std::to_string(parent);
+        return (std::filesystem::temp_directory_path() / ("quorix-" + name + ".")).string();
+    }
+    static std::string made(std::string start) {
+        std::string dir = start + "XXXXXX";
+        if (!::mkdtemp(dir.data()))
+            throw std::filesystem::filesystem_error(
+                "cannot make a scratch folder", dir,
+                std::error_code(errno, std::generic_category()));
+        return dir;
+    }
+
+    std::string base_;
 };
 
 // Listening before the first test starts; the listener list owns it.
@@ -46,21 +77,10 @@ inline ScratchFolders* const scratch_folders = [] {
     return folders;
 }();
 
-// A fresh, empty folder of the running test's own, under $TMPDIR: named
-// after the test for whoever looks, and unique, so that two runs at once
-// (two build folders, two checkouts) never share one.
+// A fresh, empty folder of the running test's own. Its parent is the test's
+// too, for what a test puts outside the game's folder.
 inline std::string scratch_folder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    std::string dir =
-        (std::filesystem::temp_directory_path() / ("quorix-" + name + ".XXXXXX")).string();
-    if (!::mkdtemp(dir.data()))
-        throw std::filesystem::filesystem_error("cannot make a scratch folder", dir,
-                                                std::error_code(errno, std::generic_category()));
-    scratch_folders->add(dir);
-    return dir;
+    return scratch_folders->fresh();
 }
 
 // A file's bytes, read past the game's own file layer (empty when it cannot

@@ -556,46 +556,51 @@ class EndToEnd(unittest.TestCase):
         t.keys("Enter")
         self.assertEqual(t.wait_exit(), 3)
 
-    def test_a_trickle_of_control_strings_never_holds_the_countdown(self):
+    def trickle_through_the_countdown(self, length):
         # Only a machine types so fast: a byte every 8 ms, each within the Esc
         # delay of the last, keeps a control string coming. Every second of
-        # the count must still show, to the last, both for strings that end
-        # now and then and for one that never does (once it is dropped, its
-        # bytes are typed); then the question ends.
-        for name, length in (("ending", 200), ("endless", None)):
-            with self.subTest(name):
-                folder = tempfile.mkdtemp(prefix="quorix-e2e-trickle-", dir=self.folder)
-                known_table(folder)
-                t = self.start(folder=folder, env={"SDL_AUDIODRIVER": "dummy"})
-                self.sign_in(t, ["ann"], level="3")
-                t.wait_for("PICK YOUR TOPIC")
-                t.keys("Enter")
-                t.wait_for("You have 15 seconds")
-                stop = threading.Event()
+        # the count must still show, to the last, both for strings of
+        # `length` bytes that end now and then and for one that never does
+        # (None: once it is dropped, its bytes are typed); then the question
+        # ends.
+        folder = tempfile.mkdtemp(prefix="quorix-e2e-trickle-", dir=self.folder)
+        known_table(folder)
+        t = self.start(folder=folder, env={"SDL_AUDIODRIVER": "dummy"})
+        self.sign_in(t, ["ann"], level="3")
+        t.wait_for("PICK YOUR TOPIC")
+        t.keys("Enter")
+        t.wait_for("You have 15 seconds")
+        stop = threading.Event()
 
-                def trickle():
-                    while not stop.is_set():
-                        t.run("send-keys", "-H", "1b", "5d", "30", "3b")  # ESC ] 0 ;
-                        sent = 0
-                        while length is None or sent < length:
-                            if stop.wait(0.008):  # the trickle's own pace
-                                return
-                            t.run("send-keys", "-H", "78")
-                            sent += 1
-                        t.run("send-keys", "-H", "07")
+        def trickle():
+            while not stop.is_set():
+                t.run("send-keys", "-H", "1b", "5d", "30", "3b")  # ESC ] 0 ;
+                sent = 0
+                while length is None or sent < length:
+                    if stop.wait(0.008):  # the trickle's own pace
+                        return
+                    t.run("send-keys", "-H", "78")
+                    sent += 1
+                t.run("send-keys", "-H", "07")
 
-                sender = threading.Thread(target=trickle)
-                sender.start()
-                try:
-                    for left in (14, 13, 12, 11, 10):
-                        t.wait_for("You have %d seconds" % left, timeout=3)
-                    t.wait_for("You have  1 seconds", timeout=12)
-                finally:
-                    # Typed bytes would take the screen after the question.
-                    stop.set()
-                    sender.join()
-                t.wait_for("THE CORRECT ANSWER WAS:", timeout=5)
-                t.close()
+        sender = threading.Thread(target=trickle)
+        sender.start()
+        try:
+            for left in (14, 13, 12, 11, 10):
+                t.wait_for("You have %d seconds" % left, timeout=3)
+            t.wait_for("You have  1 seconds", timeout=12)
+        finally:
+            # Typed bytes would take the screen after the question.
+            stop.set()
+            sender.join()
+        t.wait_for("THE CORRECT ANSWER WAS:", timeout=5)
+
+    # Two cases, not one, so that their two countdowns run side by side.
+    def test_a_trickle_of_control_strings_never_holds_the_countdown(self):
+        self.trickle_through_the_countdown(200)
+
+    def test_a_trickle_of_one_endless_control_string_never_holds_the_countdown(self):
+        self.trickle_through_the_countdown(None)
 
     def test_ctrl_z_in_a_burst_of_keys_never_freezes_a_wait(self):
         # Without job control the stop is dropped; the bytes after it in the
