@@ -54,12 +54,28 @@ const ZlibApi* load_zlib() {
 // destroyed). For the game either is the player gone, as when the close
 // button is clicked or a terminal closes: a hang-up, nothing saved. Xlib's
 // handlers are the process's; SDL keeps the one it finds as the one it
-// hands unexpected errors on to, so they are set before SDL connects. They
-// may not return into Xlib, which would end the program its own way.
+// hands unexpected errors on to, so they are set before SDL connects. The
+// handler of a lost connection may not return into Xlib, which would end the
+// program its own way.
 extern "C" int on_display_lost(void*) {
     ::_exit(128 + SIGHUP);
 }
-extern "C" int on_display_error(void*, void*) {
+// The head of Xlib's XErrorEvent, whose header the game does not include.
+struct XErrorHead {
+    int type;
+    void* display;
+    unsigned long resourceid;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
+};
+// SDL wakes its event wait by sending an event to the window; a wake-up
+// that reaches the window after it is gone (the game is ending) fails with
+// BadWindow, which is no loss of the display.
+constexpr unsigned char kSendEventRequest = 25;
+extern "C" int on_display_error(void*, void* event) {
+    if (static_cast<const XErrorHead*>(event)->request_code == kSendEventRequest) return 0;
     ::_exit(128 + SIGHUP);
 }
 
