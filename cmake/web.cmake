@@ -13,30 +13,9 @@ if(NOT EXISTS ${_native}/QRX1.DAT OR NOT EXISTS ${_native}/generated/glyph_table
                         "build its targets question_packs and web_glyph_table first (make web does)")
 endif()
 
-# The C++ library of emscripten 3.1.6 lacks <source_location> and
-# std::bit_cast; the compat folder has them. The game throws and catches
-# exceptions across its waits, so they are on (emscripten's default drops
-# every catch).
-add_compile_options(-fexceptions)
-include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/src/platform/browser/compat)
-
-quorix_folder_library(quorix_text text)
-quorix_folder_library(quorix_platform platform PUBLIC quorix_text)
-quorix_folder_library(quorix_formats formats PUBLIC quorix_platform)
-quorix_folder_library(quorix_support support PUBLIC quorix_formats)
-quorix_folder_library(quorix_questions questions PUBLIC quorix_support)
-quorix_folder_library(quorix_results results PUBLIC quorix_support)
-quorix_folder_library(quorix_game game PUBLIC quorix_questions quorix_results quorix_support)
-add_dependencies(quorix_game build_version)
-target_link_libraries(quorix_support PUBLIC quorix_game)
-target_link_libraries(quorix_questions PUBLIC quorix_game)
-target_link_libraries(quorix_results PUBLIC quorix_game)
-quorix_folder_library(quorix_app app PUBLIC quorix_game)
-add_dependencies(quorix_app build_version)
-
 set(_browser ${PROJECT_SOURCE_DIR}/src/platform/browser)
 add_executable(quorix_web
-    ${_browser}/web_main.cpp ${_browser}/browser.cpp ${_browser}/browser_keys.cpp
+    ${PROJECT_SOURCE_DIR}/src/app/web_main.cpp ${_browser}/browser.cpp ${_browser}/browser_keys.cpp
     ${_browser}/printout.cpp ${PROJECT_SOURCE_DIR}/src/platform/sound/square_wave.cpp
     ${PROJECT_SOURCE_DIR}/src/platform/window/glyphs.cpp ${_native}/generated/glyph_table.cpp)
 target_link_libraries(quorix_web PRIVATE quorix_app)
