@@ -9,8 +9,7 @@ namespace qx {
 
 // The key that ends the screen of `self`. The final form first empties the
 // type-ahead: keys typed during the last question must not end it. F1 shows
-// the help screen and the wait goes on; so it does for Left and Right in a
-// pull-down once the neighbours are nested as deep as they may go.
+// the help screen and the wait goes on.
 int result_screen_key(Ui& ui, bool final_form, Caller self);
 
 }  // namespace qx

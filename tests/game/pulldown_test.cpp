@@ -45,10 +45,11 @@ class Bar : public ::testing::Test {
     }
 
     // What the control centre does with an Alt key from its picker: the
-    // pull-down, then its own screen, bindings and an empty buffer.
-    void from_picker(GameProcedure proc) {
+    // pull-down (and the neighbours it moves to), then its own screen,
+    // bindings and an empty buffer.
+    void from_picker(HotProcedure which) {
         g.bar.settle();
-        proc(g, Caller::ControlCentre);
+        g.bar.start(which, Caller::ControlCentre);
         restore_control_centre(g.display, g.texts, g.bar, true, CentreScreen::LastPick);
         g.keyboard.clear_typeahead();
         g.bar.forget_just_closed();
@@ -180,7 +181,7 @@ TEST_F(Bar, PulldownsOpenNothingWhileTheBarCloses) {
 // Esc in the Options pull-down from the control centre.
 TEST_F(Bar, OptionsOverTheControlCentreAndBackWithoutADropOut) {
     io.type({Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(text_at(0, 0, 0, 9), " Options ");
     EXPECT_EQ(attr_at(0, 0, 0), standard(4));
@@ -203,7 +204,7 @@ TEST_F(Bar, OptionsOverTheControlCentreAndBackWithoutADropOut) {
 
 TEST_F(Bar, SoundTwiceIsOffThenOnAgainWithTheHighlightKept) {
     io.type({Down, Down, Enter, Enter, Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 5u);
     EXPECT_EQ(text_at(3, 4, 1, 21), "Sound Effects are OFF");
     EXPECT_EQ(attr_at(3, 4, 1), enhanced(9));
@@ -214,7 +215,7 @@ TEST_F(Bar, SoundTwiceIsOffThenOnAgainWithTheHighlightKept) {
 
 TEST_F(Bar, PrinterTypeByFirstLetterThenOptionsAgain) {
     io.type({'s', 'O', Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 3u);
     // The type menu over the plain control centre, on the type in force (2).
     EXPECT_EQ(text_at(1, 6, 38, 5), "     ");
@@ -233,7 +234,7 @@ TEST_F(Bar, PrinterTypeByFirstLetterThenOptionsAgain) {
 TEST_F(Bar, TypeMenuEscBringsOptionsBackUnchanged) {
     g.mem.printer_type = 4;
     io.type({Enter, Esc, Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 3u);
     EXPECT_EQ(attr_at(1, 5, 1), enhanced(9)) << "opens on \"Other\"";
     EXPECT_EQ(text_at(2, 2, 1, 21), "Select Printer Type  ");
@@ -254,7 +255,7 @@ TEST_F(Bar, TypeMenuOpensOnTheTypeThatPrints) {
         g.bar.settle();
         reads.clear();
         io.type({Enter, Esc, Esc});
-        from_picker(&options_pulldown);
+        from_picker(HotProcedure::Options);
         ASSERT_EQ(reads.size(), 3u) << c.saved;
         EXPECT_EQ(printer_type(g.mem), c.type) << c.saved;
         for (int row = 2; row <= 5; ++row)
@@ -277,7 +278,7 @@ TEST_P(Ports, AnyOutcomeDirectsPrintingAndClosesTheBar) {
     g.mem.port = GetParam().saved;
     io.type({Down, Enter});
     for (int k : GetParam().keys) io.type({k});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 2 + GetParam().keys.size());
     EXPECT_EQ(text_at(2, 1, 7, 14), " Printer Port ");
     EXPECT_EQ(text_at(2, 2, 5, 4), "LPT1");
@@ -305,7 +306,7 @@ TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
     g.players.count = 2;
     g.players.topics_done[1] = 3;
     io.type({Esc});
-    from_picker(&exit_pulldown);
+    from_picker(HotProcedure::Exit);
     EXPECT_EQ(text_at(0, 0, 35, 6), " eXit ");
     EXPECT_EQ(attr_at(0, 0, 35), standard(4));
     EXPECT_EQ(text_at(0, 2, 36, 15), "Exit to DOS now");
@@ -313,7 +314,7 @@ TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
 
     g.players.topics_done[2] = 1;
     io.type({Esc});
-    from_picker(&exit_pulldown);
+    from_picker(HotProcedure::Exit);
     EXPECT_EQ(text_at(1, 3, 36, 15), "End Game       ");
     EXPECT_EQ(static_cast<unsigned char>(text_at(1, 4, 51, 1)[0]), 217);
 
@@ -344,7 +345,7 @@ TEST_F(Bar, ExitByItsFirstLetterEndsTheProgramThroughTheExitScreen) {
     g.players.count = 1;
     g.players.topics_done[1] = 1;
     io.type({'e'});
-    EXPECT_THROW(from_picker(&exit_pulldown), ProgramExit);
+    EXPECT_THROW(from_picker(HotProcedure::Exit), ProgramExit);
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
     SavedSettings s;
     decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), s);
@@ -355,7 +356,7 @@ TEST_F(Bar, OptionsSurviveARestart) {
     io.type({Down, Down, Enter});                 // sound off
     io.type({Up, Up, Enter, Down, Down, Enter});  // printer type "Other"
     io.type({Down, Enter, Down, Enter});          // port LPT2, which closes the bar
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     EXPECT_THROW(exit_screen(g), ProgramExit);
 
     platform::Headless again(dir);
@@ -369,7 +370,7 @@ TEST_F(Bar, OptionsSurviveARestart) {
 TEST_F(Bar, HotKeysInsideAPulldownMenu) {
     // Alt-O, Alt-S and Alt-X are unbound there; the highlight stays.
     io.type({Down, AltO, AltS, AltX, Enter, Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 6u);
     EXPECT_EQ(text_at(5, 1, 7, 14), " Printer Port ");
     EXPECT_EQ(g.mem.port, "LPT1");
@@ -377,7 +378,7 @@ TEST_F(Bar, HotKeysInsideAPulldownMenu) {
 
 TEST_F(Bar, HelpFromAMenuComesBackToTheSameHighlight) {
     io.type({Down, Down, F1, 'x', Enter, Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 6u);
     EXPECT_EQ(text_at(3, 2, 1, 15), "\"QUORIX Part 1\"");
     EXPECT_EQ(attr_at(4, 4, 1), enhanced(9)) << "same highlight after the help screen";
@@ -430,7 +431,7 @@ TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
     EXPECT_EQ(text_at(2, 11, 12, 12), std::string(12, '\xB0')) << "over the plain control centre";
     EXPECT_EQ(text_at(3, 0, 0, 9), " Options ");
     EXPECT_EQ(attr_at(3, 0, 36), standard(2)) << "only the open entry is lit";
-    EXPECT_EQ(reads[3].pulldowns, 3);
+    EXPECT_EQ(reads[3].pulldowns, 1) << "each in place of the one before";
     EXPECT_EQ(io.text_at(11, 12, 12), "WAITING HERE") << "the wait's screen is back";
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     EXPECT_EQ(g.bar.pulldowns_open(), 0);
@@ -440,23 +441,66 @@ TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
     EXPECT_EQ(buffer(), std::vector<int>{Esc}) << "one more Esc for the wait's caller to drop";
 }
 
-TEST_F(Bar, HeldArrowsNestOnlySoDeepAndOneEscClosesAll) {
-    // Options and eXit are each other's neighbours on the Left/Right pair.
-    for (int i = 0; i < 2 * kMaxPulldowns; ++i) io.type({i % 2 ? Right : Left});
-    io.type({Esc});
-    from_picker(&options_pulldown);
-    ASSERT_EQ(reads.size(), 2u * kMaxPulldowns + 1);
-    // Each arrow opened one more, up to the bound; there they do nothing.
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-        const std::size_t at_bound = kMaxPulldowns - 1;
-        EXPECT_EQ(reads[i].pulldowns, std::min<int>(static_cast<int>(i) + 1, kMaxPulldowns)) << i;
-        if (i > at_bound) {
-            EXPECT_EQ(reads[i].screen, reads[at_bound].screen) << i;
+// An arrow held down walks the bar round and round: each neighbour opens in
+// place of the one before, from the picker and from any other wait alike.
+TEST_F(Bar, HeldArrowsWalkTheBarForEver) {
+    struct Title {
+        int col;
+        const char* text;
+    };
+    const Title titles[] = {{0, " Options "}, {12, "Score"}, {20, " High Scores"}, {35, " eXit "}};
+    const struct {
+        int open;   // the Alt key, or 0 for Options from the picker
+        int first;  // its title
+        int arrow;
+    } walks[] = {{0, 0, Right}, {0, 0, Left}, {AltS, 1, Right}, {AltX, 3, Left}};
+    constexpr int kMoves = 4 * 50 + 1;
+    for (const auto& w : walks) {
+        reads.clear();
+        g.bar.settle();
+        g.bar.forget_just_closed();
+        if (w.open) io.type({w.open});
+        for (int i = 0; i < kMoves; ++i) io.type({w.arrow});
+        io.type({Esc});
+        if (w.open) {
+            const std::vector<MenuItem> items = {{11, 30, "Yes"}};
+            EXPECT_EQ(menu_choice(g.bar, g.screen, g.keyboard, Caller::SignIn, items), 0);
+            EXPECT_EQ(buffer(), std::vector<int>{Esc}) << "the wait's caller drops the last";
+        } else {
+            from_picker(HotProcedure::Options);
+            EXPECT_TRUE(buffer().empty());
         }
+        const std::size_t first = w.open ? 1 : 0;
+        ASSERT_EQ(reads.size(), first + kMoves + 1) << w.arrow;
+        const int step = w.arrow == Right ? 1 : 3;
+        for (int n = 0; n <= kMoves; ++n) {
+            const std::size_t at = first + static_cast<std::size_t>(n);
+            const Title& lit = titles[(w.first + step * n) % 4];
+            ASSERT_EQ(text_at(at, 0, lit.col, static_cast<int>(std::strlen(lit.text))), lit.text)
+                << "move " << n << " of " << w.arrow;
+            ASSERT_EQ(attr_at(at, 0, lit.col + 1), standard(4)) << n;
+            ASSERT_LE(reads[at].pulldowns, 2) << "at most Score or High Scores over a menu";
+        }
+        EXPECT_EQ(g.bar.pulldowns_open(), 0);
+        EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     }
+}
+
+// After a walk round the bar only the last menu lies under Score: a
+// printout there goes back to it, with its highlight.
+TEST_F(Bar, APrintoutAfterAWalkReturnsToTheLastMenu) {
+    constexpr int kMoves = 4 * 20;
+    for (int i = 0; i < kMoves; ++i) io.type({Right});
+    io.type({Down, Right, 'p', Esc});  // Options again: its second entry, Score, a print
+    from_picker(HotProcedure::Options);
+    ASSERT_EQ(reads.size(), kMoves + 4u);
+    EXPECT_EQ(text_at(kMoves + 2, 0, 12, 5), "Score");
+    EXPECT_EQ(reads[kMoves + 2].pulldowns, 2) << "over the menu it came from";
+    EXPECT_EQ(text_at(kMoves + 3, 0, 0, 9), " Options ");
+    EXPECT_EQ(attr_at(kMoves + 3, 3, 1), enhanced(9));
+    EXPECT_EQ(reads[kMoves + 3].pulldowns, 1);
+    EXPECT_TRUE(io.files.exists("LPT1.PRN"));
     EXPECT_EQ(g.bar.pulldowns_open(), 0);
-    EXPECT_EQ(io.screen.save(), g.texts[6]);
-    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     EXPECT_TRUE(buffer().empty());
 }
 
@@ -482,7 +526,7 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
         else
             io.type({Enter});
     };
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     EXPECT_TRUE(g.control.game_over()) << "for the control centre to start afresh";
     ASSERT_FALSE(during.empty());
     for (const auto& b : during) EXPECT_EQ(b, normal_bindings()) << "no pull-down's Left and Right";
@@ -541,25 +585,11 @@ TEST(BarInAGame, EndGameFromOptionsLeftStartsAFreshGame) {
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
 }
 
-TEST_F(Bar, ScoreAndHighScoresNestOnlySoDeep) {
-    io.type({AltS});
-    for (int i = 0; i < 2 * kMaxPulldowns; ++i) io.type({i % 2 ? Left : Right});
-    io.type({Esc});
-    const std::vector<MenuItem> items = {{11, 30, "Yes"}};
-    EXPECT_EQ(menu_choice(g.bar, g.screen, g.keyboard, Caller::SignIn, items), 0);
-    int deepest = 0;
-    for (const Read& r : reads) deepest = std::max(deepest, r.pulldowns);
-    EXPECT_EQ(deepest, kMaxPulldowns);
-    EXPECT_EQ(reads.size(), 2u * kMaxPulldowns + 2);
-    EXPECT_EQ(g.bar.pulldowns_open(), 0);
-    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
-}
-
 TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
-    for (GameProcedure proc : {&options_pulldown, &exit_pulldown}) {
+    for (HotProcedure menu : {HotProcedure::Options, HotProcedure::Exit}) {
         reads.clear();
         io.type({AltH, Esc});
-        from_picker(proc);
+        from_picker(menu);
         ASSERT_EQ(reads.size(), 2u);
         EXPECT_EQ(text_at(1, 0, 20, 12), " High Scores");
         EXPECT_EQ(g.bar.hotkeys, normal_bindings());
@@ -569,7 +599,7 @@ TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
 
 TEST_F(Bar, APrintoutFromANeighbourReturnsToThePulldownItCameFrom) {
     io.type({Down, Right, 'p', Left, Esc});  // Score prints; Left then works as in Options
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 5u);
     EXPECT_EQ(text_at(3, 6, 38, 5), "ALICE") << "Options over the screen it found";
     EXPECT_EQ(attr_at(3, 3, 1), enhanced(9)) << "with its highlight";
@@ -579,7 +609,7 @@ TEST_F(Bar, APrintoutFromANeighbourReturnsToThePulldownItCameFrom) {
 
 TEST_F(Bar, RightWalksTheBarWithOneTitleLitAtATime) {
     io.type({Right, Right, Right, Right, Left, Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 6u);
     struct Title {
         int col;
