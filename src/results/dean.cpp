@@ -98,7 +98,7 @@ void top_scores(Ui& ui, SavedSettings& settings, Caller caller, bool game_over) 
     centre_text(ui.screen, "ALL-TIME TOP SCORES:", top + 1, left, left + 30);
     centre_text(ui.screen, ui.texts[slot::kPrintPrompt], top + 9, left, left + 30);
 
-    const int key = result_screen_key(ui, final_form, Caller::TopScores);
+    const int key = result_screen_key(ui, Caller::TopScores);
     if (key == 'P' || key == 'p') {
         print_list(ui, settings);
         if (!final_form) close_menu_bar(ui.bar, ui.keyboard, Caller::TopScores);

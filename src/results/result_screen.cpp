@@ -2,9 +2,8 @@
 
 namespace qx {
 
-int result_screen_key(Ui& ui, bool final_form, Caller self) {
+int result_screen_key(Ui& ui, Caller self) {
     using namespace platform;
-    if (final_form) ui.keyboard.clear_typeahead();
     int key = ui.keyboard.wait(std::nullopt);
     while (key == key::F1) {
         ui.bar.start(HotProcedure::Help, self);

@@ -108,7 +108,7 @@ int show_scoreboard(Ui& ui, const Players& players, const TopicCaptions& caption
     ui.screen.text_window(2, 3, 21, 76, ui.texts[slot::kReport]);
     ui.display.colour(colour::kPrompt);
     centre_text(ui.screen, " " + ui.texts[slot::kPrintPrompt] + " ", 22);
-    return result_screen_key(ui, final_form, Caller::Scoreboard);
+    return result_screen_key(ui, Caller::Scoreboard);
 }
 
 }  // namespace
@@ -155,8 +155,6 @@ bool final_scoring(Ui& ui, Players& players, const TopicCaptions& captions,
     certificates(ui, players, settings);
     draw_background(ui.display);
     message_box(ui.display, "PLAY AGAIN (Y/N)?");
-    // Enters left over from the last question must not answer this.
-    ui.keyboard.clear_typeahead();
     return text::is_yes(ui.keyboard.wait(std::nullopt));
 }
 

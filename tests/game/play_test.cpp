@@ -316,6 +316,25 @@ TEST_F(Play, DropOutAfterOneRightAnswerSeesScoresAndKeepsTheTopScore) {
     EXPECT_EQ(saved.top_points[1], 1);
 }
 
+// Keys typed together at the end of a game answer one screen each: the P
+// typed with the Y of "SEE SCORES" prints the final scoreboard.
+TEST_F(Play, APrintTypedAheadAtTheDropOutPrintsTheFinalScoreboard) {
+    settings(kFirstState);
+    bot.one_question(1);
+    auto old = io.input.on_read;
+    io.input.on_read = [&] {
+        if (bot.shows(15, "SEE SCORES (Y/N)?") && io.input.pending() == 0) {
+            io.input.type_at(io.clock.monotonic_ms(), 'Y');
+            io.input.type_at(io.clock.monotonic_ms(), 'P');
+        }
+        old();
+    };
+    EXPECT_EQ(play(), 0);
+    const std::string printed = testing::read_or(io.files, "LPT1.PRN", "");
+    EXPECT_NE(printed.find("FINAL SCORE"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("ACCURACY RATE:"), std::string::npos);
+}
+
 TEST_F(Play, DeclinedDropOutKeepsThePlayerAndTheScreen) {
     settings(kFirstState);
     int escapes = 0;
