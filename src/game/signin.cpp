@@ -84,10 +84,10 @@ void sign_in(GameState& g) {
     edit_fields(g.bar, g.screen, g.keyboard, Caller::SignIn, fields);
     g.screen.show_cursor(false);
     if (g.bar.closing()) {
-        // The bar was opened and closed during the entry: its queued Esc
-        // presses ended the entry, and none may answer the level for the
-        // players. The pull-down drew over the box: draw it again.
-        g.keyboard.clear_typeahead();
+        // The bar was opened and closed during the entry: one of its queued
+        // Esc presses ended the entry, and the other answers the level as
+        // any key but 2 and 3 does. The pull-down drew over the box: draw it
+        // again.
         g.bar.settle();
         g.bar.forget_just_closed();
         g.bar.bind_closed_bar_keys();

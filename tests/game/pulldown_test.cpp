@@ -680,22 +680,21 @@ TEST_P(Chains, FromThePickerBackToTheSamePick) {
     EXPECT_EQ(reads[after].pulldowns, 0);
 }
 
-TEST_P(Chains, FromTheNameEntryOnToTheLevel) {
+// The closing's second Esc answers CHOOSE YOUR LEVEL: Beginner, as any key
+// but 2 and 3.
+TEST_P(Chains, FromTheNameEntryOnPastTheLevel) {
     io.type({'x', '2', 'a'});  // two players, "A" half typed
     for (int k : GetParam().keys) io.type({k});
-    io.type({'2', AltX, 'e'});  // Intermediate, then out
+    io.type({'3', AltX, 'e'});  // the picker takes the 3
     EXPECT_EQ(run(g, {}), 0);
     const std::size_t after = 3 + GetParam().keys.size();
     ASSERT_EQ(reads.size(), after + 3);
-    std::string level;
-    for (int r = 0; r < 25; ++r) level += row(after, r);
-    EXPECT_NE(level.find("CHOOSE YOUR LEVEL"), std::string::npos)
-        << "asked, not answered by an Esc";
-    EXPECT_EQ(level.find("Select Printer"), std::string::npos);
-    EXPECT_EQ(static_cast<unsigned char>(row(after, 6)[10]), 218) << "the sign-in box again";
+    EXPECT_NE(row(after, 7).find("PICK YOUR TOPIC"), std::string::npos) << row(after, 7);
     EXPECT_FALSE(reads[after].getout);
+    EXPECT_FALSE(reads[after].popping);
     EXPECT_EQ(reads[after].pulldowns, 0);
-    EXPECT_EQ(g.mem.seconds_per_question, 20);
+    EXPECT_EQ(g.mem.seconds_per_question, 30);
+    EXPECT_EQ(g.players.names[1], "A");
     EXPECT_EQ(g.players.names[2], "Player 2") << "the blank field got its default name";
 }
 
