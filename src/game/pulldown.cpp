@@ -128,11 +128,9 @@ void exit_pulldown(GameState& g, Caller caller) {
     g.display.colour(colour::kOpenTitle);
     g.screen.say(0, 35, " eXit ");
     g.display.colour(colour::kSmallBox);
-    // A game can be ended only while one is in progress and the last player
-    // has completed a topic: not during a sign-in, whose arrays still hold
-    // the game just scored, and not while the final scoring runs.
-    const bool end_game = caller != Caller::SignIn && !g.signing_in && !g.control.game_over() &&
-                          g.players.topics_done[g.players.count] > 0;
+    // Offered once the last player has completed a topic, as the count says:
+    // a sign-in after a game still holds the count of the game just scored.
+    const bool end_game = g.players.topics_done[g.players.count] > 0;
     const int bottom = end_game ? 4 : 3;
     draw_window(g.display, 1, 35, bottom, 51, Window::Small);
     std::vector<MenuItem> items = {{2, 36, "Exit to DOS now"}};

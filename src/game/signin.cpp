@@ -27,12 +27,6 @@ void welcome_box(GameState& g) {
     centre_text(g.screen, "WELCOME TO " + text::upper(product_name(g.texts)) + "!", 7);
 }
 
-struct SigningIn {
-    explicit SigningIn(GameState& g) : g_(g) { g_.signing_in = true; }
-    ~SigningIn() { g_.signing_in = false; }
-    GameState& g_;
-};
-
 }  // namespace
 
 int players_for_key(int key) {
@@ -53,7 +47,6 @@ double limit_for_key(int key) {
 
 void sign_in(GameState& g) {
     ProcScope scope("SIGNUP");
-    SigningIn signing(g);
     // A sign-in after "PLAY AGAIN" may be reached from inside a pull-down:
     // its arrows must edit the names, not open the pull-down's neighbours.
     g.bar.bind_closed_bar_keys();

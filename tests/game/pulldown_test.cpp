@@ -318,26 +318,31 @@ TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
     EXPECT_EQ(text_at(1, 3, 36, 15), "End Game       ");
     EXPECT_EQ(static_cast<unsigned char>(text_at(1, 4, 51, 1)[0]), 217);
 
-    // Not during a sign-in, also when eXit is reached as a neighbour there,
-    // nor while the final scoring runs.
+    // The count alone decides, also in the sign-in after a game, which
+    // still holds the count of the game just ended, reached from the name
+    // entry or as a neighbour there.
     const struct {
         Caller caller;
-        bool signing_in, final;
-    } no_game[] = {{Caller::SignIn, false, false},
-                   {Caller::OptionsPulldown, true, false},
-                   {Caller::ControlCentre, false, true}};
-    for (const auto& c : no_game) {
-        g.signing_in = c.signing_in;
-        if (c.final)
-            g.control.end_game();
-        else
-            g.control.new_game();
-        g.bar.settle();
-        io.type({Esc});
-        exit_pulldown(g, c.caller);
-        EXPECT_EQ(text_at(reads.size() - 1, 3, 36, 3), "\xC4\xC4\xC4")
-            << static_cast<int>(c.caller);
-    }
+        bool game_over;
+    } anywhere[] = {{Caller::SignIn, true}, {Caller::TopScores, true}, {Caller::SignIn, false}};
+    for (const auto& c : anywhere)
+        for (int done : {1, 0}) {
+            g.players.topics_done[2] = done;
+            if (c.game_over)
+                g.control.end_game();
+            else
+                g.control.new_game();
+            g.bar.settle();
+            g.keyboard.clear_typeahead();
+            io.type({Esc});
+            const std::size_t read = reads.size();
+            exit_pulldown(g, c.caller);
+            ASSERT_EQ(reads.size(), read + 1);
+            EXPECT_EQ(text_at(read, 3, 36, 15),
+                      done ? "End Game       "
+                           : "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4")
+                << static_cast<int>(c.caller) << " " << done;
+        }
 }
 
 TEST_F(Bar, ExitByItsFirstLetterEndsTheProgramThroughTheExitScreen) {
