@@ -139,12 +139,9 @@ void exit_pulldown(GameState& g, Caller caller) {
     // Options opens in place of this pull-down.
     if (g.bar.moving()) return;
     if (choice == 1) exit_screen(g);
-    if (choice == 2) {
-        // The game-end sequence is no pull-down: the sign-in of a new game
-        // must find the normal bindings.
-        g.bar.bind_closed_bar_keys();
-        finish_game(g);
-    }
+    // The game-end sequence runs with this pull-down's bindings, into the
+    // name entry of the next sign-in.
+    if (choice == 2) finish_game(g);
     // Whatever happened, the whole bar closes: after "End Game" the
     // pull-downs still waiting underneath belong to the game just ended.
     close_menu_bar(g.bar, g.keyboard, Caller::ExitPulldown);

@@ -47,9 +47,8 @@ double limit_for_key(int key) {
 
 void sign_in(GameState& g) {
     ProcScope scope("SIGNUP");
-    // A sign-in after "PLAY AGAIN" may be reached from inside a pull-down:
-    // its arrows must edit the names, not open the pull-down's neighbours.
-    g.bar.bind_closed_bar_keys();
+    // The bindings stay as they are: after "End Game" the eXit pull-down's
+    // stand, and the name entry's arrows open its neighbours.
 
     // No names yet: the pull-downs open during the entry show blanks.
     g.players.names.fill(std::string(kNameWidth, ' '));

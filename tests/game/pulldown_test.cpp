@@ -517,24 +517,41 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
     // Options, Left to eXit, End Game (only by the arrows: E is "Exit").
     io.type({Left, Down, Enter});
     // The game-end sequence then asks for keys of its own: Y to play again,
-    // one player, Enter through the rest.
+    // one player, Enter through the rest. eXit's bindings stand through it
+    // and into the new sign-in, whose name entry Left therefore leaves for
+    // High Scores, in the form of a game's end while the old game is still
+    // the one scored.
     std::vector<std::map<int, HotProcedure>> during;
+    bool names = false, high_scores = false;
     on_read = [&] {
         if (!g.control.game_over() || io.input.pending() > 0 || during.size() > 100) return;
-        during.push_back(g.bar.hotkeys);
         std::string screen;
         for (int r = 0; r < 25; ++r) screen += io.row(r);
-        if (screen.find("PLAY AGAIN (Y/N)?") != std::string::npos)
+        auto shows = [&](const char* text) { return screen.find(text) != std::string::npos; };
+        if (!high_scores) during.push_back(g.bar.hotkeys);
+        if (!names && shows("PLEASE SIGN IN:")) {
+            names = true;
+            io.type({Left});
+        } else if (names && !high_scores && shows("ALL-TIME TOP SCORES:")) {
+            high_scores = true;
+            io.type({Esc});
+        } else if (shows("PLAY AGAIN (Y/N)?")) {
             io.type({'Y'});
-        else if (screen.find("HOW MANY PLAYERS") != std::string::npos)
+        } else if (shows("HOW MANY PLAYERS")) {
             io.type({'1'});
-        else
+        } else {
             io.type({Enter});
+        }
     };
     from_picker(HotProcedure::Options);
     EXPECT_TRUE(g.control.game_over()) << "for the control centre to start afresh";
+    EXPECT_TRUE(names);
+    EXPECT_TRUE(high_scores);
     ASSERT_FALSE(during.empty());
-    for (const auto& b : during) EXPECT_EQ(b, normal_bindings()) << "no pull-down's Left and Right";
+    using enum HotProcedure;
+    const std::map<int, HotProcedure> exits = {
+        {F1, Help}, {AltH, TopScores}, {Left, TopScores}, {Right, Options}};
+    for (const auto& b : during) EXPECT_EQ(b, exits);
     EXPECT_EQ(g.bar.pulldowns_open(), 0);
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     EXPECT_EQ(io.screen.save(), g.texts[6]);
