@@ -720,25 +720,32 @@ TEST_P(Chains, FromTheNameEntryOnPastTheLevel) {
     EXPECT_EQ(g.players.names[2], "Player 2") << "the blank field got its default name";
 }
 
-// At the first sign-in too, a neighbour replaces the pull-down it came
-// from: the control centre saved at start-up is there to draw on, menu bar
-// and all, instead of one box and lit title piling on another.
-TEST(FirstSignIn, OnePulldownAtATime) {
+// Before the control centre was ever painted there is none to put back: at
+// the first sign-in a pull-down draws over the sign-in box, and its
+// neighbour over it in turn.
+TEST(FirstSignIn, PulldownsDrawOverWhatTheyFind) {
     const std::string dir = testing::scratch_folder();
     testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(10));
     platform::Headless io(dir);
     GameState g(io.platform());
     std::vector<std::string> row0, row2;
+    std::vector<bool> kept;
     io.input.on_read = [&] {
         row0.push_back(io.screen.row_text(0));
         row2.push_back(io.screen.row_text(2));
+        kept.push_back(!g.texts[slot::kControlCentre].empty());
     };
-    io.type({'x', '1', AltO, Right, Esc, '1', AltX, 'e'});
+    io.type({'x', '1', AltO, Right, Esc, AltX, 'e'});
     EXPECT_EQ(run(g, {}), 0);
-    ASSERT_GE(row0.size(), 6u);
+    ASSERT_EQ(row0.size(), 7u);
+    EXPECT_FALSE(kept[4]) << "no control centre yet";
     EXPECT_NE(row2[3].find("Select Printer Type"), std::string::npos) << "Options";
-    EXPECT_NE(row0[4].find("Options    Score    High Scores    eXit"), std::string::npos)
-        << "Score over the plain control centre: " << row0[4];
+    EXPECT_EQ(row0[4].substr(0, 9), " Options ") << "Score over Options: " << row0[4];
+    EXPECT_EQ(row0[4].substr(12, 5), "Score");
+    EXPECT_EQ(row0[4].find("High Scores"), std::string::npos) << "no menu bar under them";
+    EXPECT_EQ(static_cast<unsigned char>(row2[4][0]), 179) << "Options' box beside Score's";
+    EXPECT_TRUE(kept[5]) << "the control centre, once the game is under way";
+    EXPECT_NE(row0[5].find("Options    Score    High Scores    eXit"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
