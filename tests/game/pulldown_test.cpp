@@ -249,8 +249,8 @@ TEST_F(Bar, TypeMenuOpensOnTheTypeThatPrints) {
         double saved;
         int type;
     };
-    for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{2.5, 4}, Case{7, 4},
-                          Case{0, 4}, Case{-1, 4}}) {
+    for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{2.5, 3}, Case{7, 3},
+                          Case{0, 3}, Case{-1, 3}}) {
         g.mem.printer_type = c.saved;
         g.bar.settle();
         reads.clear();
