@@ -13,7 +13,7 @@ namespace {
 void put_header(std::string& out, std::string_view name, char type, std::uint8_t b16,
                 std::uint8_t b17) {
     char h[32] = {};
-    std::memcpy(h, name.data(), std::min<std::size_t>(name.size(), 10));
+    std::memcpy(h, name.data(), std::min(name.size(), kMemNameLength));
     h[11] = static_cast<char>(static_cast<unsigned char>(type) | 0x80);
     h[16] = static_cast<char>(b16);
     h[17] = static_cast<char>(b17);

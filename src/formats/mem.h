@@ -4,6 +4,7 @@
 // variables the game keeps is the settings' business.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ struct MemVar {
 namespace formats {
 
 inline constexpr std::uint8_t kMemFileEnd = 26;
+// The longest name a record holds, its zero byte after it.
+inline constexpr std::size_t kMemNameLength = 10;
 
 // Width and decimals of a numeric record: the fewest decimals (at most nine)
 // that show the value exactly, and ten columns for the whole part or as many

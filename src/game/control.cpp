@@ -96,16 +96,16 @@ void turn(GameState& g) {
                 if (!g.bar.just_closed() && drop_out(g)) return;
                 break;
             case key::AltS:
-                scoreboard_pulldown(g, Caller::ControlCentre);
+                g.bar.start(HotProcedure::Scoreboard, Caller::ControlCentre);
                 break;
             case key::AltO:
-                options_pulldown(g, Caller::ControlCentre);
+                g.bar.start(HotProcedure::Options, Caller::ControlCentre);
                 break;
             case key::AltH:
-                top_scores_pulldown(g, Caller::ControlCentre);
+                g.bar.start(HotProcedure::TopScores, Caller::ControlCentre);
                 break;
             case key::AltX:
-                exit_pulldown(g, Caller::ControlCentre);
+                g.bar.start(HotProcedure::Exit, Caller::ControlCentre);
                 break;
             default:
                 pulled_down = false;

@@ -43,10 +43,9 @@ constexpr std::array<std::string_view, 3> kContact = {
 
 static_assert(text::all_fit(kNotice, 78) && text::all_fit(kContact, 80));
 
-// A pull-down may open unless it is open already, the bar is closing, or
-// the neighbours are nested as deep as they may go.
+// A pull-down may open unless it is open already or the bar is closing.
 bool may_open(const GameState& g, Caller caller, Caller self) {
-    return caller != self && !g.bar.closing() && g.bar.pulldown_may_open();
+    return caller != self && !g.bar.closing();
 }
 
 // A sub-menu of the Options pull-down in a box over the plain control centre.
@@ -82,6 +81,8 @@ void options_pulldown(GameState& g, Caller caller) {
             {4, 1, std::string("Sound Effects are ") + (g.mem.sound_on ? "ON " : "OFF")}};
         const int choice =
             menu_choice(g.bar, g.screen, g.keyboard, Caller::OptionsPulldown, items, current);
+        // eXit opens in place of this pull-down, over the screen as it stands.
+        if (g.bar.moving()) return;
         if (choice != 0) current = choice;
         if (choice == 1) {
             std::vector<MenuItem> types;
@@ -89,6 +90,7 @@ void options_pulldown(GameState& g, Caller caller) {
                 types.push_back({2 + static_cast<int>(i), 1, std::string(kPrinterTypes[i])});
             // The highlight names the type that printing would use.
             const int type = submenu(g, 6, 28, " Printer Type ", types, printer_type(g.mem));
+            if (g.bar.moving()) return;
             if (type != 0) {
                 g.mem.printer_type = type;
                 set_up_printer(g.mem, g.texts);
@@ -104,6 +106,7 @@ void options_pulldown(GameState& g, Caller caller) {
             // A port that is none of the four prints to LPT1, where the highlight starts.
             const int current_port = std::max(Printer::port_number(g.mem.port), 1);
             const int port = submenu(g, 7, 29, " Printer Port ", ports, current_port);
+            if (g.bar.moving()) return;
             if (port != 0) g.mem.port = Printer::kPorts[static_cast<std::size_t>(port - 1)];
             close_menu_bar(g.bar, g.keyboard, Caller::OptionsPulldown);
         } else if (choice == 3) {
@@ -125,23 +128,20 @@ void exit_pulldown(GameState& g, Caller caller) {
     g.display.colour(colour::kOpenTitle);
     g.screen.say(0, 35, " eXit ");
     g.display.colour(colour::kSmallBox);
-    // A game can be ended only while one is in progress and the last player
-    // has completed a topic: not during a sign-in, whose arrays still hold
-    // the game just scored, and not while the final scoring runs.
-    const bool end_game = caller != Caller::SignIn && !g.signing_in && !g.control.game_over() &&
-                          g.players.topics_done[g.players.count] > 0;
+    // Offered once the last player has completed a topic, as the count says:
+    // a sign-in after a game still holds the count of the game just scored.
+    const bool end_game = g.players.topics_done[g.players.count] > 0;
     const int bottom = end_game ? 4 : 3;
     draw_window(g.display, 1, 35, bottom, 51, Window::Small);
     std::vector<MenuItem> items = {{2, 36, "Exit to DOS now"}};
     if (end_game) items.push_back({3, 36, "End Game       "});
     const int choice = menu_choice(g.bar, g.screen, g.keyboard, Caller::ExitPulldown, items, 1);
+    // Options opens in place of this pull-down.
+    if (g.bar.moving()) return;
     if (choice == 1) exit_screen(g);
-    if (choice == 2) {
-        // The game-end sequence is no pull-down: the sign-in of a new game
-        // must find the normal bindings.
-        g.bar.bind_closed_bar_keys();
-        finish_game(g);
-    }
+    // The game-end sequence runs with this pull-down's bindings, into the
+    // name entry of the next sign-in.
+    if (choice == 2) finish_game(g);
     // Whatever happened, the whole bar closes: after "End Game" the
     // pull-downs still waiting underneath belong to the game just ended.
     close_menu_bar(g.bar, g.keyboard, Caller::ExitPulldown);

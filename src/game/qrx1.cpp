@@ -164,14 +164,12 @@ void run_game(GameState& g, const std::vector<std::string>& words) {
     // The title, for a second or until a key.
     title_box(g);
     g.keyboard.wait(1.0);
-    // The control centre is painted and kept before the first sign-in, not
-    // after: a pull-down opened during the name entry puts it back to draw
-    // on, as it does at every later sign-in, instead of piling up over the
-    // sign-in box. Nothing of it shows: the sign-in paints over it before
-    // the terminal is next drawn.
+    // The control centre is painted and kept after the first sign-in: a
+    // pull-down opened during its name entry finds none to put back, and
+    // draws over the screen as it stands.
+    sign_in(g);
     paint_control_centre(g);
     g.texts.keep_control_centre(g.screen.save());
-    sign_in(g);
     control_centre(g);
     exit_screen(g);
 }

@@ -11,14 +11,6 @@
 namespace qx {
 namespace {
 
-// A name worth keeping for a later run: "_" and up to nine of A-Z, 0-9, _.
-bool keepable(std::string_view name) {
-    if (name.empty() || name.size() > 10 || name[0] != '_') return false;
-    for (char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    return true;
-}
-
 // Unknown variables by name, as positions in `others`.
 using OtherIndex = std::unordered_map<std::string, std::size_t>;
 
@@ -45,7 +37,10 @@ void apply(SavedSettings& s, const MemVar& v, OtherIndex& index) {
         if (v.type == 'L') s.sound_on = v.logical;
     } else if (n == "_ZS") {
         if (number && v.number >= 0 && v.number < 1) s.random_state = v.number;
-    } else if (keepable(n) && v.type != 0) {
+    } else if (v.type != 0 && n.size() <= formats::kMemNameLength) {
+        // Every other variable of the "_" names is written back as it came,
+        // whatever the rest of its name holds (lower-case letters too); an
+        // eleven-letter name is a damaged record, which no record can hold.
         // A damaged file may hold any number of them: a lookup by name keeps
         // loading in time that grows with the file, not with its square.
         const auto [it, fresh] = index.try_emplace(n, s.others.size());

@@ -27,12 +27,6 @@ void welcome_box(GameState& g) {
     centre_text(g.screen, "WELCOME TO " + text::upper(product_name(g.texts)) + "!", 7);
 }
 
-struct SigningIn {
-    explicit SigningIn(GameState& g) : g_(g) { g_.signing_in = true; }
-    ~SigningIn() { g_.signing_in = false; }
-    GameState& g_;
-};
-
 }  // namespace
 
 int players_for_key(int key) {
@@ -53,10 +47,8 @@ double limit_for_key(int key) {
 
 void sign_in(GameState& g) {
     ProcScope scope("SIGNUP");
-    SigningIn signing(g);
-    // A sign-in after "PLAY AGAIN" may be reached from inside a pull-down:
-    // its arrows must edit the names, not open the pull-down's neighbours.
-    g.bar.bind_closed_bar_keys();
+    // The bindings stay as they are: after "End Game" the eXit pull-down's
+    // stand, and the name entry's arrows open its neighbours.
 
     // No names yet: the pull-downs open during the entry show blanks.
     g.players.names.fill(std::string(kNameWidth, ' '));
@@ -84,10 +76,10 @@ void sign_in(GameState& g) {
     edit_fields(g.bar, g.screen, g.keyboard, Caller::SignIn, fields);
     g.screen.show_cursor(false);
     if (g.bar.closing()) {
-        // The bar was opened and closed during the entry: its queued Esc
-        // presses ended the entry, and none may answer the level for the
-        // players. The pull-down drew over the box: draw it again.
-        g.keyboard.clear_typeahead();
+        // The bar was opened and closed during the entry: one of its queued
+        // Esc presses ended the entry, and the other answers the level as
+        // any key but 2 and 3 does. The pull-down drew over the box: draw it
+        // again.
         g.bar.settle();
         g.bar.forget_just_closed();
         g.bar.bind_closed_bar_keys();

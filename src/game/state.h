@@ -42,8 +42,6 @@ class GameState {
     Control control;
     QuestionTable questions;
 
-    // A sign-in is running: no game is in progress, so none can be ended.
-    bool signing_in = false;
     // Where the command line said the table may be ("" for nowhere).
     std::string table_location;
 };

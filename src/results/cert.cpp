@@ -208,7 +208,6 @@ int show_certificate(Ui& ui) {
     ui.display.colour(colour::kHeading);
     centre_text(ui.screen, ui.texts[slot::kPrintPrompt] + ", <ENTER> to Continue",
                 tall ? 23 : n + 4);
-    ui.keyboard.clear_typeahead();
     return ui.keyboard.wait(std::nullopt);
 }
 

@@ -76,9 +76,7 @@ void print_list(Ui& ui, const SavedSettings& settings) {
 void top_scores(Ui& ui, SavedSettings& settings, Caller caller, bool game_over) {
     ProcScope scope("DEAN");
     const bool final_form = game_over || caller == Caller::FinalScoring;
-    if (caller == Caller::TopScores || ui.bar.closing() ||
-        (!final_form && !ui.bar.pulldown_may_open()))
-        return;
+    if (caller == Caller::TopScores || ui.bar.closing()) return;
     std::optional<PulldownScope> open;
     if (!final_form) open.emplace(ui.bar);
     if (final_form) {
@@ -100,15 +98,15 @@ void top_scores(Ui& ui, SavedSettings& settings, Caller caller, bool game_over) 
     centre_text(ui.screen, "ALL-TIME TOP SCORES:", top + 1, left, left + 30);
     centre_text(ui.screen, ui.texts[slot::kPrintPrompt], top + 9, left, left + 30);
 
-    const int key = result_screen_key(ui, final_form, Caller::TopScores);
+    const int key = result_screen_key(ui, Caller::TopScores);
     if (key == 'P' || key == 'p') {
         print_list(ui, settings);
         if (!final_form) close_menu_bar(ui.bar, ui.keyboard, Caller::TopScores);
     } else if (!final_form) {
         if (key == platform::key::Left)
-            ui.bar.start(HotProcedure::Scoreboard, Caller::TopScores);
+            ui.bar.move_to(HotProcedure::Scoreboard, Caller::TopScores);
         else if (key == platform::key::Right)
-            ui.bar.start(HotProcedure::Exit, Caller::TopScores);
+            ui.bar.move_to(HotProcedure::Exit, Caller::TopScores);
         else if (key == platform::key::Del)
             wipe_out(ui, settings, top);
         else

@@ -2,13 +2,11 @@
 
 namespace qx {
 
-int result_screen_key(Ui& ui, bool final_form, Caller self) {
+int result_screen_key(Ui& ui, Caller self) {
     using namespace platform;
-    if (final_form) ui.keyboard.clear_typeahead();
     int key = ui.keyboard.wait(std::nullopt);
-    while (key == key::F1 || (!final_form && !ui.bar.pulldown_may_open() &&
-                              (key == key::Left || key == key::Right))) {
-        if (key == key::F1) ui.bar.start(HotProcedure::Help, self);
+    while (key == key::F1) {
+        ui.bar.start(HotProcedure::Help, self);
         key = ui.keyboard.wait(std::nullopt);
     }
     return key;

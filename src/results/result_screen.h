@@ -7,10 +7,9 @@
 
 namespace qx {
 
-// The key that ends the screen of `self`. The final form first empties the
-// type-ahead: keys typed during the last question must not end it. F1 shows
-// the help screen and the wait goes on; so it does for Left and Right in a
-// pull-down once the neighbours are nested as deep as they may go.
-int result_screen_key(Ui& ui, bool final_form, Caller self);
+// The key that ends the screen of `self`, whether typed ahead or not: at the
+// end of a game, Y and P typed together at "SEE SCORES (Y/N)?" print the
+// final scoreboard. F1 shows the help screen and the wait goes on.
+int result_screen_key(Ui& ui, Caller self);
 
 }  // namespace qx

@@ -108,7 +108,7 @@ int show_scoreboard(Ui& ui, const Players& players, const TopicCaptions& caption
     ui.screen.text_window(2, 3, 21, 76, ui.texts[slot::kReport]);
     ui.display.colour(colour::kPrompt);
     centre_text(ui.screen, " " + ui.texts[slot::kPrintPrompt] + " ", 22);
-    return result_screen_key(ui, final_form, Caller::Scoreboard);
+    return result_screen_key(ui, Caller::Scoreboard);
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ int show_scoreboard(Ui& ui, const Players& players, const TopicCaptions& caption
 void scoreboard(Ui& ui, const Players& players, const TopicCaptions& captions,
                 SavedSettings& settings, Caller caller, bool game_over) {
     ProcScope scope("SCORE");
-    if (caller == Caller::Scoreboard || ui.bar.closing() || !ui.bar.pulldown_may_open()) return;
+    if (caller == Caller::Scoreboard || ui.bar.closing()) return;
     PulldownScope open(ui.bar);
     if (caller != Caller::ControlCentre)
         restore_control_centre(ui.display, ui.texts, ui.bar, false);
@@ -127,9 +127,9 @@ void scoreboard(Ui& ui, const Players& players, const TopicCaptions& captions,
     }
     const int key = show_scoreboard(ui, players, captions, settings, false);
     if (key == platform::key::Left)
-        ui.bar.start(HotProcedure::Options, Caller::Scoreboard);
+        ui.bar.move_to(HotProcedure::Options, Caller::Scoreboard);
     else if (key == platform::key::Right)
-        ui.bar.start(HotProcedure::TopScores, Caller::Scoreboard);
+        ui.bar.move_to(HotProcedure::TopScores, Caller::Scoreboard);
     else if (key == 'P' || key == 'p')
         print_report(ui.io, ui.texts, settings.port);
     else
@@ -155,8 +155,6 @@ bool final_scoring(Ui& ui, Players& players, const TopicCaptions& captions,
     certificates(ui, players, settings);
     draw_background(ui.display);
     message_box(ui.display, "PLAY AGAIN (Y/N)?");
-    // Enters left over from the last question must not answer this.
-    ui.keyboard.clear_typeahead();
     return text::is_yes(ui.keyboard.wait(std::nullopt));
 }
 

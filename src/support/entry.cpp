@@ -106,7 +106,11 @@ int menu_choice(MenuBar& bar, platform::Screen& screen, platform::Keyboard& keyb
             screen.say_attr(it.row, it.col, it.text, j == cur ? c.enhanced : c.standard);
         }
         const int k = keyboard.wait(std::nullopt);
-        if (run_hot_key(bar, screen, k, caller)) continue;
+        if (run_hot_key(bar, screen, k, caller)) {
+            // A menu is to open in place of the pull-down this menu is in.
+            if (bar.moving()) return 0;
+            continue;
+        }
         if (k == Esc) return 0;
         if (k == Enter) return cur;
         if (k == Up) {

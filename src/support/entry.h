@@ -44,7 +44,8 @@ struct MenuItem {
 // enhanced colour: Up and Down move (wrapping), Enter or the first letter of
 // a choice (either case; the first such choice) chooses, Esc gives 0. The
 // highlight starts on `initial` (1-based; out of range: the first). Returns
-// the chosen choice, counted from 1.
+// the chosen choice, counted from 1; 0 also when a hot key left a move
+// along the bar under way (MenuBar::moving).
 int menu_choice(MenuBar& bar, platform::Screen& screen, platform::Keyboard& keyboard, Caller caller,
                 const std::vector<MenuItem>& items, int initial = 1);
 

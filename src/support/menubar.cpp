@@ -24,13 +24,38 @@ void MenuBar::bind_pulldown_keys(HotProcedure left, HotProcedure right) {
     hotkeys[key::Right] = right;
 }
 
-void MenuBar::start(HotProcedure which, Caller caller) const {
+namespace {
+
+bool is_menu(HotProcedure p) {
+    return p == HotProcedure::Options || p == HotProcedure::Exit;
+}
+
+bool is_menu(Caller c) {
+    return c == Caller::OptionsPulldown || c == Caller::ExitPulldown;
+}
+
+}  // namespace
+
+void MenuBar::start(HotProcedure which, Caller caller) {
+    // A menu below a menu could only ever read the closing's Esc: the new
+    // one replaces it, so that the arrows never nest one in another.
+    if (is_menu(caller) && is_menu(which)) {
+        move_to(which, caller);
+        return;
+    }
     const HotProc& proc = find_procedure(*this, which);
     if (proc) proc(caller);
+    while (move_ && !(is_menu(caller) && is_menu(move_->to))) {
+        const Move next = *move_;
+        move_.reset();
+        const HotProc& neighbour = find_procedure(*this, next.to);
+        if (neighbour) neighbour(next.from);
+    }
 }
 
 void MenuBar::close() {
     bind_closed_bar_keys();
+    move_.reset();
     options_looping_ = false;
     closing_ = true;
     just_closed_ = true;
@@ -52,10 +77,7 @@ bool run_hot_key(MenuBar& bar, platform::Screen& screen, int key, Caller caller)
     using namespace platform;
     const auto it = bar.hotkeys.find(key);
     if (it == bar.hotkeys.end()) return false;
-    const HotProc& proc = find_procedure(bar, it->second);
-    if (!proc) return true;
-    // The arrows open neighbours; at the bound they do nothing.
-    if ((key == key::Left || key == key::Right) && !bar.pulldown_may_open()) return true;
+    if (!find_procedure(bar, it->second)) return true;
 
     const std::string saved = screen.save();
     const ColourSetting colour = screen.colour();
@@ -64,7 +86,8 @@ bool run_hot_key(MenuBar& bar, platform::Screen& screen, int key, Caller caller)
     const auto bindings = bar.hotkeys;
 
     screen.show_cursor(false);
-    proc(caller);
+    bar.start(it->second, caller);
+    if (bar.moving()) return true;
 
     if (!bar.closing()) bar.hotkeys = bindings;
     screen.restore(saved);

@@ -1,14 +1,15 @@
 // The menu bar: the hot-key bindings with their two states (bar closed or a
 // pull-down open), the procedures a binding can start, whether the bar is
-// closing, whether the Options pull-down keeps looping and how many
-// pull-downs are open; the wait that runs a hot key, and putting the control
-// centre back under a pull-down.
+// closing, whether the Options pull-down keeps looping, how many pull-downs
+// are open and the move to a neighbour under way; the wait that runs a hot
+// key, and putting the control centre back under a pull-down.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -45,11 +46,6 @@ inline constexpr std::size_t kHotProcedures = 6;
 // that consult it need not know that state.
 using HotProc = std::function<void(Caller)>;
 
-// Each move to a neighbouring pull-down opens it inside the current one.
-// Beyond this many open at once a further neighbour does not open, so a
-// held arrow key cannot exhaust the stack; one Esc still closes them all.
-inline constexpr int kMaxPulldowns = 32;
-
 class MenuBar {
   public:
     // Key code to the procedure it starts.
@@ -65,9 +61,23 @@ class MenuBar {
     void bind_pulldown_keys(HotProcedure left, HotProcedure right);
 
     // Starts the procedure `which` for `caller`, as a binding would but
-    // without a key: a pull-down opening its neighbour, a screen its help.
-    // Nothing runs when `which` has no procedure.
-    void start(HotProcedure which, Caller caller) const;
+    // without a key (a screen its help, the control centre a pull-down),
+    // then each neighbour that a pull-down moves to in its place, so the
+    // arrows can walk the bar for as long as they are held. Nothing runs
+    // when `which` has no procedure.
+    //
+    // Options and eXit wait in a menu, and neither returns without closing
+    // the bar: one of them opened from the other's menu takes its place, as
+    // does one that Score or High Scores moves to over such a menu. Score
+    // and High Scores opened from a menu lie over it: a printout from Score
+    // returns there.
+    void start(HotProcedure which, Caller caller);
+    // A pull-down that has had its key moves to its neighbour: it returns,
+    // and `neighbour` opens in its place, told that `from` opened it.
+    void move_to(HotProcedure neighbour, Caller from) { move_ = Move{neighbour, from}; }
+    // A move is under way that the menu waiting here gives way to: the menu
+    // returns at once, leaving the screen as it is.
+    bool moving() const { return move_.has_value(); }
 
     // Pull-downs return at once: the bar is closing.
     bool closing() const { return closing_; }
@@ -76,11 +86,9 @@ class MenuBar {
     bool just_closed() const { return just_closed_; }
     bool options_looping() const { return options_looping_; }
     int pulldowns_open() const { return pulldowns_open_; }
-    // False once kMaxPulldowns pull-downs are open: the arrows then do nothing.
-    bool pulldown_may_open() const { return pulldowns_open_ < kMaxPulldowns; }
 
-    // The bar closes: the closed bar's bindings, no more Options loop, and
-    // every pull-down still open returns.
+    // The bar closes: the closed bar's bindings, no more Options loop, no
+    // move, and every pull-down still open returns.
     void close();
     // Back where the bar was opened from: pull-downs may open again.
     void settle() { closing_ = false; }
@@ -91,12 +99,17 @@ class MenuBar {
 
   private:
     friend class PulldownScope;
+    struct Move {
+        HotProcedure to;
+        Caller from;
+    };
     bool closing_ = false;
     bool just_closed_ = false;
     bool options_looping_ = true;
-    // Pull-downs open at once, each neighbour nested in the one it was
-    // opened from (see PulldownScope).
+    // Pull-downs open at once: one, or Score or High Scores over the menu
+    // it was opened from (see PulldownScope).
     int pulldowns_open_ = 0;
+    std::optional<Move> move_;
 };
 
 // The procedure a hot key may start; empty for one that has none, whose
@@ -109,7 +122,9 @@ const HotProc& find_procedure(const MenuBar& bar, HotProcedure which);
 // and the cursor are put back as they were, and so are the bindings unless
 // the menu bar was closed meanwhile (the normal ones then stand): a
 // pull-down that returns without closing the bar leaves the waiting entry
-// or menu as it found it.
+// or menu as it found it. When the waiting menu is to give way to a
+// neighbour (MenuBar::moving), nothing is put back: the neighbour opens over
+// the screen as it stands.
 bool run_hot_key(MenuBar& bar, platform::Screen& screen, int key, Caller caller);
 
 // Closes the bar (unless the bar's closing itself is the caller) and queues

@@ -16,7 +16,7 @@ const std::string kEsc = "\x1B";
 
 int printer_type(const SavedSettings& settings) {
     const double t = settings.printer_type;
-    return t == 1 ? 1 : t == 2 ? 2 : t == 3 ? 3 : 4;
+    return t == 1 ? 1 : t == 2 ? 2 : t == 4 ? 4 : 3;
 }
 
 void set_up_printer(const SavedSettings& settings, TextSlots& texts) {

@@ -11,8 +11,9 @@
 namespace qx {
 
 // The printer type in force, 1-4. A saved type that is none of these (a
-// hand-edited settings file) prints as type 4, plain text with "|" and "_"
-// borders; `_PTYPE` itself keeps the value as read.
+// hand-edited settings file) prints as type 3, plain text with graphics
+// characters: the borders of "|" and "_" are type 4's alone. `_PTYPE`
+// itself keeps the value as read.
 int printer_type(const SavedSettings& settings);
 
 // Puts the control strings of the printer type in force in their slots

@@ -166,14 +166,12 @@ class MenuBar(unittest.TestCase):
         t.keys("M-o")
         t.wait_for("Select Printer Type")
         t.keys("Escape")
-        # The queued Esc presses end the name entry; the level is still asked.
-        lines = t.wait_for("CHOOSE YOUR LEVEL")
-        self.assertEqual(lines[6][10], "┌", "in the sign-in box, drawn again")
-        self.assertNotIn("Select Printer Type", "\n".join(lines))
-        t.keys("2")
-        # Blank fields got their default names.
+        # The queued Esc presses end the name entry and answer the level as
+        # any key but 2 and 3: Beginner. Blank fields got their default names.
         lines = t.wait_for("PICK YOUR TOPIC")
         self.assertEqual(lines[6].strip("░│ "), "Player 1")
+        t.keys("Enter")
+        t.wait_for("You have 30 seconds to answer.")
 
 
 if __name__ == "__main__":

@@ -45,10 +45,11 @@ class Bar : public ::testing::Test {
     }
 
     // What the control centre does with an Alt key from its picker: the
-    // pull-down, then its own screen, bindings and an empty buffer.
-    void from_picker(GameProcedure proc) {
+    // pull-down (and the neighbours it moves to), then its own screen,
+    // bindings and an empty buffer.
+    void from_picker(HotProcedure which) {
         g.bar.settle();
-        proc(g, Caller::ControlCentre);
+        g.bar.start(which, Caller::ControlCentre);
         restore_control_centre(g.display, g.texts, g.bar, true, CentreScreen::LastPick);
         g.keyboard.clear_typeahead();
         g.bar.forget_just_closed();
@@ -180,7 +181,7 @@ TEST_F(Bar, PulldownsOpenNothingWhileTheBarCloses) {
 // Esc in the Options pull-down from the control centre.
 TEST_F(Bar, OptionsOverTheControlCentreAndBackWithoutADropOut) {
     io.type({Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(text_at(0, 0, 0, 9), " Options ");
     EXPECT_EQ(attr_at(0, 0, 0), standard(4));
@@ -203,7 +204,7 @@ TEST_F(Bar, OptionsOverTheControlCentreAndBackWithoutADropOut) {
 
 TEST_F(Bar, SoundTwiceIsOffThenOnAgainWithTheHighlightKept) {
     io.type({Down, Down, Enter, Enter, Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 5u);
     EXPECT_EQ(text_at(3, 4, 1, 21), "Sound Effects are OFF");
     EXPECT_EQ(attr_at(3, 4, 1), enhanced(9));
@@ -214,7 +215,7 @@ TEST_F(Bar, SoundTwiceIsOffThenOnAgainWithTheHighlightKept) {
 
 TEST_F(Bar, PrinterTypeByFirstLetterThenOptionsAgain) {
     io.type({'s', 'O', Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 3u);
     // The type menu over the plain control centre, on the type in force (2).
     EXPECT_EQ(text_at(1, 6, 38, 5), "     ");
@@ -233,7 +234,7 @@ TEST_F(Bar, PrinterTypeByFirstLetterThenOptionsAgain) {
 TEST_F(Bar, TypeMenuEscBringsOptionsBackUnchanged) {
     g.mem.printer_type = 4;
     io.type({Enter, Esc, Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 3u);
     EXPECT_EQ(attr_at(1, 5, 1), enhanced(9)) << "opens on \"Other\"";
     EXPECT_EQ(text_at(2, 2, 1, 21), "Select Printer Type  ");
@@ -248,13 +249,13 @@ TEST_F(Bar, TypeMenuOpensOnTheTypeThatPrints) {
         double saved;
         int type;
     };
-    for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{2.5, 4}, Case{7, 4},
-                          Case{0, 4}, Case{-1, 4}}) {
+    for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{2.5, 3}, Case{7, 3},
+                          Case{0, 3}, Case{-1, 3}}) {
         g.mem.printer_type = c.saved;
         g.bar.settle();
         reads.clear();
         io.type({Enter, Esc, Esc});
-        from_picker(&options_pulldown);
+        from_picker(HotProcedure::Options);
         ASSERT_EQ(reads.size(), 3u) << c.saved;
         EXPECT_EQ(printer_type(g.mem), c.type) << c.saved;
         for (int row = 2; row <= 5; ++row)
@@ -277,7 +278,7 @@ TEST_P(Ports, AnyOutcomeDirectsPrintingAndClosesTheBar) {
     g.mem.port = GetParam().saved;
     io.type({Down, Enter});
     for (int k : GetParam().keys) io.type({k});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 2 + GetParam().keys.size());
     EXPECT_EQ(text_at(2, 1, 7, 14), " Printer Port ");
     EXPECT_EQ(text_at(2, 2, 5, 4), "LPT1");
@@ -305,7 +306,7 @@ TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
     g.players.count = 2;
     g.players.topics_done[1] = 3;
     io.type({Esc});
-    from_picker(&exit_pulldown);
+    from_picker(HotProcedure::Exit);
     EXPECT_EQ(text_at(0, 0, 35, 6), " eXit ");
     EXPECT_EQ(attr_at(0, 0, 35), standard(4));
     EXPECT_EQ(text_at(0, 2, 36, 15), "Exit to DOS now");
@@ -313,30 +314,35 @@ TEST_F(Bar, ExitOffersEndGameOnlyOnceTheLastPlayerCompletedATopic) {
 
     g.players.topics_done[2] = 1;
     io.type({Esc});
-    from_picker(&exit_pulldown);
+    from_picker(HotProcedure::Exit);
     EXPECT_EQ(text_at(1, 3, 36, 15), "End Game       ");
     EXPECT_EQ(static_cast<unsigned char>(text_at(1, 4, 51, 1)[0]), 217);
 
-    // Not during a sign-in, also when eXit is reached as a neighbour there,
-    // nor while the final scoring runs.
+    // The count alone decides, also in the sign-in after a game, which
+    // still holds the count of the game just ended, reached from the name
+    // entry or as a neighbour there.
     const struct {
         Caller caller;
-        bool signing_in, final;
-    } no_game[] = {{Caller::SignIn, false, false},
-                   {Caller::OptionsPulldown, true, false},
-                   {Caller::ControlCentre, false, true}};
-    for (const auto& c : no_game) {
-        g.signing_in = c.signing_in;
-        if (c.final)
-            g.control.end_game();
-        else
-            g.control.new_game();
-        g.bar.settle();
-        io.type({Esc});
-        exit_pulldown(g, c.caller);
-        EXPECT_EQ(text_at(reads.size() - 1, 3, 36, 3), "\xC4\xC4\xC4")
-            << static_cast<int>(c.caller);
-    }
+        bool game_over;
+    } anywhere[] = {{Caller::SignIn, true}, {Caller::TopScores, true}, {Caller::SignIn, false}};
+    for (const auto& c : anywhere)
+        for (int done : {1, 0}) {
+            g.players.topics_done[2] = done;
+            if (c.game_over)
+                g.control.end_game();
+            else
+                g.control.new_game();
+            g.bar.settle();
+            g.keyboard.clear_typeahead();
+            io.type({Esc});
+            const std::size_t read = reads.size();
+            exit_pulldown(g, c.caller);
+            ASSERT_EQ(reads.size(), read + 1);
+            EXPECT_EQ(text_at(read, 3, 36, 15),
+                      done ? "End Game       "
+                           : "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4")
+                << static_cast<int>(c.caller) << " " << done;
+        }
 }
 
 TEST_F(Bar, ExitByItsFirstLetterEndsTheProgramThroughTheExitScreen) {
@@ -344,7 +350,7 @@ TEST_F(Bar, ExitByItsFirstLetterEndsTheProgramThroughTheExitScreen) {
     g.players.count = 1;
     g.players.topics_done[1] = 1;
     io.type({'e'});
-    EXPECT_THROW(from_picker(&exit_pulldown), ProgramExit);
+    EXPECT_THROW(from_picker(HotProcedure::Exit), ProgramExit);
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
     SavedSettings s;
     decode_settings(qx::testing::read_or(io.files, "QRX1.MEM", ""), s);
@@ -355,7 +361,7 @@ TEST_F(Bar, OptionsSurviveARestart) {
     io.type({Down, Down, Enter});                 // sound off
     io.type({Up, Up, Enter, Down, Down, Enter});  // printer type "Other"
     io.type({Down, Enter, Down, Enter});          // port LPT2, which closes the bar
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     EXPECT_THROW(exit_screen(g), ProgramExit);
 
     platform::Headless again(dir);
@@ -369,7 +375,7 @@ TEST_F(Bar, OptionsSurviveARestart) {
 TEST_F(Bar, HotKeysInsideAPulldownMenu) {
     // Alt-O, Alt-S and Alt-X are unbound there; the highlight stays.
     io.type({Down, AltO, AltS, AltX, Enter, Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 6u);
     EXPECT_EQ(text_at(5, 1, 7, 14), " Printer Port ");
     EXPECT_EQ(g.mem.port, "LPT1");
@@ -377,7 +383,7 @@ TEST_F(Bar, HotKeysInsideAPulldownMenu) {
 
 TEST_F(Bar, HelpFromAMenuComesBackToTheSameHighlight) {
     io.type({Down, Down, F1, 'x', Enter, Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 6u);
     EXPECT_EQ(text_at(3, 2, 1, 15), "\"QUORIX Part 1\"");
     EXPECT_EQ(attr_at(4, 4, 1), enhanced(9)) << "same highlight after the help screen";
@@ -430,7 +436,7 @@ TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
     EXPECT_EQ(text_at(2, 11, 12, 12), std::string(12, '\xB0')) << "over the plain control centre";
     EXPECT_EQ(text_at(3, 0, 0, 9), " Options ");
     EXPECT_EQ(attr_at(3, 0, 36), standard(2)) << "only the open entry is lit";
-    EXPECT_EQ(reads[3].pulldowns, 3);
+    EXPECT_EQ(reads[3].pulldowns, 1) << "each in place of the one before";
     EXPECT_EQ(io.text_at(11, 12, 12), "WAITING HERE") << "the wait's screen is back";
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     EXPECT_EQ(g.bar.pulldowns_open(), 0);
@@ -440,23 +446,66 @@ TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
     EXPECT_EQ(buffer(), std::vector<int>{Esc}) << "one more Esc for the wait's caller to drop";
 }
 
-TEST_F(Bar, HeldArrowsNestOnlySoDeepAndOneEscClosesAll) {
-    // Options and eXit are each other's neighbours on the Left/Right pair.
-    for (int i = 0; i < 2 * kMaxPulldowns; ++i) io.type({i % 2 ? Right : Left});
-    io.type({Esc});
-    from_picker(&options_pulldown);
-    ASSERT_EQ(reads.size(), 2u * kMaxPulldowns + 1);
-    // Each arrow opened one more, up to the bound; there they do nothing.
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-        const std::size_t at_bound = kMaxPulldowns - 1;
-        EXPECT_EQ(reads[i].pulldowns, std::min<int>(static_cast<int>(i) + 1, kMaxPulldowns)) << i;
-        if (i > at_bound) {
-            EXPECT_EQ(reads[i].screen, reads[at_bound].screen) << i;
+// An arrow held down walks the bar round and round: each neighbour opens in
+// place of the one before, from the picker and from any other wait alike.
+TEST_F(Bar, HeldArrowsWalkTheBarForEver) {
+    struct Title {
+        int col;
+        const char* text;
+    };
+    const Title titles[] = {{0, " Options "}, {12, "Score"}, {20, " High Scores"}, {35, " eXit "}};
+    const struct {
+        int open;   // the Alt key, or 0 for Options from the picker
+        int first;  // its title
+        int arrow;
+    } walks[] = {{0, 0, Right}, {0, 0, Left}, {AltS, 1, Right}, {AltX, 3, Left}};
+    constexpr int kMoves = 4 * 50 + 1;
+    for (const auto& w : walks) {
+        reads.clear();
+        g.bar.settle();
+        g.bar.forget_just_closed();
+        if (w.open) io.type({w.open});
+        for (int i = 0; i < kMoves; ++i) io.type({w.arrow});
+        io.type({Esc});
+        if (w.open) {
+            const std::vector<MenuItem> items = {{11, 30, "Yes"}};
+            EXPECT_EQ(menu_choice(g.bar, g.screen, g.keyboard, Caller::SignIn, items), 0);
+            EXPECT_EQ(buffer(), std::vector<int>{Esc}) << "the wait's caller drops the last";
+        } else {
+            from_picker(HotProcedure::Options);
+            EXPECT_TRUE(buffer().empty());
         }
+        const std::size_t first = w.open ? 1 : 0;
+        ASSERT_EQ(reads.size(), first + kMoves + 1) << w.arrow;
+        const int step = w.arrow == Right ? 1 : 3;
+        for (int n = 0; n <= kMoves; ++n) {
+            const std::size_t at = first + static_cast<std::size_t>(n);
+            const Title& lit = titles[(w.first + step * n) % 4];
+            ASSERT_EQ(text_at(at, 0, lit.col, static_cast<int>(std::strlen(lit.text))), lit.text)
+                << "move " << n << " of " << w.arrow;
+            ASSERT_EQ(attr_at(at, 0, lit.col + 1), standard(4)) << n;
+            ASSERT_LE(reads[at].pulldowns, 2) << "at most Score or High Scores over a menu";
+        }
+        EXPECT_EQ(g.bar.pulldowns_open(), 0);
+        EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     }
+}
+
+// After a walk round the bar only the last menu lies under Score: a
+// printout there goes back to it, with its highlight.
+TEST_F(Bar, APrintoutAfterAWalkReturnsToTheLastMenu) {
+    constexpr int kMoves = 4 * 20;
+    for (int i = 0; i < kMoves; ++i) io.type({Right});
+    io.type({Down, Right, 'p', Esc});  // Options again: its second entry, Score, a print
+    from_picker(HotProcedure::Options);
+    ASSERT_EQ(reads.size(), kMoves + 4u);
+    EXPECT_EQ(text_at(kMoves + 2, 0, 12, 5), "Score");
+    EXPECT_EQ(reads[kMoves + 2].pulldowns, 2) << "over the menu it came from";
+    EXPECT_EQ(text_at(kMoves + 3, 0, 0, 9), " Options ");
+    EXPECT_EQ(attr_at(kMoves + 3, 3, 1), enhanced(9));
+    EXPECT_EQ(reads[kMoves + 3].pulldowns, 1);
+    EXPECT_TRUE(io.files.exists("LPT1.PRN"));
     EXPECT_EQ(g.bar.pulldowns_open(), 0);
-    EXPECT_EQ(io.screen.save(), g.texts[6]);
-    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     EXPECT_TRUE(buffer().empty());
 }
 
@@ -468,24 +517,41 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
     // Options, Left to eXit, End Game (only by the arrows: E is "Exit").
     io.type({Left, Down, Enter});
     // The game-end sequence then asks for keys of its own: Y to play again,
-    // one player, Enter through the rest.
+    // one player, Enter through the rest. eXit's bindings stand through it
+    // and into the new sign-in, whose name entry Left therefore leaves for
+    // High Scores, in the form of a game's end while the old game is still
+    // the one scored.
     std::vector<std::map<int, HotProcedure>> during;
+    bool names = false, high_scores = false;
     on_read = [&] {
         if (!g.control.game_over() || io.input.pending() > 0 || during.size() > 100) return;
-        during.push_back(g.bar.hotkeys);
         std::string screen;
         for (int r = 0; r < 25; ++r) screen += io.row(r);
-        if (screen.find("PLAY AGAIN (Y/N)?") != std::string::npos)
+        auto shows = [&](const char* text) { return screen.find(text) != std::string::npos; };
+        if (!high_scores) during.push_back(g.bar.hotkeys);
+        if (!names && shows("PLEASE SIGN IN:")) {
+            names = true;
+            io.type({Left});
+        } else if (names && !high_scores && shows("ALL-TIME TOP SCORES:")) {
+            high_scores = true;
+            io.type({Esc});
+        } else if (shows("PLAY AGAIN (Y/N)?")) {
             io.type({'Y'});
-        else if (screen.find("HOW MANY PLAYERS") != std::string::npos)
+        } else if (shows("HOW MANY PLAYERS")) {
             io.type({'1'});
-        else
+        } else {
             io.type({Enter});
+        }
     };
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     EXPECT_TRUE(g.control.game_over()) << "for the control centre to start afresh";
+    EXPECT_TRUE(names);
+    EXPECT_TRUE(high_scores);
     ASSERT_FALSE(during.empty());
-    for (const auto& b : during) EXPECT_EQ(b, normal_bindings()) << "no pull-down's Left and Right";
+    using enum HotProcedure;
+    const std::map<int, HotProcedure> exits = {
+        {F1, Help}, {AltH, TopScores}, {Left, TopScores}, {Right, Options}};
+    for (const auto& b : during) EXPECT_EQ(b, exits);
     EXPECT_EQ(g.bar.pulldowns_open(), 0);
     EXPECT_EQ(g.bar.hotkeys, normal_bindings());
     EXPECT_EQ(io.screen.save(), g.texts[6]);
@@ -541,25 +607,11 @@ TEST(BarInAGame, EndGameFromOptionsLeftStartsAFreshGame) {
     EXPECT_EQ(io.text_at(6, 23, 34), "Thank you for using this software!");
 }
 
-TEST_F(Bar, ScoreAndHighScoresNestOnlySoDeep) {
-    io.type({AltS});
-    for (int i = 0; i < 2 * kMaxPulldowns; ++i) io.type({i % 2 ? Left : Right});
-    io.type({Esc});
-    const std::vector<MenuItem> items = {{11, 30, "Yes"}};
-    EXPECT_EQ(menu_choice(g.bar, g.screen, g.keyboard, Caller::SignIn, items), 0);
-    int deepest = 0;
-    for (const Read& r : reads) deepest = std::max(deepest, r.pulldowns);
-    EXPECT_EQ(deepest, kMaxPulldowns);
-    EXPECT_EQ(reads.size(), 2u * kMaxPulldowns + 2);
-    EXPECT_EQ(g.bar.pulldowns_open(), 0);
-    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
-}
-
 TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
-    for (GameProcedure proc : {&options_pulldown, &exit_pulldown}) {
+    for (HotProcedure menu : {HotProcedure::Options, HotProcedure::Exit}) {
         reads.clear();
         io.type({AltH, Esc});
-        from_picker(proc);
+        from_picker(menu);
         ASSERT_EQ(reads.size(), 2u);
         EXPECT_EQ(text_at(1, 0, 20, 12), " High Scores");
         EXPECT_EQ(g.bar.hotkeys, normal_bindings());
@@ -569,7 +621,7 @@ TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
 
 TEST_F(Bar, APrintoutFromANeighbourReturnsToThePulldownItCameFrom) {
     io.type({Down, Right, 'p', Left, Esc});  // Score prints; Left then works as in Options
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 5u);
     EXPECT_EQ(text_at(3, 6, 38, 5), "ALICE") << "Options over the screen it found";
     EXPECT_EQ(attr_at(3, 3, 1), enhanced(9)) << "with its highlight";
@@ -579,7 +631,7 @@ TEST_F(Bar, APrintoutFromANeighbourReturnsToThePulldownItCameFrom) {
 
 TEST_F(Bar, RightWalksTheBarWithOneTitleLitAtATime) {
     io.type({Right, Right, Right, Right, Left, Esc});
-    from_picker(&options_pulldown);
+    from_picker(HotProcedure::Options);
     ASSERT_EQ(reads.size(), 6u);
     struct Title {
         int col;
@@ -650,44 +702,50 @@ TEST_P(Chains, FromThePickerBackToTheSamePick) {
     EXPECT_EQ(reads[after].pulldowns, 0);
 }
 
-TEST_P(Chains, FromTheNameEntryOnToTheLevel) {
+// The closing's second Esc answers CHOOSE YOUR LEVEL: Beginner, as any key
+// but 2 and 3.
+TEST_P(Chains, FromTheNameEntryOnPastTheLevel) {
     io.type({'x', '2', 'a'});  // two players, "A" half typed
     for (int k : GetParam().keys) io.type({k});
-    io.type({'2', AltX, 'e'});  // Intermediate, then out
+    io.type({'3', AltX, 'e'});  // the picker takes the 3
     EXPECT_EQ(run(g, {}), 0);
     const std::size_t after = 3 + GetParam().keys.size();
     ASSERT_EQ(reads.size(), after + 3);
-    std::string level;
-    for (int r = 0; r < 25; ++r) level += row(after, r);
-    EXPECT_NE(level.find("CHOOSE YOUR LEVEL"), std::string::npos)
-        << "asked, not answered by an Esc";
-    EXPECT_EQ(level.find("Select Printer"), std::string::npos);
-    EXPECT_EQ(static_cast<unsigned char>(row(after, 6)[10]), 218) << "the sign-in box again";
+    EXPECT_NE(row(after, 7).find("PICK YOUR TOPIC"), std::string::npos) << row(after, 7);
     EXPECT_FALSE(reads[after].getout);
+    EXPECT_FALSE(reads[after].popping);
     EXPECT_EQ(reads[after].pulldowns, 0);
-    EXPECT_EQ(g.mem.seconds_per_question, 20);
+    EXPECT_EQ(g.mem.seconds_per_question, 30);
+    EXPECT_EQ(g.players.names[1], "A");
     EXPECT_EQ(g.players.names[2], "Player 2") << "the blank field got its default name";
 }
 
-// At the first sign-in too, a neighbour replaces the pull-down it came
-// from: the control centre saved at start-up is there to draw on, menu bar
-// and all, instead of one box and lit title piling on another.
-TEST(FirstSignIn, OnePulldownAtATime) {
+// Before the control centre was ever painted there is none to put back: at
+// the first sign-in a pull-down draws over the sign-in box, and its
+// neighbour over it in turn.
+TEST(FirstSignIn, PulldownsDrawOverWhatTheyFind) {
     const std::string dir = testing::scratch_folder();
     testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(10));
     platform::Headless io(dir);
     GameState g(io.platform());
     std::vector<std::string> row0, row2;
+    std::vector<bool> kept;
     io.input.on_read = [&] {
         row0.push_back(io.screen.row_text(0));
         row2.push_back(io.screen.row_text(2));
+        kept.push_back(!g.texts[slot::kControlCentre].empty());
     };
-    io.type({'x', '1', AltO, Right, Esc, '1', AltX, 'e'});
+    io.type({'x', '1', AltO, Right, Esc, AltX, 'e'});
     EXPECT_EQ(run(g, {}), 0);
-    ASSERT_GE(row0.size(), 6u);
+    ASSERT_EQ(row0.size(), 7u);
+    EXPECT_FALSE(kept[4]) << "no control centre yet";
     EXPECT_NE(row2[3].find("Select Printer Type"), std::string::npos) << "Options";
-    EXPECT_NE(row0[4].find("Options    Score    High Scores    eXit"), std::string::npos)
-        << "Score over the plain control centre: " << row0[4];
+    EXPECT_EQ(row0[4].substr(0, 9), " Options ") << "Score over Options: " << row0[4];
+    EXPECT_EQ(row0[4].substr(12, 5), "Score");
+    EXPECT_EQ(row0[4].find("High Scores"), std::string::npos) << "no menu bar under them";
+    EXPECT_EQ(static_cast<unsigned char>(row2[4][0]), 179) << "Options' box beside Score's";
+    EXPECT_TRUE(kept[5]) << "the control centre, once the game is under way";
+    EXPECT_NE(row0[5].find("Options    Score    High Scores    eXit"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

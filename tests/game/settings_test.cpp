@@ -234,9 +234,8 @@ TEST(SettingsFile, RecordsThatDoNotFitAreSkipped) {
                         record("_ZS", 'N', 20, 9, dbl(-0.5)) + record("_ZS", 'N', 20, 9, dbl(nan)) +
                         record("_ZS", 'N', 20, 9, dbl(inf)) +
                         record("_PTYPE", 'N', 10, 0, dbl(nan)) +
-                        record("LIMIT", 'N', 10, 0, dbl(15)) +     // not a saved setting
-                        record("_bad-name", 'N', 10, 0, dbl(1)) +  // not kept
-                        record("_ODD", 'X', 0, 0, "") +            // unknown type: no value
+                        record("LIMIT", 'N', 10, 0, dbl(15)) +  // not a saved setting
+                        record("_ODD", 'X', 0, 0, "") +         // unknown type: no value
                         record("_KEEP", 'N', 10, 0, dbl(3)) + "\x1A",
                     s);
     EXPECT_EQ(s.seconds_per_question, 30);
@@ -247,6 +246,28 @@ TEST(SettingsFile, RecordsThatDoNotFitAreSkipped) {
     ASSERT_EQ(s.others.size(), 1u);
     EXPECT_EQ(s.others[0].name, "_KEEP");
     EXPECT_EQ(s.others[0].number, 3);
+}
+
+// Every variable whose name begins with "_" is written back, whatever else
+// the name holds; one that does not begin so is not, nor a name longer than
+// a record holds.
+TEST(SettingsFile, EveryNameThatBeginsWithAnUnderscoreIsKept) {
+    const std::vector<std::string> kept = {"_low", "_Mixed9",    "_bad-name",
+                                           "_",    "_\xE9t\xE9", "_lowercase"};
+    std::string bytes;
+    for (const std::string& n : kept) bytes += record(n, 'N', 10, 0, dbl(1));
+    bytes += record("low", 'N', 10, 0, dbl(2)) + record("x_", 'L', 1, 0, "\x01") +
+             record("_elevenchar", 'N', 10, 0, dbl(3)) + "\x1A";
+    SavedSettings s;
+    decode_settings(bytes, s);
+    std::vector<std::string> names;
+    for (const MemVar& v : s.others) names.push_back(v.name);
+    EXPECT_EQ(names, kept);
+    SavedSettings back;
+    decode_settings(encode_settings(s), back);
+    names.clear();
+    for (const MemVar& v : back.others) names.push_back(v.name);
+    EXPECT_EQ(names, kept) << "and written";
 }
 
 class SettingsSave : public ::testing::Test {

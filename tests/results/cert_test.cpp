@@ -243,13 +243,19 @@ TEST_F(Certificate, PlainPrintoutOfAFailedPlayerWithBarsAndUnderscores) {
                                  m + rule + nl +                                     // 14
                                  "\x1A" + "\f\r     ";
     EXPECT_EQ(spool(), expected);
-    // A type outside 1-4 prints the same way.
-    g.io.printer.close();
-    std::filesystem::remove(dir + "/LPT1.PRN");
-    set_printer_type(7);
-    io.type({'p'});
-    certificates(g.ui, g.players, g.mem);
-    EXPECT_EQ(spool(), expected);
+    // Type 3, and any type outside 1-4, prints the same text with its
+    // borders in character 178.
+    std::string shaded = expected;
+    for (char& c : shaded)
+        if (c == '|' || c == '_') c = '\xB2';
+    for (double type : {3.0, 7.0, 0.0, -1.0, 2.5}) {
+        g.io.printer.close();
+        std::filesystem::remove(dir + "/LPT1.PRN");
+        set_printer_type(type);
+        io.type({'p'});
+        certificates(g.ui, g.players, g.mem);
+        EXPECT_EQ(spool(), shaded) << type;
+    }
 }
 
 TEST_F(Certificate, LaserPrintoutEndsWithResetAndEndOfFileWithoutFormFeed) {

@@ -22,14 +22,13 @@ class GameEnd : public testing::EndOfGame {
 };
 
 TEST_F(GameEnd, EveryResultThenNoEndsWithTheNewTopScoresSaved) {
-    // Enters typed ahead during the last question skip nothing.
+    // All typed ahead, before the end began: each screen takes its own key.
     io.clock.advance(1000);
-    for (int i = 0; i < 3; ++i) io.input.type_at(500, Enter);
-    io.input.type_at(2000, 'P');    // scoreboard
-    io.input.type_at(3000, 'P');    // top scores
-    io.input.type_at(4000, 'P');    // ANN's certificate
-    io.input.type_at(5000, Enter);  // BOB's certificate
-    io.input.type_at(6000, 'N');    // play again?
+    io.input.type_at(500, 'P');    // scoreboard
+    io.input.type_at(500, 'P');    // top scores
+    io.input.type_at(500, 'P');    // ANN's certificate
+    io.input.type_at(500, Enter);  // BOB's certificate
+    io.input.type_at(500, 'N');    // play again?
     try {
         finish_game(g);
         FAIL() << "the program should have ended";

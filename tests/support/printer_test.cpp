@@ -38,7 +38,7 @@ TEST(Psetup, ControlStringsForEachPrinterType) {
         g.mem.printer_type = type;
         set_up_printer(g.mem, g.texts);
         for (int slot = 11; slot <= 21; ++slot) EXPECT_EQ(g.texts[slot], "") << type << " " << slot;
-        EXPECT_EQ(printer_type(g.mem), type == 3.0 ? 3 : 4) << type;
+        EXPECT_EQ(printer_type(g.mem), type == 4.0 ? 4 : 3) << type;
         EXPECT_EQ(g.mem.printer_type, type) << "the saved value stays as read";
     }
 }
