@@ -43,7 +43,7 @@ LAYOUT = sorted([
 
 def desktop_exec(entry):
     """The argument list of a desktop entry's Exec line, unquoted as the
-    Desktop Entry Specification says: the string's own escapes first, then
+    freedesktop.org rules for desktop entries say: the string's own escapes first, then
     double-quoted arguments in which a backslash keeps ", `, $ or itself."""
     value = next(line[5:] for line in entry.splitlines() if line.startswith("Exec="))
     value = value.replace("\\\\", "\\")
