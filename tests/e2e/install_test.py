@@ -43,8 +43,9 @@ LAYOUT = sorted([
 
 def desktop_exec(entry):
     """The argument list of a desktop entry's Exec line, unquoted as the
-    freedesktop.org rules for desktop entries say: the string's own escapes first, then
-    double-quoted arguments in which a backslash keeps ", `, $ or itself."""
+    freedesktop.org rules for desktop entries say: the string's own escapes
+    first, then double-quoted arguments in which a backslash keeps ", `, $ or
+    itself."""
     value = next(line[5:] for line in entry.splitlines() if line.startswith("Exec="))
     value = value.replace("\\\\", "\\")
     args, word, quoted, i = [], None, False, 0
