@@ -187,6 +187,52 @@ TEST_F(Play, TimeOutJudgesWhatWasTyped) {
     EXPECT_EQ(std::count(bot.seen.begin(), bot.seen.end(), "wrong"), 1);
 }
 
+// The typed answer has no length of its own: blanks before it, however
+// many a player could type, are dropped before judging.
+class LeadingBlanks : public Play, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LeadingBlanks, AreDroppedBeforeJudging) {
+    settings(kFirstState);
+    bot.at_countdown = [&](Bot& b) {
+        for (int i = 0; i < GetParam(); ++i) io.input.type(' ');
+        io.type("a" + b.asked.back().key);
+        io.input.type(key::Enter);
+        return false;
+    };
+    bot.one_question(1);
+    EXPECT_EQ(play(), 0);
+    ASSERT_EQ(bot.asked.size(), 1u);
+    EXPECT_EQ(g.players.points[1], 1);
+    EXPECT_EQ(g.texts[slot::kTypedAnswer], "A" + bot.asked[0].key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, LeadingBlanks, ::testing::Values(1024, 200000));
+
+// A flood of keys stops at the bound: what comes beyond it is not kept.
+TEST_F(Play, AFloodOfKeysStopsAtTheBound) {
+    settings(kFirstState);
+    std::size_t typed = 0;
+    bool flooding = false;
+    bot.at_countdown = [&](Bot&) {
+        flooding = true;  // the hook below types, a key at each read
+        return false;
+    };
+    auto old = io.input.on_read;
+    io.input.on_read = [&] {
+        if (!flooding) old();
+        if (!flooding || io.input.pending() > 0) return;
+        if (typed++ < kMaxTyped + 100) {
+            io.input.type('b');
+        } else {
+            io.input.type(key::Enter);
+            flooding = false;
+        }
+    };
+    bot.one_question(1);
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(g.texts[slot::kTypedAnswer], std::string(kMaxTyped, 'B'));
+}
+
 struct Points {
     int level;
     bool bonus;

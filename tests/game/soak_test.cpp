@@ -135,7 +135,7 @@ TEST_F(Soak, FloodsOfKeysAreAbsorbed) {
     EXPECT_TRUE(names_flooded && picker_flooded && countdown_flooded && pulldown_flooded);
     EXPECT_EQ(g.bar.pulldowns_open(), 0);
     EXPECT_EQ(g.players.names[1], std::string(15, 'X'));
-    EXPECT_LE(g.texts[4].size(), kMaxTyped);
+    EXPECT_EQ(g.texts[slot::kTypedAnswer].size(), static_cast<std::size_t>(kFlood)) << "kept whole";
     EXPECT_EQ(g.players.tries[1], 1);
 }
 
