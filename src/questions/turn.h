@@ -15,8 +15,8 @@ namespace qx {
 // The longest answer kept while typing, blanks before it included: a bound
 // only against a flood of keys (a paste, a stuck feed) growing the text
 // without end. A key held down repeats at most about 30 times a second, so a
-// player at a keyboard would need more than a day to reach it.
-inline constexpr std::size_t kMaxTyped = std::size_t{1} << 22;
+// player at a keyboard would need over nine hours at one question to reach it.
+inline constexpr std::size_t kMaxTyped = std::size_t{1} << 20;
 
 // The countdown's whole seconds for the milliseconds left, halves up.
 int seconds_shown(std::int64_t remaining_ms);

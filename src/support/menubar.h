@@ -75,8 +75,9 @@ class MenuBar {
     // A pull-down that has had its key moves to its neighbour: it returns,
     // and `neighbour` opens in its place, told that `from` opened it.
     void move_to(HotProcedure neighbour, Caller from) { move_ = Move{neighbour, from}; }
-    // A move is under way that the menu waiting here gives way to: the menu
-    // returns at once, leaving the screen as it is.
+    // A move is under way. Seen by Options or eXit once a hot key returns,
+    // it is a move to one of them: the menu returns at once, leaving the
+    // screen as it is, and the neighbour opens where the menu was started.
     bool moving() const { return move_.has_value(); }
 
     // Pull-downs return at once: the bar is closing.
