@@ -69,14 +69,10 @@ void check_writable(const std::string& folder) {
 }  // namespace
 
 std::string installed_table(const std::string& data_from_program) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "";
-    std::string program(self, static_cast<std::size_t>(n));
-    const std::size_t slash = program.rfind('/');
-    if (slash == std::string::npos) return "";
-    const std::string table = program.substr(0, slash + 1) + data_from_program + "/" +
-                              kPacksFolder + "/" + kDefaultPack + "/" + kTable;
+    const std::string here = program_folder();
+    if (here.empty()) return "";
+    const std::string table =
+        here + data_from_program + "/" + kPacksFolder + "/" + kDefaultPack + "/" + kTable;
     struct stat st {};
     return ::stat(table.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? table : "";
 }

@@ -51,6 +51,8 @@ bool is_folder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+}  // namespace
+
 std::string program_folder() {
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -59,8 +61,6 @@ std::string program_folder() {
     const std::size_t slash = program.rfind('/');
     return slash == std::string::npos ? "" : program.substr(0, slash + 1);
 }
-
-}  // namespace
 
 std::vector<Pack> packs_in(const std::string& packs_folder) {
     std::vector<Pack> packs;

@@ -27,6 +27,10 @@ struct Pack {
 // subfolder without a readable QRX1.DAT is no pack.
 std::vector<Pack> packs_in(const std::string& packs_folder);
 
+// The folder this program runs from, with its closing slash; "" when the
+// system does not say.
+std::string program_folder();
+
 // The packs folder beside this program: the install layout's
 // (`data_from_program` under the program's folder), else, for a program run
 // from its build folder, the build's own packs/ beside it. "" for none.
