@@ -18,8 +18,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
 from chromium import press, type_text  # noqa: E402
+from idle_cost import rss_kb  # noqa: E402
 
 SITE = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
 SECONDS = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
@@ -58,14 +60,6 @@ def title_time(b):
 def renderer(b):
     infos = b.call_browser("SystemInfo.getProcessInfo")["processInfo"]
     return [p for p in infos if p["type"] == "renderer"]
-
-
-def rss_kb(pid):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
 
 
 def waiting_cost(b, what):

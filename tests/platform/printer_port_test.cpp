@@ -7,11 +7,34 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "helpers.h"
 
 namespace qx::platform {
 namespace {
+
+// Runs `print` in a child whose files may grow to `limit` bytes, and says
+// how it ended: 0 when it failed as a full disk does (EFBIG), 3 for another
+// failure, 4 when nothing failed.
+int status_under_file_limit(rlim_t limit, const std::function<void()>& print) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit room{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &room);
+        try {
+            print();
+        } catch (const PrinterError& e) {
+            ::_exit(e.os_error == EFBIG ? 0 : 3);
+        }
+        ::_exit(4);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 TEST(PrinterPorts, OnlyTheFourPortNamesReachTheFileSystem) {
     const std::pair<const char*, const char*> cases[] = {
@@ -61,23 +84,8 @@ TEST(PrinterPorts, SpoolFileThatCannotBeWrittenFails) {
     // A write that fails once the file is open (a full disk; a file-size
     // limit here) fails the print too.
     printer.open("LPT2");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit none{0, 0};
-        ::setrlimit(RLIMIT_FSIZE, &none);
-        try {
-            printer.write_whole("LPT2", "x");
-        } catch (const PrinterError& e) {
-            ::_exit(e.os_error == EFBIG ? 0 : 3);
-        }
-        ::_exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another failure, 4: no failure";
+    EXPECT_EQ(status_under_file_limit(0, [&] { printer.write_whole("LPT2", "x"); }), 0)
+        << "3: another failure, 4: no failure";
 }
 
 // The disk fills up in the middle of a print of several writes: the print
@@ -88,27 +96,17 @@ TEST(PrinterPorts, PrintCutShortLeavesNoPartOfItInTheSpoolFile) {
     files.replace("LPT1.PRN", "earlier|");
     Printer printer(files);
     printer.margin = 2;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit room{20, 20};  // the first line fits, the page does not
-        ::setrlimit(RLIMIT_FSIZE, &room);
-        printer.open("LPT1");
-        printer.echo = true;
-        try {
-            printer.line_break();
-            printer.out("first");
-            printer.write_whole("LPT1", "a page that does not fit");
-        } catch (const PrinterError& e) {
-            ::_exit(e.os_error == EFBIG ? 0 : 3);
-        }
-        ::_exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another failure, 4: no failure";
+    // The first line fits in 20 bytes, the page does not.
+    EXPECT_EQ(status_under_file_limit(20,
+                                      [&] {
+                                          printer.open("LPT1");
+                                          printer.echo = true;
+                                          printer.line_break();
+                                          printer.out("first");
+                                          printer.write_whole("LPT1", "a page that does not fit");
+                                      }),
+              0)
+        << "3: another failure, 4: no failure";
     EXPECT_EQ(qx::testing::read_or(files, "LPT1.PRN", ""), "earlier|");
 
     printer.open("LPT1");
