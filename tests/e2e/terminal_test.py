@@ -190,7 +190,10 @@ class Tmux:
             before = "until [ -e %s ]; do sleep 0.01; done; %s" % (go, before)
         if before:
             game = "(%s exec %s)" % (before, game)
-        command = "cd %s && %s%s; echo $? > %s; stty -a > %s; exec sleep 86400" % (
+        # Ctrl-C reaches the pane's shell as well as the game: the trap keeps
+        # the shell alive to write the game's status (the game itself starts
+        # with SIGINT at its default, as a trapped signal is reset on exec).
+        command = "trap : INT; cd %s && %s%s; echo $? > %s; stty -a > %s; exec sleep 86400" % (
             folder, shell, game, self.rc, self.stty)
         if interactive:
             # A shell with job control, at which the game is typed.
@@ -222,8 +225,12 @@ class Tmux:
         self.run("paste-buffer", "-r", "-b", "burst")
 
     def run(self, *args):
+        # The pane's commands run in the same shell whoever runs the tests
+        # (tmux takes its default-shell from SHELL): a build chroot's sh, not
+        # the developer's bash.
         done = subprocess.run(["tmux", "-S", self.server, "-f", "/dev/null", *args],
-                              capture_output=True, text=True)
+                              capture_output=True, text=True,
+                              env={**os.environ, "SHELL": "/bin/sh"})
         if done.returncode != 0:
             raise AssertionError("tmux %s: %s" % (args[0], done.stderr.strip()))
         return done.stdout

@@ -93,7 +93,9 @@ build() {
     say "building $label${profiles:+ (DEB_BUILD_PROFILES=$profiles)} in $folder, TZ=$tz"
     local start=$SECONDS
     # Only the Build-Depends, without what they recommend, as a buildd has
-    # them; built by a user of its own, not root.
+    # them; built by a user of its own, not root, in an environment of its
+    # own: nothing of the caller's (SHELL, TERM, DISPLAY, the locale) reaches
+    # the build or its tests.
     if ! in_chroot "$root" sh -ec '
             folder=$1 dsc=$2 profiles=$3 tz=$4 jobs=$5
             export DEBIAN_FRONTEND=noninteractive
@@ -105,7 +107,9 @@ build() {
             cd "$folder"
             runuser -u builder -- dpkg-source --extract "$dsc" tree >/dev/null
             cd tree
-            runuser -u builder -- env TZ="$tz" DEB_BUILD_PROFILES="$profiles" \
+            runuser -u builder -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+                HOME=/home/builder USER=builder LOGNAME=builder \
+                TZ="$tz" DEB_BUILD_PROFILES="$profiles" \
                 DEB_BUILD_OPTIONS="parallel=$jobs${profiles:+ nocheck}" \
                 dpkg-buildpackage -us -uc' \
             sh "$folder" "$dsc" "$profiles" "$tz" "$jobs" >"$log" 2>&1; then
