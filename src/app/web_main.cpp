@@ -33,6 +33,15 @@ namespace {
 constexpr const char* kStorage = "/quorix";
 constexpr const char* kServedPacks = "/packs";
 
+// The page's files are the browser's, out of the player's reach, and its
+// help is the footer under the game, not a manual page.
+constexpr qx::Signposts kPageSignposts{
+    .files_folder = "its folder, which this browser keeps for the page.",
+    .manual = "Help: the page's footer lists the keys.",
+    .reporting = {"Quorix project's issue tracker, saying which browser it was and",
+                  "what the screen showed; the page's footer lists the keys."}};
+static_assert(qx::fits_the_screens(kPageSignposts));
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +67,7 @@ int main(int argc, char** argv) {
     qx::platform::Browser browser;
     try {
         qx::GameState game(browser.platform());
+        game.signposts = kPageSignposts;
         const int status = qx::run(game, words);
         browser.finish(true);
         return status;

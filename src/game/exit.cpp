@@ -13,12 +13,11 @@
 namespace qx {
 namespace {
 
-constexpr std::array<std::string_view, 4> kSupport = {
+// The second line is where this program keeps its folder (the signposts).
+constexpr std::array<std::string_view, 3> kSupport = {
     "Quorix keeps QRX1.MEM, the settings and top four, in",
-    "its folder: where it starts, or ~/.local/share/quorix.",
     "Run-time failures are written to ERROR.LOG there.",
     "Press F1 or Ctrl-\\ at any prompt for help as you play."};
-constexpr std::string_view kHelp = "Help: man quorix";
 constexpr std::string_view kBugs = "Bugs: ";
 // The project's address, where there is one (the build setting QUORIX_HOME_URL).
 constexpr std::string_view kHome = build::kHomeUrl;
@@ -38,16 +37,20 @@ void exit_screen(GameState& g, int status) {
     g.display.colour(colour::kPrompt);
     centre_text(g.screen, "Thank you for using this software!", 6);
     g.display.colour(colour::kLargeBox);
+    const std::string_view support[] = {kSupport[0], g.signposts.files_folder, kSupport[1],
+                                        kSupport[2]};
     const int support_rows[] = {8, 9, 11, 13};
-    for (std::size_t i = 0; i < kSupport.size(); ++i)
-        centre_text(g.screen, text::padded(kSupport[i], 54), support_rows[i]);
+    for (std::size_t i = 0; i < std::size(support); ++i)
+        centre_text(g.screen, text::padded(support[i], 54), support_rows[i]);
     g.display.colour(colour::kHeading);
-    // One block, its lines flush left; the line of the address only where
-    // the build names one.
+    // One block, its lines flush left from row 15; the line of the manual
+    // where there is one, the line of the address where the build names one.
     const std::string bugs = kHome.empty() ? "" : std::string(kBugs) + std::string(kHome);
-    const std::size_t width = std::max(kHelp.size(), bugs.size());
-    centre_text(g.screen, text::padded(kHelp, width), 15);
-    if (!bugs.empty()) centre_text(g.screen, text::padded(bugs, width), 16);
+    const std::string_view manual = g.signposts.manual;
+    const std::size_t width = std::max(manual.size(), bugs.size());
+    int row = 15;
+    for (std::string_view line : {manual, std::string_view(bugs)})
+        if (!line.empty()) centre_text(g.screen, text::padded(line, width), row++);
 
     save_settings(g);
 

@@ -35,13 +35,11 @@ constexpr std::array<std::string_view, 9> kNotice = {
     "Scores and Alt-X eXit open the menu bar; Left and Right move along it, Esc",
     "closes it. At \"PICK YOUR TOPIC\" the arrows choose a topic, Enter starts a",
     "question, and Esc asks whether to drop out."};
-// How to reach the people who keep the game: centred on rows 15 to 17.
-constexpr std::array<std::string_view, 3> kContact = {
-    "Found a problem or a wrong answer? Please report it on the",
-    "Quorix project's issue tracker, with ERROR.LOG from the game's",
-    "folder if there is one. The manual: man quorix."};
+// How to reach the people who keep the game: centred on rows 15 to 17, the
+// two lines after this one the signposts' (what to send, where to read more).
+constexpr std::string_view kContact = "Found a problem or a wrong answer? Please report it on the";
 
-static_assert(text::all_fit(kNotice, 78) && text::all_fit(kContact, 80));
+static_assert(text::all_fit(kNotice, 78) && kContact.size() <= 80);
 
 // A pull-down may open unless it is open already or the bar is closing.
 bool may_open(const GameState& g, Caller caller, Caller self) {
@@ -193,8 +191,9 @@ void help_screen(GameState& g, Caller caller) {
     for (std::size_t i = 0; i < kNotice.size(); ++i)
         g.screen.say(2 + static_cast<int>(i), 1, kNotice[i]);
     g.display.colour(colour::kHeading);
-    for (std::size_t i = 0; i < kContact.size(); ++i)
-        centre_text(g.screen, kContact[i], 15 + static_cast<int>(i));
+    centre_text(g.screen, kContact, 15);
+    for (std::size_t i = 0; i < g.signposts.reporting.size(); ++i)
+        centre_text(g.screen, g.signposts.reporting[i], 16 + static_cast<int>(i));
     g.display.colour(colour::kPrompt);
     centre_text(g.screen, g.texts[slot::kContinue], 23);
     g.keyboard.wait(std::nullopt);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/control.h"
+#include "game/signposts.h"
 #include "platform/platform.h"
 #include "questions/table.h"
 #include "results/players.h"
@@ -44,6 +45,8 @@ class GameState {
 
     // Where the command line said the table may be ("" for nowhere).
     std::string table_location;
+    // What the exit and help screens say of the files and the manual.
+    Signposts signposts;
 };
 
 }  // namespace qx

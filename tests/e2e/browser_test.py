@@ -179,6 +179,10 @@ class InABrowser(unittest.TestCase):
         # Help, by F1 and by Ctrl-\, and the Options pull-down: sound off.
         press(b, "F1")
         page.wait_for("Keys: F1 or Ctrl-\\ shows this screen")
+        # The page's files and help are not the installed program's.
+        shown = "\n".join(page.lines())
+        self.assertIn("saying which browser it was and", shown)
+        self.assertNotIn("man quorix", shown)
         press(b, "Escape")
         page.wait_for("PICK YOUR TOPIC")
         b.key("\\", "Backslash", 220, ctrl=True)
@@ -227,7 +231,10 @@ class InABrowser(unittest.TestCase):
         alt_letter(b, "x")
         page.wait_for("Exit to DOS now")
         press(b, "Enter")
-        page.wait_for("Thank you for using this software!")
+        shown = "\n".join(page.wait_for("Thank you for using this software!"))
+        self.assertIn("its folder, which this browser keeps for the page.", shown)
+        self.assertIn("Help: the page's footer lists the keys.", shown)
+        self.assertNotIn("local/share", shown)
         page.shot("exit")
         b.wait_until("document.getElementById('status').textContent.includes('press a key')")
         self.assertEqual(self.server.requests[loaded:], [], "requests after the page was loaded")
