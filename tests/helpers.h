@@ -106,8 +106,8 @@ inline std::string read_or(platform::Files& files, const std::string& name,
 
 // A question table with one record, enough to start the game.
 inline void write_small_table(const std::string& path) {
-    using platform::DbfField;
-    platform::DbfTable::create(
+    using formats::DbfField;
+    formats::DbfTable::create(
         path,
         {DbfField{"CATEGORY", 'C', 5}, DbfField{"QUESTION", 'C', 20}, DbfField{"ANSWER", 'C', 5},
          DbfField{"CHOICE1", 'C', 5}, DbfField{"CHOICE2", 'C', 5}, DbfField{"CHOICE3", 'C', 5},
@@ -137,7 +137,7 @@ inline void write_known_table(const std::string& path, const std::vector<KnownRe
             {r.key, scrambled(r.question, fields[1].length), scrambled(r.answer, fields[2].length),
              scrambled(r.choice1, fields[3].length), scrambled(r.choice2, fields[4].length),
              scrambled(r.choice3, fields[5].length), std::to_string(r.type), "F"});
-    platform::DbfTable::create(path, fields, rows);
+    formats::DbfTable::create(path, fields, rows);
 }
 
 // Every key of every topic a fill-in: question "Q" and answer "A" followed

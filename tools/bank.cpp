@@ -53,7 +53,7 @@ std::string code_point_name(char32_t cp) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
     std::string shown;
-    platform::append_utf8(shown, cp);
+    text::append_utf8(shown, cp);
     return "`" + shown + "` (" + buf + ")";
 }
 
@@ -88,7 +88,7 @@ std::string replacement_hint(char32_t cp) {
 // The plain letter a player types for an accented one of the code page
 // (e for é, A for Ä), or 0 when there is none.
 char plain_letter(unsigned char cp437) {
-    const char32_t c = platform::cp437_to_unicode(cp437);
+    const char32_t c = text::cp437_to_unicode(cp437);
     struct Fold {
         char32_t first, last;
         char plain;
@@ -131,7 +131,7 @@ std::string field_name(int type, Slot slot) {
 // The text shown to a reader of the tool's report: the CP437 bytes in UTF-8.
 std::string shown(std::string_view cp437) {
     std::string s(1, '`');
-    return s.append(platform::cp437_to_utf8(cp437)).append(1, '`');
+    return s.append(text::cp437_to_utf8(cp437)).append(1, '`');
 }
 
 std::string without_trailing_blanks(std::string s) {
@@ -432,7 +432,7 @@ class RecordChecker {
 
     void check_fit() {
         auto lines = [](const std::string& text) {
-            return static_cast<int>(platform::wrap_lines(text, kWindowWidth).size());
+            return static_cast<int>(text::wrap_lines(text, kWindowWidth).size());
         };
         int asked = lines(question_form(q_));
         if (asked > kWindowLines)
@@ -670,7 +670,7 @@ bool holds_words(std::string_view text, std::string_view words) {
 
 }  // namespace
 
-const platform::DbfField& slot_field(Slot slot) {
+const formats::DbfField& slot_field(Slot slot) {
     return table_fields()[1 + slot];
 }
 
@@ -687,7 +687,7 @@ std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
             auto slot = static_cast<Slot>(i);
             const SourceText& t = r.slots[slot];
             if (t.line == 0) continue;
-            platform::Cp437Conversion c = platform::utf8_to_cp437(t.text);
+            text::Cp437Conversion c = text::utf8_to_cp437(t.text);
             if (c.invalid) {
                 problems.push_back({r.file, t.line, "utf8",
                                     "the text is not valid UTF-8 from its byte " +
@@ -713,7 +713,7 @@ std::vector<BankRecord> convert(const std::vector<SourceRecord>& records,
                                     "blanks instead"});
                 b.usable = false;
             }
-            const platform::DbfField& f = slot_field(slot);
+            const formats::DbfField& f = slot_field(slot);
             if (static_cast<int>(c.bytes.size()) > f.length) {
                 problems.push_back(
                     {r.file, t.line, "field-width",
@@ -886,7 +886,7 @@ std::string format_repeat(const Repeat& r) {
 }
 
 void write_table(const std::string& path, const std::vector<BankRecord>& records,
-                 std::string_view key, std::optional<platform::DbfTable::Date> date) {
+                 std::string_view key, std::optional<formats::DbfTable::Date> date) {
     const auto& fields = table_fields();
     std::vector<std::vector<std::string>> rows;
     rows.reserve(records.size());
@@ -902,10 +902,10 @@ void write_table(const std::string& path, const std::vector<BankRecord>& records
         row.push_back("F");
         rows.push_back(std::move(row));
     }
-    platform::DbfTable::create(path, fields, rows, date);
+    formats::DbfTable::create(path, fields, rows, date);
 }
 
-std::optional<platform::DbfTable::Date> build_date(const char* source_date_epoch) {
+std::optional<formats::DbfTable::Date> build_date(const char* source_date_epoch) {
     // Set but empty counts as unset, as with other tools that honour it.
     if (!source_date_epoch || !*source_date_epoch) return std::nullopt;
     const std::string_view text = source_date_epoch;
@@ -914,7 +914,7 @@ std::optional<platform::DbfTable::Date> build_date(const char* source_date_epoch
     if (error != std::errc{} || end != text.data() + text.size() || seconds < 0)
         throw std::invalid_argument("SOURCE_DATE_EPOCH is not a number of seconds: \"" +
                                     std::string(text) + "\"");
-    return platform::DbfTable::utc_day(static_cast<std::time_t>(seconds));
+    return formats::DbfTable::utc_day(static_cast<std::time_t>(seconds));
 }
 
 std::vector<Problem> check_table(const std::string& path, const std::vector<BankRecord>& records,
@@ -923,14 +923,14 @@ std::vector<Problem> check_table(const std::string& path, const std::vector<Bank
     auto problem = [&](const std::string& file, int line, const std::string& msg) {
         out.push_back({file, line, "roundtrip", msg});
     };
-    std::optional<platform::DbfTable> opened;
+    std::optional<formats::DbfTable> opened;
     try {
-        opened = platform::DbfTable::open(path, "EX1", platform::DbfTable::Access::ReadOnly);
+        opened = formats::DbfTable::open(path, "EX1", formats::DbfTable::Access::ReadOnly);
     } catch (const std::exception& e) {
         problem(path, 0, e.what());
         return out;
     }
-    platform::DbfTable& t = *opened;
+    formats::DbfTable& t = *opened;
 
     const auto& want = table_fields();
     const auto& have = t.fields();
@@ -960,7 +960,7 @@ std::vector<Problem> check_table(const std::string& path, const std::vector<Bank
         if (t.deleted()) problem(r.file, r.line, where + "is marked deleted");
         for (int s = 0; s < kSlots; ++s) {
             auto slot = static_cast<Slot>(s);
-            const platform::DbfField& f = slot_field(slot);
+            const formats::DbfField& f = slot_field(slot);
             if (descramble(t.get(f.name), key) != padded(member(b.question, slot), f.length))
                 problem(r.file, r.slots[slot].line ? r.slots[slot].line : r.line,
                         where + f.name + " does not descramble to the source text");

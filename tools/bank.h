@@ -18,7 +18,7 @@ namespace qx::tools {
 
 // The field each source slot is stored in (the fields themselves, in order:
 // table_fields() of questions/record.h).
-const platform::DbfField& slot_field(Slot slot);
+const formats::DbfField& slot_field(Slot slot);
 
 // A record with its texts in CP437, as the game will see them. `usable` is
 // false when a text could not be converted or does not fit its field.
@@ -81,14 +81,14 @@ std::vector<std::string> find_given_away(const std::vector<BankRecord>& records)
 // Writes the table: one record per source record, in order, texts scrambled
 // with `key` over the whole field width, stamped with `date` (today without).
 void write_table(const std::string& path, const std::vector<BankRecord>& records,
-                 std::string_view key, std::optional<platform::DbfTable::Date> date = {});
+                 std::string_view key, std::optional<formats::DbfTable::Date> date = {});
 
 // The date a table built now is stamped with, from the SOURCE_DATE_EPOCH
 // variable's value (null or empty when unset): the day of that moment in
 // UTC, so that builds of one source in any time zone make the same table;
 // none when unset. Throws std::invalid_argument when it is not a number of
 // seconds.
-std::optional<platform::DbfTable::Date> build_date(const char* source_date_epoch);
+std::optional<formats::DbfTable::Date> build_date(const char* source_date_epoch);
 
 // Compares a built table with the records it was built from: layout, count,
 // plain fields and every scrambled field descrambled with `key`.

@@ -33,7 +33,7 @@ std::string printable(const std::string& cp437) {
             std::snprintf(buf, sizeof buf, "\\x%02X", u);
             out += buf;
         } else {
-            qx::platform::append_utf8(out, qx::platform::cp437_to_unicode(u));
+            qx::text::append_utf8(out, qx::text::cp437_to_unicode(u));
         }
     }
     return out;
@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        qx::platform::DbfTable t =
-            qx::platform::DbfTable::open(path, "EX1", qx::platform::DbfTable::Access::ReadOnly);
+        qx::formats::DbfTable t =
+            qx::formats::DbfTable::open(path, "EX1", qx::formats::DbfTable::Access::ReadOnly);
         std::printf("# %s: %d records\n", path.c_str(), t.record_count());
         for (t.go_top(); !t.eof(); t.skip()) {
             std::string kind;

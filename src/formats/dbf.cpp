@@ -18,7 +18,7 @@
 #include "platform/signals.h"
 #include "text/text.h"
 
-namespace qx::platform {
+namespace qx::formats {
 namespace {
 
 std::uint32_t u32(const unsigned char* p) {
@@ -60,7 +60,7 @@ bool on_bus(const siginfo_t* info) {
 int add_mapping(const char* base, std::size_t size) {
     if (!g_hooked) {
         g_page_size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        signals::set_fault_hook(on_bus);
+        platform::signals::set_fault_hook(on_bus);
         g_hooked = true;
     }
     for (int i = 0; i < kMappings; ++i) {
@@ -87,8 +87,9 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
     // regular file: a FIFO under its name would hang the game.
     struct stat st {};
     try {
-        t.fd_ = open_regular(path, t.read_only_ ? O_RDONLY : O_RDWR, Links::Follow, 0644, &st);
-    } catch (const FileError& e) {
+        t.fd_ = platform::open_regular(path, t.read_only_ ? O_RDONLY : O_RDWR,
+                                       platform::Links::Follow, 0644, &st);
+    } catch (const platform::FileError& e) {
         throw DbfOpenError(e.what(), e.os_error);
     }
     // Root may write anything; the permission bits still say what the owner meant.
@@ -118,7 +119,7 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
         t.mapped_ = true;
     } else {
         t.buffer_ = std::make_unique<char[]>(t.size_);
-        const ssize_t got = read_whole(t.fd_, t.buffer_.get(), t.size_);
+        const ssize_t got = platform::read_whole(t.fd_, t.buffer_.get(), t.size_);
         if (got < 0) throw DbfOpenError(path + ": " + std::strerror(errno), errno);
         t.size_ = static_cast<std::size_t>(got);
         t.base_ = t.buffer_.get();
@@ -131,12 +132,12 @@ DbfTable DbfTable::open(const std::string& path, const std::string& alias, Acces
     std::vector<unsigned char> head;
     if (t.mapped_) {
         unsigned char fixed[32];
-        if (read_whole(t.fd_, reinterpret_cast<char*>(fixed), sizeof fixed) ==
+        if (platform::read_whole(t.fd_, reinterpret_cast<char*>(fixed), sizeof fixed) ==
             static_cast<ssize_t>(sizeof fixed)) {
             const std::size_t length = std::min<std::size_t>(u16(fixed + 8), t.size_);
             head.resize(std::max<std::size_t>(length, sizeof fixed));
             const ssize_t got =
-                read_whole(t.fd_, reinterpret_cast<char*>(head.data()), head.size());
+                platform::read_whole(t.fd_, reinterpret_cast<char*>(head.data()), head.size());
             if (got == static_cast<ssize_t>(head.size())) b = head.data();
         }
     }
@@ -404,4 +405,4 @@ void DbfTable::put_logical(std::string_view name, bool value) {
     put(name, value ? "T" : "F");
 }
 
-}  // namespace qx::platform
+}  // namespace qx::formats

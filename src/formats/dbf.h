@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qx::platform {
+namespace qx::formats {
 
 struct DbfField {
     std::string name;  // upper case, at most 10 characters
@@ -142,4 +142,4 @@ class DbfTable {
     const char* records_ = nullptr;
 };
 
-}  // namespace qx::platform
+}  // namespace qx::formats

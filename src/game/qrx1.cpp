@@ -40,8 +40,8 @@ void title_box(GameState& g) {
 
 void open_table(GameState& g, const std::string& name) {
     try {
-        g.questions.table = platform::DbfTable::open(g.io.files.path(name), "EX1");
-    } catch (const platform::DbfOpenError& e) {
+        g.questions.table = formats::DbfTable::open(g.io.files.path(name), "EX1");
+    } catch (const formats::DbfOpenError& e) {
         fail_open("USE", name, e.os_error);
     }
     // A table without the question fields would fail in the middle of a game.

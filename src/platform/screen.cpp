@@ -152,7 +152,7 @@ void Screen::frame(int top, int left, int bottom, int right, bool double_line) {
 
 void Screen::text_window(int top, int left, int bottom, int right, std::string_view text) {
     const int width = right - left + 1;
-    const auto lines = wrap_lines(text, std::max(width - 1, 1));
+    const auto lines = text::wrap_lines(text, std::max(width - 1, 1));
     for (int r = top; r <= bottom; ++r) {
         const auto i = static_cast<std::size_t>(r - top);
         say(r, left,

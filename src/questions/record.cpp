@@ -30,7 +30,7 @@ std::optional<double> plain_number(const std::string& field) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-Question load_one(const platform::DbfTable& table) {
+Question load_one(const formats::DbfTable& table) {
     auto text = [&](const char* field) { return text::strip_blanks(descramble(table.get(field))); };
     Question q;
     const auto kind = record_kind(table);
@@ -47,8 +47,8 @@ Question load_one(const platform::DbfTable& table) {
 
 }  // namespace
 
-const std::vector<platform::DbfField>& table_fields() {
-    static const std::vector<platform::DbfField> fields = {
+const std::vector<formats::DbfField>& table_fields() {
+    static const std::vector<formats::DbfField> fields = {
         {"CATEGORY", 'C', 5, 0, 0},  {"QUESTION", 'C', 254, 0, 0}, {"ANSWER", 'C', 64, 0, 0},
         {"CHOICE1", 'C', 160, 0, 0}, {"CHOICE2", 'C', 160, 0, 0},  {"CHOICE3", 'C', 160, 0, 0},
         {"TYPE", 'N', 1, 0, 0},      {"TAG", 'L', 1, 0, 0},
@@ -65,13 +65,13 @@ std::string question_key(int topic, int number) {
     return key;
 }
 
-std::string record_key(const platform::DbfTable& table) {
+std::string record_key(const formats::DbfTable& table) {
     return std::string(text::without_trailing_blanks(table.get("CATEGORY")));
 }
 
-bool has_question_fields(const platform::DbfTable& table) {
+bool has_question_fields(const formats::DbfTable& table) {
     auto is = [&](const char* name, char type, int min_width = 1) {
-        const platform::DbfField* f = table.field(name);
+        const formats::DbfField* f = table.field(name);
         return f && f->type == type && f->length >= min_width;
     };
     return is("CATEGORY", 'C', 5) && is("QUESTION", 'C') && is("ANSWER", 'C') &&
@@ -79,14 +79,14 @@ bool has_question_fields(const platform::DbfTable& table) {
            is("TAG", 'L');
 }
 
-std::optional<int> record_kind(const platform::DbfTable& table) {
+std::optional<int> record_kind(const formats::DbfTable& table) {
     const auto v = plain_number(table.get("TYPE"));
     if (!v || *v != std::floor(*v) || *v < qtype::TrueFalse || *v > qtype::Pair)
         return std::nullopt;
     return static_cast<int>(*v);
 }
 
-Question load_question(const platform::DbfTable& table) {
+Question load_question(const formats::DbfTable& table) {
     return reading_table([&] { return load_one(table); });
 }
 

@@ -13,7 +13,7 @@ namespace qx {
 
 namespace {
 
-platform::DbfTable& question_table(QuestionTable& questions) {
+formats::DbfTable& question_table(QuestionTable& questions) {
     if (!questions.table) fail_run("question table not open", 0);
     return *questions.table;
 }
@@ -30,20 +30,20 @@ int number_in_topic(const std::string& key, int topic) {
 
 // The two fields the draw reads on every record it visits.
 struct DrawFields {
-    const platform::DbfField& category;
-    const platform::DbfField& tag;
+    const formats::DbfField& category;
+    const formats::DbfField& tag;
 };
 
-DrawFields draw_fields(const platform::DbfTable& t) {
-    const platform::DbfField* category = t.field("CATEGORY");
-    const platform::DbfField* tag = t.field("TAG");
+DrawFields draw_fields(const formats::DbfTable& t) {
+    const formats::DbfField* category = t.field("CATEGORY");
+    const formats::DbfField* tag = t.field("TAG");
     if (!category || !tag) fail_run("question table without CATEGORY or TAG", 0);
     return {*category, *tag};
 }
 
 // Learns the first record of each key 001-100 of every topic, with its TAG:
 // the draw never gets past the first record of a key.
-void index_table(platform::DbfTable& t, DrawIndex& index) {
+void index_table(formats::DbfTable& t, DrawIndex& index) {
     index.topics = {};
     const DrawFields f = draw_fields(t);
     for (t.go_top(); !t.eof(); t.skip()) {
@@ -70,15 +70,15 @@ DrawIndex::Topic& topic_entry(DrawIndex& index, int topic) {
     return index.topics[static_cast<std::size_t>(topic - 1)];
 }
 
-void put_tag(platform::DbfTable& t, bool value) {
+void put_tag(formats::DbfTable& t, bool value) {
     try {
         t.put_logical("TAG", value);
-    } catch (const platform::DbfIoError& e) {
+    } catch (const formats::DbfIoError& e) {
         fail_run(value ? "write TAG true" : "write TAG false", e.os_error);
     }
 }
 
-void clear_topic_marks(platform::DbfTable& t, int topic) {
+void clear_topic_marks(formats::DbfTable& t, int topic) {
     for (t.go_top(); !t.eof(); t.skip())
         if (number_in_topic(record_key(t), topic) > 0 && t.get_logical("TAG")) put_tag(t, false);
 }
@@ -86,7 +86,7 @@ void clear_topic_marks(platform::DbfTable& t, int topic) {
 // Counting, not a run of misses, decides that a topic is used up: misses are
 // common when few questions remain, and clearing on them would ask a
 // question twice in one game.
-void make_drawable(platform::DbfTable& t, DrawIndex& index, int topic) {
+void make_drawable(formats::DbfTable& t, DrawIndex& index, int topic) {
     const DrawIndex::Topic& entry = topic_entry(index, topic);
     if (entry.drawable == 0)
         fail_run("topic " + question_key(topic, 0).substr(0, 2) + " has no question 001-100", 0);
@@ -117,8 +117,8 @@ void draw_question(QuestionTable& questions, double& random_state, platform::Clo
 
 void clear_all_marks(QuestionTable& questions) {
     reading_table([&] {
-        platform::DbfTable& t = question_table(questions);
-        const platform::DbfField* tag = t.field("TAG");
+        formats::DbfTable& t = question_table(questions);
+        const formats::DbfField* tag = t.field("TAG");
         std::string cleared = "F";
         if (tag) cleared.resize(static_cast<std::size_t>(std::max(tag->length, 1)), ' ');
         // A game tags a few dozen records: writing the other few hundred
@@ -137,8 +137,8 @@ void clear_all_marks(QuestionTable& questions) {
 // false when none does. The record the index names is read again: when it
 // no longer carries that key, the table changed on disk and is learnt afresh
 // (and the topic, which may have lost questions, made drawable again).
-static bool seek_question(platform::DbfTable& t, DrawIndex& index, int topic, int n,
-                          const platform::DbfField& category) {
+static bool seek_question(formats::DbfTable& t, DrawIndex& index, int topic, int n,
+                          const formats::DbfField& category) {
     const DrawIndex::Topic& entry = topic_entry(index, topic);
     if (entry.recno[n] == 0) return false;
     t.go_to(entry.recno[n]);
@@ -154,7 +154,7 @@ static bool seek_question(platform::DbfTable& t, DrawIndex& index, int topic, in
 
 static void draw_one(QuestionTable& questions, double& random_state, platform::Clock& clock,
                      int topic) {
-    platform::DbfTable& t = question_table(questions);
+    formats::DbfTable& t = question_table(questions);
     DrawIndex& index = questions.index;
     if (index.table != t.serial()) index_table(t, index);
     make_drawable(t, index, topic);

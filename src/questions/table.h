@@ -15,7 +15,7 @@ namespace qx {
 // The question table as a game holds it.
 struct QuestionTable {
     // Open for the whole run.
-    std::optional<platform::DbfTable> table;
+    std::optional<formats::DbfTable> table;
     // Where the draw finds the questions of `table`.
     DrawIndex index;
 };

@@ -194,7 +194,7 @@ class Certificate {
 
 // The certificate on the screen; the key that dismissed it.
 int show_certificate(Ui& ui) {
-    const int n = static_cast<int>(platform::wrap_lines(ui.texts[slot::kReport], 40).size());
+    const int n = static_cast<int>(text::wrap_lines(ui.texts[slot::kReport], 40).size());
     const bool tall = n > 19;
     const int bottom = tall ? 24 : n + 5;
     draw_background(ui.display);

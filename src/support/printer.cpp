@@ -87,7 +87,7 @@ void print_report(platform::Platform& io, TextSlots& texts, std::string_view por
         auto& printer = io.printer;
         printer.console = false;
         printer.echo = true;
-        for (const std::string& line : platform::wrap_lines(texts[slot::kReport], 70)) {
+        for (const std::string& line : text::wrap_lines(texts[slot::kReport], 70)) {
             printer.line_break();
             printer.out("    " + text::padded(line, 70));
         }

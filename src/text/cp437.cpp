@@ -3,7 +3,7 @@
 #include <array>
 #include <unordered_map>
 
-namespace qx::platform {
+namespace qx::text {
 namespace {
 
 const std::unordered_map<char32_t, std::uint8_t>& reverse_table() {
@@ -111,4 +111,4 @@ Cp437Conversion utf8_to_cp437(std::string_view in) {
     return r;
 }
 
-}  // namespace qx::platform
+}  // namespace qx::text

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx::platform {
+namespace qx::text {
 
 namespace cp437_table {
 // Glyphs of the PC screen, codes 0-31 and 127-255 (32-126 are ASCII).
@@ -81,4 +81,4 @@ struct Cp437Conversion {
 };
 Cp437Conversion utf8_to_cp437(std::string_view utf8);
 
-}  // namespace qx::platform
+}  // namespace qx::text

@@ -1,6 +1,6 @@
 #include "text/wrap.h"
 
-namespace qx::platform {
+namespace qx::text {
 
 std::vector<std::string> wrap_lines(std::string_view text, int width) {
     std::vector<std::string> lines;
@@ -45,4 +45,4 @@ std::vector<std::string> wrap_lines(std::string_view text, int width) {
     return lines;
 }
 
-}  // namespace qx::platform
+}  // namespace qx::text

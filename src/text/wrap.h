@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qx::platform {
+namespace qx::text {
 
 // CR LF ends a line; a longer line breaks at its last blank within `width`
 // columns (the blank is dropped) or after exactly `width` characters when it
@@ -14,4 +14,4 @@ namespace qx::platform {
 // starts no further line. An empty text has no lines.
 std::vector<std::string> wrap_lines(std::string_view text, int width);
 
-}  // namespace qx::platform
+}  // namespace qx::text

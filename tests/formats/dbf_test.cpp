@@ -8,7 +8,7 @@
 
 #include "helpers.h"
 
-namespace qx::platform {
+namespace qx::formats {
 namespace {
 
 using qx::testing::slurp;
@@ -17,16 +17,17 @@ using qx::testing::spill;
 class Dbf : public ::testing::Test {
   protected:
     Dbf() : path(testing::scratch_folder() + "/T.DAT") {
-        DbfTable::create(
-            path, {DbfField{"KEY", 'C', 5}, DbfField{"TEXT", 'C', 4}, DbfField{"TAG", 'L', 1}},
-            {{"01001", std::string("a\0b", 3), "F"}, {"01002", "", "T"}});
+        DbfTable::create(path,
+                         {formats::DbfField{"KEY", 'C', 5}, formats::DbfField{"TEXT", 'C', 4},
+                          formats::DbfField{"TAG", 'L', 1}},
+                         {{"01001", std::string("a\0b", 3), "F"}, {"01002", "", "T"}});
     }
     std::string path;
 };
 
 TEST_F(Dbf, FieldsKeepEveryByteAndWritesReachTheFile) {
     {
-        DbfTable t = DbfTable::open(path, "EX1");
+        formats::DbfTable t = DbfTable::open(path, "EX1");
         ASSERT_EQ(t.record_count(), 2);
         EXPECT_EQ(t.get("TEXT"), std::string("a\0b ", 4));
         EXPECT_FALSE(t.get_logical("TAG"));
@@ -37,7 +38,7 @@ TEST_F(Dbf, FieldsKeepEveryByteAndWritesReachTheFile) {
         t.skip();
         EXPECT_TRUE(t.eof());
     }
-    DbfTable again = DbfTable::open(path, "EX1");
+    formats::DbfTable again = DbfTable::open(path, "EX1");
     again.go_to(2);
     EXPECT_EQ(again.get("TEXT"), std::string("\xff\0  ", 4));
     EXPECT_FALSE(again.get_logical("TAG"));
@@ -57,7 +58,7 @@ TEST_F(Dbf, FirstWriteStampsTodayAsTheDateOfLastUpdate) {
         return std::string{static_cast<char>(tm.tm_year), static_cast<char>(tm.tm_mon + 1),
                            static_cast<char>(tm.tm_mday)};
     };
-    DbfTable t = DbfTable::open(path, "EX1");
+    formats::DbfTable t = DbfTable::open(path, "EX1");
     t.get("TEXT");
     EXPECT_EQ(slurp(path).substr(1, 3), "\x50\x01\x01") << "reading changed the date";
     const std::string before = today();
@@ -70,7 +71,7 @@ TEST_F(Dbf, FirstWriteStampsTodayAsTheDateOfLastUpdate) {
 }
 
 TEST_F(Dbf, ReadOnlyOpeningRefusesWrites) {
-    DbfTable t = DbfTable::open(path, "EX1", DbfTable::Access::ReadOnly);
+    formats::DbfTable t = DbfTable::open(path, "EX1", DbfTable::Access::ReadOnly);
     EXPECT_THROW(t.put_logical("TAG", true), DbfIoError);
 }
 
@@ -100,7 +101,7 @@ TEST_F(Dbf, MalformedFilesAreOpenErrorsNotCrashes) {
 }
 
 TEST_F(Dbf, WritesShowInTheOpenTableAtOnce) {
-    DbfTable t = DbfTable::open(path, "EX1");
+    formats::DbfTable t = DbfTable::open(path, "EX1");
     t.put("TEXT", "new");
     t.put_logical("TAG", true);
     EXPECT_EQ(t.get("TEXT"), "new ");
@@ -112,11 +113,13 @@ TEST(DbfCutShort, ReadsPastTheNewEndFailAsIoErrorsNotCrashes) {
     const std::string folder = testing::scratch_folder();
     std::vector<std::vector<std::string>> records;
     for (int i = 0; i < 200; ++i) records.push_back({std::to_string(10000 + i), "text"});
-    const std::vector<DbfField> fields = {DbfField{"KEY", 'C', 5}, DbfField{"TEXT", 'C', 200}};
+    const std::vector<formats::DbfField> fields = {formats::DbfField{"KEY", 'C', 5},
+                                                   formats::DbfField{"TEXT", 'C', 200}};
     DbfTable::create(folder + "/CUT.DAT", fields, records);
     DbfTable::create(folder + "/KEPT.DAT", fields, records);
-    DbfTable cut = DbfTable::open(folder + "/CUT.DAT", "EX1");
-    DbfTable kept = DbfTable::open(folder + "/KEPT.DAT", "EX2", DbfTable::Access::ReadOnly);
+    formats::DbfTable cut = DbfTable::open(folder + "/CUT.DAT", "EX1");
+    formats::DbfTable kept =
+        DbfTable::open(folder + "/KEPT.DAT", "EX2", DbfTable::Access::ReadOnly);
 
     ASSERT_EQ(::truncate((folder + "/CUT.DAT").c_str(), 4096), 0);
     cut.go_to(2);
@@ -130,4 +133,4 @@ TEST(DbfCutShort, ReadsPastTheNewEndFailAsIoErrorsNotCrashes) {
 }
 
 }  // namespace
-}  // namespace qx::platform
+}  // namespace qx::formats

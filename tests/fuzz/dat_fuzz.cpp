@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fill_colour_table(g.display);
     g.mem.random_state = 0.987654321;
     try {
-        g.questions.table = platform::DbfTable::open(path, "EX1");
-    } catch (const platform::DbfOpenError&) {
+        g.questions.table = formats::DbfTable::open(path, "EX1");
+    } catch (const formats::DbfOpenError&) {
         return 0;
     }
     if (!has_question_fields(*g.questions.table)) return 0;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "helpers.h"
 #include "formats/dbf.h"
+#include "helpers.h"
 #include "platform/printer_port.h"
 
 namespace qx::platform {
@@ -77,7 +77,7 @@ int code_of(const std::function<void()>& op) {
         return e.os_error;
     } catch (const PrinterError& e) {
         return e.os_error;
-    } catch (const DbfOpenError& e) {
+    } catch (const formats::DbfOpenError& e) {
         return e.os_error;
     }
     return 0;
@@ -118,7 +118,7 @@ TEST(HostileFiles, EveryOpenRefusesWhatIsNoRegularFileAndWritesPassNoLink) {
         Printer printer(files);
         EXPECT_EQ(code_of([&] { printer.write_whole("LPT1", "printout"); }), c.spool);
         EXPECT_EQ(code_of([&] { files.read("MEM"); }), c.read);
-        EXPECT_EQ(code_of([&] { DbfTable::open(s.dir + "/T.DAT", "EX1"); }), c.table);
+        EXPECT_EQ(code_of([&] { formats::DbfTable::open(s.dir + "/T.DAT", "EX1"); }), c.table);
 
         EXPECT_EQ(slurp(s.inside_target()), "inside\r\n");
         EXPECT_EQ(slurp(s.outside_target()), "victim\r\n");
@@ -225,10 +225,10 @@ TEST(Replace, OnlyTheGamesOwnLeftoversAreRemoved) {
     const Scene s = make_scene();
     const std::vector<std::string> ours = {".QRX1.MEM.new", ".QRX1.MEM.new-a1B2c3",
                                            ".QRX1.MEM.new-XXXXXX"};
-    std::vector<std::string> kept = {".QRX1.MEM.new-a1B2c",  ".QRX1.MEM.new-a1B2c3d",
-                                     ".QRX1.MEM.new-a1.2c3", ".QRX1.MEM.newer",
-                                     ".QRX1.DAT.new-a1B2c3", "QRX1.MEM.new-a1B2c3",
-                                     "inside.txt"};
+    std::vector<std::string> kept = {
+        ".QRX1.MEM.new-a1B2c", ".QRX1.MEM.new-a1B2c3d", ".QRX1.MEM.new-a1.2c3",
+        ".QRX1.MEM.newer",     ".QRX1.DAT.new-a1B2c3",  "QRX1.MEM.new-a1B2c3",
+        "inside.txt"};
     for (const std::string& name : ours) spill(s.dir + "/" + name, "half");
     for (const std::string& name : kept)
         if (name != "inside.txt") spill(s.dir + "/" + name, "other");

@@ -21,8 +21,8 @@
 namespace qx {
 namespace {
 
-using platform::DbfField;
-using platform::DbfTable;
+using formats::DbfField;
+using formats::DbfTable;
 
 // From this seed random_number(100) gives 70, 29, 12, ...
 constexpr double kSeed = 0.987654321;

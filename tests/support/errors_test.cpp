@@ -74,9 +74,9 @@ TEST_F(Errors, FileThatIsNotATableIsAnOpenError) {
 }
 
 TEST_F(Errors, TableWithoutTheQuestionFieldsIsAnOpenError) {
-    platform::DbfTable::create(
+    formats::DbfTable::create(
         dir + "/QRX1.DAT",
-        {platform::DbfField{"CATEGORY", 'C', 5}, platform::DbfField{"TYPE", 'N', 1}},
+        {formats::DbfField{"CATEGORY", 'C', 5}, formats::DbfField{"TYPE", 'N', 1}},
         {{"01001", "1"}});
     EXPECT_EQ(run(g, {}), 1);
     EXPECT_EQ(io.row(6).substr(2, 41), "Open error: open error, USE QRX1.DAT (0) ");

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace qx::platform {
+namespace qx::text {
 namespace {
 
 // Only the shortest form of each code point is UTF-8; an overlong form would
@@ -28,21 +28,21 @@ TEST(Utf8ToCp437, RejectsWhatIsNotUtf8) {
         {"\xF8\x88\x80\x80\x80", 0},  // five bytes
     };
     for (const Case& c : bad) {
-        const Cp437Conversion r = utf8_to_cp437(c.in);
+        const text::Cp437Conversion r = text::utf8_to_cp437(c.in);
         EXPECT_TRUE(r.invalid) << c.in;
         EXPECT_EQ(r.missing, char32_t{0xFFFD}) << c.in;
         EXPECT_EQ(r.offset, c.offset) << c.in;
     }
     // The shortest forms at each length still convert.
-    const Cp437Conversion ok = utf8_to_cp437("/\xC3\xA9\xE2\x96\x91\xC2\xA0");
+    const text::Cp437Conversion ok = text::utf8_to_cp437("/\xC3\xA9\xE2\x96\x91\xC2\xA0");
     EXPECT_FALSE(ok.invalid);
     EXPECT_FALSE(ok.missing);
     EXPECT_EQ(ok.bytes, "/\x82\xB0\xFF");
     // A real character that the code page lacks is missing, not invalid.
-    const Cp437Conversion curly = utf8_to_cp437("\xE2\x80\x9C");
+    const text::Cp437Conversion curly = text::utf8_to_cp437("\xE2\x80\x9C");
     EXPECT_FALSE(curly.invalid);
     EXPECT_EQ(curly.missing, char32_t{0x201C});
 }
 
 }  // namespace
-}  // namespace qx::platform
+}  // namespace qx::text

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qx::platform {
+namespace qx::text {
 namespace {
 
 struct WrapCase {
@@ -14,7 +14,7 @@ struct WrapCase {
 class WrapTest : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(WrapTest, BreaksAsThePrinterAndTheWindowsDo) {
-    EXPECT_EQ(wrap_lines(GetParam().text, GetParam().width), GetParam().lines);
+    EXPECT_EQ(text::wrap_lines(GetParam().text, GetParam().width), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Wrap, NamesLineKeepsTheLastNameWhole) {
     const std::string text = std::string(13, ' ') + "AAAAAAAAAAAAAAA" + "BBBBBBBBBBBBBBB" +
                              "CCCCCCCCCCCCC  " + "DDDDDDDDDDDD EE";
-    const auto lines = wrap_lines(text, 70);
+    const auto lines = text::wrap_lines(text, 70);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], text.substr(0, 57));
     EXPECT_EQ(lines[1], "DDDDDDDDDDDD EE");
@@ -51,11 +51,11 @@ TEST(Wrap, LongLineWithOneBlankBreaksThere) {
     std::string text(60, 'x');
     text += ' ';
     text += std::string(14, 'y');
-    const auto lines = wrap_lines(text, 70);
+    const auto lines = text::wrap_lines(text, 70);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], std::string(60, 'x'));
     EXPECT_EQ(lines[1], std::string(14, 'y'));
 }
 
 }  // namespace
-}  // namespace qx::platform
+}  // namespace qx::text

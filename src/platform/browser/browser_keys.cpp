@@ -42,7 +42,7 @@ std::optional<char32_t> single_character(std::string_view utf8) {
 
 int key_of_text(char32_t cp) {
     if (cp < 128) return cp < 32 || cp == 127 ? key::Other : static_cast<int>(cp);
-    const auto b = unicode_to_cp437(cp);
+    const auto b = text::unicode_to_cp437(cp);
     return b && *b >= 32 && *b != 127 ? *b : key::Other;
 }
 

@@ -37,7 +37,7 @@ std::string printout_text(std::string_view raw) {
             continue;
         }
         if (c < 32 || c == 127) continue;  // shift codes, the end-of-file byte
-        append_utf8(out, cp437_to_unicode(c));
+        text::append_utf8(out, text::cp437_to_unicode(c));
     }
     return out;
 }

@@ -53,7 +53,7 @@ std::array<unsigned char, 256> cp437_in_codeset(const std::string& codeset) {
     if (cd == reinterpret_cast<iconv_t>(-1)) return out;
     for (int c = 0; c < 256; ++c) {
         if (c >= 0x20 && c < 0x7F) continue;
-        const char32_t cp = cp437_to_unicode(static_cast<std::uint8_t>(c));
+        const char32_t cp = text::cp437_to_unicode(static_cast<std::uint8_t>(c));
         char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF),
                       static_cast<char>((cp >> 16) & 0xFF), static_cast<char>(cp >> 24)};
         char converted[8];

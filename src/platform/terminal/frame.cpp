@@ -37,7 +37,7 @@ class Sink {
         return *this;
     }
     void glyph(std::uint8_t ch) {
-        const Utf8& g = kCp437Utf8[ch];
+        const text::Utf8& g = text::kCp437Utf8[ch];
         room(sizeof g.bytes);
         std::memcpy(at_, g.bytes, sizeof g.bytes);
         at_ += g.size;
@@ -206,7 +206,7 @@ EightBitGlyphs eight_bit_glyphs(const std::array<unsigned char, 256>& in_codeset
             g.byte[c] = static_cast<char>(sent_for[letter]);
             g.in_acs[c] = switched;
         } else {
-            g.byte[c] = cp437_to_ascii(static_cast<std::uint8_t>(c));
+            g.byte[c] = text::cp437_to_ascii(static_cast<std::uint8_t>(c));
         }
     }
     return g;
@@ -334,7 +334,7 @@ inline int FrameWriter::glyph_cost(std::uint8_t ch) const {
     if constexpr (EightBit)
         return acs_on_ == eight_bit_->in_acs[ch] ? 1 : 8;
     else
-        return kCp437Utf8[ch].size;
+        return text::kCp437Utf8[ch].size;
 }
 
 void FrameWriter::frame(const Screen& screen, std::string& text) {
@@ -446,7 +446,7 @@ std::string FrameWriter::notice(const std::vector<std::string>& lines) {
 }
 
 std::string FrameWriter::text(std::string_view cp437) const {
-    if (!eight_bit_) return cp437_to_utf8(cp437);
+    if (!eight_bit_) return text::cp437_to_utf8(cp437);
     std::string out;
     bool acs = false;
     for (const char c : cp437) {

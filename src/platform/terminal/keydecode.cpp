@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "text/cp437.h"
 #include "platform/keyboard.h"
+#include "text/cp437.h"
 
 namespace qx::platform {
 namespace {
@@ -73,7 +73,7 @@ int csi_key(const std::string& params, unsigned char final) {
 // CP437 byte (128-255), so that a name can hold them; anything else is a key
 // the game has no use for.
 int utf8_key(const std::string& seq) {
-    const auto c = utf8_to_cp437(seq);
+    const auto c = text::utf8_to_cp437(seq);
     if (!c.missing && c.bytes.size() == 1 && static_cast<unsigned char>(c.bytes[0]) >= 0x80)
         return static_cast<unsigned char>(c.bytes[0]);
     return key::Other;

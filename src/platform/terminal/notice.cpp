@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "text/wrap.h"
 #include "text/text.h"
+#include "text/wrap.h"
 
 namespace qx::platform {
 namespace {
@@ -16,7 +16,7 @@ std::string size_text(int cols, int rows) {
 }
 
 void add_wrapped(std::vector<std::string>& out, const std::string& text, int width) {
-    for (std::string line : wrap_lines(text, std::max(width, 1))) {
+    for (std::string line : text::wrap_lines(text, std::max(width, 1))) {
         std::replace(line.begin(), line.end(), kKeep, ' ');
         out.push_back(std::move(line));
     }

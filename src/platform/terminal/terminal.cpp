@@ -15,14 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/signals.h"
 #include "platform/sound/audio.h"
 #include "platform/terminal/charset.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/keydecode.h"
 #include "platform/terminal/notice.h"
-#include "text/cp437.h"
-#include "platform/signals.h"
 #include "platform/terminal/terminfo.h"
+#include "text/cp437.h"
 
 namespace qx::platform {
 namespace {
@@ -465,7 +465,8 @@ void Terminal::Impl::finish(bool keep_screen) {
                     if (eight_bit_)
                         run += static_cast<char>(cell.ch);
                     else
-                        append_utf8(out, cell.ch == 0 ? U' ' : cp437_to_unicode(cell.ch));
+                        text::append_utf8(out,
+                                          cell.ch == 0 ? U' ' : text::cp437_to_unicode(cell.ch));
                 }
             }
             end_run();

@@ -270,7 +270,7 @@ GlyphSet build_glyphs(std::span<const ConsoleFont> fonts) {
         for (int code = 0; code < 256; ++code)
             if (shown(code))
                 if (const Glyph* g =
-                        fonts[i].find(cp437_to_unicode(static_cast<std::uint8_t>(code))))
+                        fonts[i].find(text::cp437_to_unicode(static_cast<std::uint8_t>(code))))
                     ++uses[i][g];
 
     GlyphSet set;
@@ -282,7 +282,7 @@ GlyphSet build_glyphs(std::span<const ConsoleFont> fonts) {
             g = line_glyph(c);
             continue;
         }
-        const char32_t cp = cp437_to_unicode(c);
+        const char32_t cp = text::cp437_to_unicode(c);
         const Glyph* own = nullptr;
         const Glyph* stand_in = nullptr;
         for (std::size_t i = 0; i < fonts.size() && !own; ++i)

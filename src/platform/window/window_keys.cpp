@@ -3,8 +3,8 @@
 // Key codes and modifier bits only: no SDL function is called here.
 #include <SDL_keycode.h>
 
-#include "text/cp437.h"
 #include "platform/keyboard.h"
+#include "text/cp437.h"
 
 namespace qx::platform {
 
@@ -114,7 +114,7 @@ std::vector<int> keys_from_text(std::string_view utf8) {
     while (at < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[at]);
         const std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        const Cp437Conversion c = utf8_to_cp437(utf8.substr(at, len));
+        const text::Cp437Conversion c = text::utf8_to_cp437(utf8.substr(at, len));
         at += len;
         if (c.missing || c.bytes.size() != 1) {
             keys.push_back(key::Other);

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "text/cp437.h"
-#include "platform/terminal/frame.h"
 #include "platform/screen.h"
+#include "platform/terminal/frame.h"
+#include "text/cp437.h"
 
 namespace qx::platform::model {
 
@@ -120,7 +120,7 @@ class Terminal {
 
     // What a cell shows for a CP437 glyph where it is written right.
     char32_t glyph_of(std::uint8_t ch) const {
-        if (!eight_bit()) return ch == 0 ? U' ' : cp437_to_unicode(ch);
+        if (!eight_bit()) return ch == 0 ? U' ' : text::cp437_to_unicode(ch);
         const EightBitGlyphs& g = *traits_.eight_bit;
         return static_cast<unsigned char>(g.byte[ch]) | (g.in_acs[ch] ? kAcs : 0);
     }
@@ -239,7 +239,7 @@ class Terminal {
 inline std::array<unsigned char, 256> latin1_codes() {
     std::array<unsigned char, 256> t{};
     for (int c = 0; c < 256; ++c) {
-        const char32_t cp = cp437_to_unicode(static_cast<std::uint8_t>(c));
+        const char32_t cp = text::cp437_to_unicode(static_cast<std::uint8_t>(c));
         if (cp >= 0xA0 && cp <= 0xFF)
             t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(cp);
     }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "text/cp437.h"
 #include "platform/window/window.h"
+#include "text/cp437.h"
 
 namespace qx::platform {
 namespace {
@@ -126,7 +126,7 @@ TEST(LineGlyphs, AreTheVgaCells) {
     ASSERT_TRUE(vga) << kVgaFont << " cannot be read (Debian package console-setup-linux)";
     for (int code = 176; code <= 223; ++code) {
         const auto c = static_cast<std::uint8_t>(code);
-        const Glyph* cell = vga->find(cp437_to_unicode(c));
+        const Glyph* cell = vga->find(text::cp437_to_unicode(c));
         ASSERT_NE(cell, nullptr) << code;
         EXPECT_EQ(picture(line_glyph(c)), picture(*cell)) << "code " << code;
     }
