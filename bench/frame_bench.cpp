@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "bundled_table.h"
-#include "game/qrx1.h"
-#include "platform/terminal/frame.h"
+#include "game/run.h"
 #include "platform/headless/headless.h"
+#include "platform/terminal/frame.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "formats/dbf.h"
 #include "platform/files.h"
-#include "questions/decrypt.h"
 #include "questions/record.h"
+#include "questions/scramble.h"
 
 namespace qx::testing {
 

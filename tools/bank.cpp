@@ -11,10 +11,10 @@
 #include <stdexcept>
 
 #include "formats/dbf.h"
-#include "questions/decrypt.h"
 #include "questions/forms.h"
 #include "questions/judge.h"
 #include "questions/record.h"
+#include "questions/scramble.h"
 #include "results/players.h"
 #include "text/cp437.h"
 #include "text/text.h"

@@ -9,9 +9,9 @@
 
 #include "build_config.h"
 #include "formats/dbf.h"
-#include "questions/decrypt.h"
 #include "questions/question.h"
 #include "questions/record.h"
+#include "questions/scramble.h"
 #include "text/cp437.h"
 #include "text/text.h"
 #include "tools/source.h"

@@ -3,7 +3,7 @@
 #include "app/home.h"
 #include "build_config.h"
 #include "build_version.h"
-#include "game/qrx1.h"
+#include "game/run.h"
 
 namespace qx {
 namespace {

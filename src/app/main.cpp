@@ -17,7 +17,7 @@
 #include "app/home.h"
 #include "app/packs.h"
 #include "build_config.h"
-#include "game/qrx1.h"
+#include "game/run.h"
 #include "game/state.h"
 #include "platform/files.h"
 #include "platform/signals.h"

@@ -19,7 +19,7 @@
 
 #include "app/home.h"
 #include "app/packs.h"
-#include "game/qrx1.h"
+#include "game/run.h"
 #include "game/state.h"
 #include "platform/browser/browser.h"
 #include "support/errors.h"

@@ -7,8 +7,8 @@
 
 #include "game/control.h"
 #include "game/exit.h"
-#include "results/dean.h"
 #include "results/score.h"
+#include "results/top_scores.h"
 #include "support/box.h"
 #include "support/display.h"
 #include "support/entry.h"

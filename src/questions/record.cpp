@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "questions/decrypt.h"
+#include "questions/scramble.h"
 #include "text/text.h"
 
 namespace qx {

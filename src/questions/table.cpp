@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "formats/dbf.h"
+#include "questions/random.h"
 #include "questions/record.h"
-#include "questions/rnum.h"
 #include "support/errors.h"
 
 namespace qx {

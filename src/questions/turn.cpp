@@ -5,7 +5,7 @@
 #include "platform/keyboard.h"
 #include "questions/forms.h"
 #include "questions/judge.h"
-#include "questions/rnum.h"
+#include "questions/random.h"
 #include "questions/tunes.h"
 #include "support/box.h"
 #include "support/display.h"

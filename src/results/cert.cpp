@@ -82,9 +82,9 @@ Degree degree_of(const Players& players, int p, double limit,
 }
 
 // A certificate while it is built: each centred line goes to the screen text
-// (the report, slot::kReport) through spaced_capitals and, with the printer's
+// (the report, slot::kReport) through certificate_line and, with the printer's
 // control strings around it, to the print text (slot::kWork). The two stay in
-// step only if spaced_capitals runs once a statement, in the order the lines
+// step only if certificate_line runs once a statement, in the order the lines
 // read: the operands of + have no order of evaluation.
 class Certificate {
   public:
@@ -179,7 +179,7 @@ class Certificate {
 
   private:
     const std::string& code(int n) const { return texts_[n]; }
-    std::string centred(std::string_view text) { return spaced_capitals(texts_, type_, text); }
+    std::string centred(std::string_view text) { return certificate_line(texts_, type_, text); }
     // A line end, then the line that carries the side borders.
     std::string bordered() const { return line_end_ + border_line_; }
     void screen_blank_line() { texts_.report() += kCrLf; }
@@ -235,7 +235,7 @@ std::string ordinal_suffix(int n) {
     return digits + (last == '1' ? "st" : last == '2' ? "nd" : "rd");
 }
 
-std::string spaced_capitals(TextSlots& texts, int printer_type, std::string_view text) {
+std::string certificate_line(TextSlots& texts, int printer_type, std::string_view text) {
     ProcScope scope("SFUNC");
     const int count = std::max(0, divide(50 - static_cast<int>(text.size()), 2));
     const std::string blanks(static_cast<std::size_t>(count), ' ');

@@ -20,7 +20,7 @@ void certificates(Ui& ui, const Players& players, const SavedSettings& settings)
 // report (slot::kReport) and returns the print line: the left margin, the
 // same centring blanks except on printer type 2 (which centres by itself),
 // the text.
-std::string spaced_capitals(TextSlots& texts, int printer_type, std::string_view text);
+std::string certificate_line(TextSlots& texts, int printer_type, std::string_view text);
 
 // n with its English ordinal suffix: 1st, 2nd, 3rd, 4th, 11th, 21st ...
 std::string ordinal_suffix(int n);

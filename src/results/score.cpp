@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "results/cert.h"
-#include "results/dean.h"
 #include "results/result_screen.h"
+#include "results/top_scores.h"
 #include "support/box.h"
 #include "support/display.h"
 #include "support/divide.h"

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/qrx1.h"
+#include "game/run.h"
 #include "game/state.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/qrx1.h"
+#include "game/run.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
 #include "support/display.h"

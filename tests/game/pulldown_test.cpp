@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/exit.h"
-#include "game/qrx1.h"
+#include "game/run.h"
 #include "game/settings.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"

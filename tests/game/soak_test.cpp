@@ -5,7 +5,7 @@
 
 #include "formats/dbf.h"
 #include "game/bot.h"
-#include "game/qrx1.h"
+#include "game/run.h"
 #include "game/settings.h"
 #include "helpers.h"
 #include "questions/turn.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "game/qrx1.h"
+#include "game/run.h"
 #include "game/settings.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"

@@ -15,8 +15,8 @@
 #include "game/state.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
-#include "questions/decrypt.h"
-#include "questions/rnum.h"
+#include "questions/random.h"
+#include "questions/scramble.h"
 
 namespace qx {
 namespace {

@@ -14,7 +14,7 @@ namespace {
 
 using platform::key::Enter;
 
-TEST(Th, OrdinalSuffixes) {
+TEST(Ordinal, OrdinalSuffixes) {
     const std::pair<int, const char*> cases[] = {
         {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},   {9, "9th"},
         {10, "10th"},   {11, "11th"},   {12, "12th"},   {13, "13th"}, {20, "20th"},
@@ -48,20 +48,20 @@ class Certificate : public testing::EndOfGame {
     }
 };
 
-TEST_F(Certificate, SfuncCentresForTheScreenAndThePrinter) {
+TEST_F(Certificate, CentresTheLineForTheScreenAndThePrinter) {
     g.texts.report().clear();
     set_printer_type(4);
-    EXPECT_EQ(spaced_capitals(g.texts, printer_type(g.mem), "HIGH SCORERS"),
+    EXPECT_EQ(certificate_line(g.texts, printer_type(g.mem), "HIGH SCORERS"),
               std::string(15 + 19, ' ') + "HIGH SCORERS");
-    EXPECT_EQ(spaced_capitals(g.texts, printer_type(g.mem), "Regrets that "),
+    EXPECT_EQ(certificate_line(g.texts, printer_type(g.mem), "Regrets that "),
               std::string(15 + 18, ' ') + "Regrets that ");
     EXPECT_EQ(g.texts[4], std::string(19, ' ') + "HIGH SCORERS\r\n" + std::string(18, ' ') +
                               "Regrets that \r\n");
     set_printer_type(2);
-    EXPECT_EQ(spaced_capitals(g.texts, printer_type(g.mem), "HIGH SCORERS"), "HIGH SCORERS")
+    EXPECT_EQ(certificate_line(g.texts, printer_type(g.mem), "HIGH SCORERS"), "HIGH SCORERS")
         << "the Epson printer centres itself";
     set_printer_type(3);
-    EXPECT_EQ(spaced_capitals(g.texts, printer_type(g.mem), std::string(52, 'x')),
+    EXPECT_EQ(certificate_line(g.texts, printer_type(g.mem), std::string(52, 'x')),
               std::string(15, ' ') + std::string(52, 'x'))
         << "no centring blanks for a text wider than the certificate";
 }

@@ -10,7 +10,7 @@
 
 #include "game/control.h"
 #include "game/pulldown.h"
-#include "game/qrx1.h"
+#include "game/run.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
 #include "support/display.h"

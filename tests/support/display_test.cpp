@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/qrx1.h"
+#include "game/run.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
 #include "support/menubar.h"
@@ -120,7 +120,7 @@ TEST_F(Kit, FixupPutsBackTheSavedControlCentre) {
     EXPECT_EQ(io.screen.save(), before);
 }
 
-TEST(Keyset, OpenAndClosedBindings) {
+TEST(HotKeyBindings, OpenAndClosedBindings) {
     platform::Headless io(testing::scratch_folder());
     GameState g(io.platform());
     using namespace platform;

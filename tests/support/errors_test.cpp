@@ -13,7 +13,7 @@
 #include <new>
 #include <type_traits>
 
-#include "game/qrx1.h"
+#include "game/run.h"
 #include "game/state.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"

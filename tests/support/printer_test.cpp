@@ -7,8 +7,8 @@
 #include "helpers.h"
 #include "platform/headless/headless.h"
 #include "results/cert.h"
-#include "results/dean.h"
 #include "results/end_of_game.h"
+#include "results/top_scores.h"
 
 namespace qx {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 using platform::key::Enter;
 using testing::printout;
 
-TEST(Psetup, ControlStringsForEachPrinterType) {
+TEST(PrinterSetup, ControlStringsForEachPrinterType) {
     platform::Headless io(testing::scratch_folder());
     GameState g(io.platform());
     g.mem.printer_type = 2;

@@ -1,4 +1,4 @@
-#include "questions/rnum.h"
+#include "questions/random.h"
 
 #include <bit>
 #include <cmath>

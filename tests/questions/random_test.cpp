@@ -1,4 +1,4 @@
-#include "questions/rnum.h"
+#include "questions/random.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@
 namespace qx {
 namespace {
 
-class Rnum : public ::testing::Test {
+class RandomNumber : public ::testing::Test {
   protected:
-    Rnum() : io(testing::scratch_folder()), g(io.platform()) {}
+    RandomNumber() : io(testing::scratch_folder()), g(io.platform()) {}
     platform::Headless io;
     GameState g;
 };
 
-TEST_F(Rnum, KnownSequenceFromTheDefaultSeed) {
+TEST_F(RandomNumber, KnownSequenceFromTheDefaultSeed) {
     g.mem.random_state = 0.987654321;
     EXPECT_EQ(random_number(g.mem.random_state, 100), 70);
     EXPECT_EQ(random_number(g.mem.random_state, 100), 29);
@@ -28,7 +28,7 @@ TEST_F(Rnum, KnownSequenceFromTheDefaultSeed) {
 }
 
 // The draw relies on every question number coming up sooner or later.
-TEST_F(Rnum, StaysWithinOneToNAndReachesEveryNumber) {
+TEST_F(RandomNumber, StaysWithinOneToNAndReachesEveryNumber) {
     g.mem.random_state = 0.987654321;
     std::array<int, 102> seen{};
     for (int i = 0; i < 20000; ++i) {
@@ -44,7 +44,7 @@ TEST_F(Rnum, StaysWithinOneToNAndReachesEveryNumber) {
 
 // The states the start-up replaces: from each of them the draws repeat within
 // a few steps or stay on 1, so a topic's second draw could never be served.
-TEST(RnumState, PoorStatesAreTheOnesThatRepeatQuickly) {
+TEST(RandomState, PoorStatesAreTheOnesThatRepeatQuickly) {
     const double poor[] = {0.0, 0.5, 0.25, 0.75, 0.125, 0.625, 0.375, 0.0625, 0x1p-21, 0x1p-30,
                            5e-324, 1e-310, 0x1p-1022, -0.0, -0.5, 1.0, 2.5, 0x1p-12 * 3,
                            // (k + 0.5) / 997: the first step lands on 0.5
@@ -68,7 +68,7 @@ TEST(RnumState, PoorStatesAreTheOnesThatRepeatQuickly) {
 // What "poor" stands for: from a poor state the draws repeat at once or keep
 // naming the same number; from a healthy one a thousand draws never repeat a
 // state and reach every number.
-TEST(RnumState, PoorMeansTheSequenceRepeatsOrStalls) {
+TEST(RandomState, PoorMeansTheSequenceRepeatsOrStalls) {
     auto behaviour = [](double zs) {
         std::set<double> states;
         std::set<int> numbers;

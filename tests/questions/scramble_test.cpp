@@ -1,4 +1,4 @@
-#include "questions/decrypt.h"
+#include "questions/scramble.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/qrx1.h"
+#include "game/run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "game/pulldown.h"
 #include "game/settings.h"
 #include "game/signin.h"
-#include "questions/rnum.h"
+#include "questions/random.h"
 #include "questions/table.h"
 #include "support/box.h"
 #include "support/display.h"

@@ -1,4 +1,4 @@
-#include "results/dean.h"
+#include "results/top_scores.h"
 
 #include <cmath>
 #include <optional>
