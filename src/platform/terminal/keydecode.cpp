@@ -50,13 +50,14 @@ int ss3_key(unsigned char final) {
 // A whole control sequence ESC [ params final. Only plain numeric
 // parameters name a key: private markers (< = > ?), sub-parameters (:) and
 // intermediates belong to terminal replies and mouse reports. A modifier
-// (the second parameter) leaves the key what it is: ESC [ 1 ; 5 P is
-// xterm's Ctrl-F1, and F1 to the game.
+// (the second parameter, or urxvt's final byte) leaves the key what it is:
+// ESC [ 1 ; 5 P is xterm's Ctrl-F1 and ESC [ 1 1 ^ urxvt's, and F1 to the game.
 int csi_key(const std::string& params, unsigned char final) {
     for (const char c : params)
         if (!std::isdigit(static_cast<unsigned char>(c)) && c != ';') return key::Other;
     if (final == 'P') return params.starts_with("1;") ? key::F1 : key::Other;
-    if (final != '~') return arrow(final);
+    // urxvt ends a function key with ^ for Ctrl and @ for Ctrl-Shift.
+    if (final != '~' && final != '^' && final != '@') return arrow(final);
     switch (std::atoi(params.c_str())) {
         case 6:
             return key::PgDn;
@@ -144,10 +145,18 @@ void KeyDecoder::emit(int key) {
     clear_pending();
 }
 
+void KeyDecoder::end_sequence(int key) {
+    if (dropping_)
+        clear_pending();
+    else
+        emit(key);
+}
+
 void KeyDecoder::clear_pending() {
     state_ = State::Ground;
     pending_.clear();
     overflow_ = false;
+    dropping_ = false;
     length_ = 0;
     needed_ = 0;
     after_esc_.clear();
@@ -211,19 +220,19 @@ void KeyDecoder::after_esc(unsigned char byte, std::int64_t ms) {
 void KeyDecoder::in_string(unsigned char byte, std::int64_t ms) {
     if (state_ == State::StringEsc) {
         if (byte == '\\') {
-            emit(key::Other);
+            end_sequence(key::Other);
             return;
         }
         // Not a string terminator: the Esc cut the string and begins a
         // sequence of its own.
-        emit(key::Other);
+        end_sequence(key::Other);
         state_ = State::Esc;
         if (!ends_entry_key(byte)) after_esc(byte, ms);
         return;
     }
     state_ = State::String;
     if (byte == kBel || byte == kCan || byte == kSub)
-        emit(key::Other);
+        end_sequence(key::Other);
     else if (byte == kEsc)
         state_ = State::StringEsc;
     // The text itself means nothing to the game and is not kept.
@@ -236,13 +245,23 @@ void KeyDecoder::feed(unsigned char byte, std::int64_t ms) {
         return;
     }
     since_ = ms;
-    if (state_ != State::Utf8 && state_ != State::Mouse) {
+    if (state_ != State::Utf8 && state_ != State::Mouse && !dropping_) {
         if (++length_ > kLongest) {
+            const bool string = state_ == State::String || state_ == State::StringOpen ||
+                                state_ == State::StringEsc;
+            const bool csi = state_ == State::Csi;
             emit(key::Other);
-            start(byte, ms);
+            if (!string && !csi) {
+                start(byte, ms);
+                return;
+            }
+            // The rest of it is dropped below, this byte first.
+            state_ = string ? State::String : State::Csi;
+            dropping_ = true;
+            overflow_ = true;
+        } else if (state_ != State::StringEsc && ends_entry_key(byte)) {
             return;
         }
-        if (state_ != State::StringEsc && ends_entry_key(byte)) return;
     }
     switch (state_) {
         case State::Ground:
@@ -290,11 +309,11 @@ void KeyDecoder::feed(unsigned char byte, std::int64_t ms) {
                     state_ = State::Mouse;
                     needed_ = 3;
                 } else {
-                    emit(overflow_ ? key::Other : csi_key(pending_, byte));
+                    end_sequence(overflow_ ? key::Other : csi_key(pending_, byte));
                 }
             } else {
                 // A control byte or Esc cuts the sequence short.
-                emit(key::Other);
+                end_sequence(key::Other);
                 if (byte != kCan && byte != kSub) start(byte, ms);
             }
             break;
@@ -328,7 +347,7 @@ void KeyDecoder::tick(std::int64_t ms) {
             emit(alt_code(pending_[0]));
             break;
         default:
-            emit(key::Other);
+            end_sequence(key::Other);
             break;
     }
 }

@@ -64,9 +64,11 @@ class KeyDecoder {
     // knows; a longer sequence is still read to its end, as key::Other.
     static constexpr std::size_t kKept = 16;
     // The most bytes after its Esc that a sequence or control string may
-    // have. A longer one is dropped there, as key::Other, and what follows is
-    // read afresh: no key, nor a terminal's reply, is anywhere near as long,
-    // and a string that never ends would swallow every key typed after it.
+    // have: no key, nor a terminal's reply, is anywhere near as long. A
+    // longer one is given as key::Other there, and the rest of it is dropped
+    // up to its end, or up to a pause of the Esc delay, so that its tail is
+    // never typed into a name or an answer while a key typed after it is
+    // still a key.
     static constexpr std::size_t kLongest = 256;
 
   private:
@@ -88,6 +90,8 @@ class KeyDecoder {
     void after_esc(unsigned char byte, std::int64_t ms);
     void in_string(unsigned char byte, std::int64_t ms);
     void emit(int key);
+    // The end of the sequence under way: its key, unless it is being dropped.
+    void end_sequence(int key);
     void keep(unsigned char byte);
     void clear_pending();
     bool ends_entry_key(unsigned char byte);
@@ -96,6 +100,7 @@ class KeyDecoder {
     State state_ = State::Ground;
     std::string pending_;     // bytes kept of the sequence in progress
     bool overflow_ = false;   // more came than was kept
+    bool dropping_ = false;   // past kLongest: the rest goes, with no key of its own
     std::size_t length_ = 0;  // bytes of the sequence after its Esc
     std::size_t needed_ = 0;  // UTF-8 continuation bytes or mouse bytes still to come
     std::int64_t since_ = 0;  // when the last byte of the sequence came

@@ -146,7 +146,10 @@ std::optional<TerminfoEntry> parse_terminfo(std::string_view file) {
     TerminfoEntry entry;
     entry.too_generic = flag(kGeneric);
     entry.paper_only = flag(kHardCopy);
-    entry.places_cursor = has(kCursorAddress);
+    // The frames send ECMA-48's own sequence (CSI row ; column H): a cup of
+    // another form (the VT52's ESC Y) means a terminal that would show them
+    // as text.
+    entry.places_cursor = control(kCursorAddress).starts_with("\x1b[");
     TerminalCaps& caps = entry.caps;
     caps.colours = number(kColours);
     caps.pairs = number(kPairs);
@@ -294,9 +297,9 @@ std::optional<TerminalCaps> read_terminfo(std::string& problem) {
         problem = "TERM=" + name + " is a hard-copy terminal, which cannot show the game";
         return std::nullopt;
     }
-    // The frames place the cursor with ECMA-48's own sequence, but a terminal
-    // whose entry has no way at all to do it would show them as a stream of
-    // escapes.
+    // The frames place the cursor with ECMA-48's own sequence: a terminal
+    // whose entry has no way to do it, or another way, would show them as a
+    // stream of escapes.
     if (!entry->places_cursor) {
         problem = "TERM=" + name + " cannot move the cursor, which the game needs";
         return std::nullopt;

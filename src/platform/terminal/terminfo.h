@@ -56,7 +56,7 @@ struct TerminfoEntry {
     TerminalCaps caps;
     bool too_generic = false;    // gn: names a family, not a terminal
     bool paper_only = false;     // hc: prints on paper
-    bool places_cursor = false;  // cup: the cursor can be put anywhere
+    bool places_cursor = false;  // cup, as CSI: the cursor can be put anywhere
 };
 
 // The entry in `file` (either compiled format), or nullopt where the bytes

@@ -18,7 +18,9 @@ std::optional<int> key_from_press(std::int32_t sym, std::uint16_t mod) {
     }
     // The control keys as a terminal sends them, read as the terminal's keys
     // are: Ctrl-S is Left as ever, Ctrl-H a Backspace, Ctrl-J an Enter,
-    // Ctrl-[ an Esc and Ctrl-\ the F1 it is in a terminal. Ctrl-C is no key.
+    // Ctrl-[ an Esc and Ctrl-\ the F1 it is in a terminal, and the digits
+    // as xterm and VTE send them (Ctrl-3 Esc, Ctrl-4 F1, Ctrl-8 Backspace).
+    // Ctrl-C is no key.
     if (ctrl && sym >= 'a' && sym <= 'z') {
         if (sym == 'c') return std::nullopt;
         if (sym == 'j') return key::Enter;
@@ -27,13 +29,24 @@ std::optional<int> key_from_press(std::int32_t sym, std::uint16_t mod) {
     if (ctrl) {
         switch (sym) {
             case '[':
+            case '3':
                 return key::Esc;
             case '\\':
+            case '4':
                 return key::F1;
             case ']':
+            case '5':
                 return 29;
+            case '6':
+                return 30;
+            case '7':
+            case '/':
+                return 31;
+            case '8':
+                return key::Backspace;
             case ' ':
             case '@':
+            case '2':
                 return key::Other;  // NUL, which the terminal reads as no key of use
             default:
                 break;
@@ -96,8 +109,10 @@ std::optional<int> key_from_press(std::int32_t sym, std::uint16_t mod) {
         default:
             break;
     }
-    // Shift, Ctrl, Alt and the locks are no keys of their own; a letter of
-    // another alphabet types its text.
+    // Shift, Ctrl, Alt and the locks are no keys of their own, nor Print
+    // Screen and Pause, which send nothing to a terminal; a letter of another
+    // alphabet types its text.
+    if (sym == SDLK_PRINTSCREEN || sym == SDLK_SCROLLLOCK || sym == SDLK_PAUSE) return std::nullopt;
     if ((sym >= SDLK_F1 && sym <= SDLK_F12) || (sym >= SDLK_PRINTSCREEN && sym <= SDLK_UP) ||
         (sym >= SDLK_F13 && sym <= SDLK_F24))
         return key::Other;

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bytes{"Text", at(0, "Ab 1"), {'A', 'b', ' ', '1'}},
         Bytes{"ModifiedArrowIsTheArrow", at(0, "\x1b[1;5A\x1bO2P"), {key::Up, key::F1}},
         Bytes{"F1WithAnyModifierIsF1",
-              at(0, "\x1b[1;2P\x1b[1;3P\x1b[1;5P\x1b[1;8P\x1bO5P\x1b[11;5~"),
-              {key::F1, key::F1, key::F1, key::F1, key::F1, key::F1}},
+              at(0, "\x1b[1;2P\x1b[1;3P\x1b[1;5P\x1b[1;8P\x1bO5P\x1b[11;5~\x1b[11^\x1b[11@"),
+              {key::F1, key::F1, key::F1, key::F1, key::F1, key::F1, key::F1, key::F1}},
         Bytes{"OtherFinalPIsNoF1",
               at(0, "\x1b[P\x1b[2P\x1b[?1;2P"),
               {key::Other, key::Other, key::Other}},
@@ -102,11 +102,22 @@ INSTANTIATE_TEST_SUITE_P(
         Bytes{"StringAsLongAsCanBe",
               at(0, "\x1b]" + std::string(KeyDecoder::kLongest - 2, 'x') + "\az"),
               {key::Other, 'z'}},
-        Bytes{"StringTooLongIsDroppedAndWhatFollowsIsTyped",
-              at(0, "\x1b]" + std::string(KeyDecoder::kLongest - 1, 'x') + "yz"),
+        // Past the bound the rest of a string or sequence goes too, up to
+        // its end: none of its tail is typed.
+        Bytes{"StringTooLongIsDroppedToItsEnd",
+              at(0, "\x1b]" + std::string(2 * KeyDecoder::kLongest, 'x') + "\ayz"),
               {key::Other, 'y', 'z'}},
-        Bytes{"SequenceTooLongIsDropped",
-              at(0, "\x1b[" + std::string(KeyDecoder::kLongest - 1, '1') + "yz"),
+        Bytes{"StringTooLongIsDroppedToItsStringTerminator",
+              at(0, "\x1bP" + std::string(2 * KeyDecoder::kLongest, 'x') + "\x1b\\yz"),
+              {key::Other, 'y', 'z'}},
+        Bytes{"StringTooLongIsDroppedUpToAnotherSequence",
+              at(0, "\x1b]" + std::string(2 * KeyDecoder::kLongest, 'x') + "\x1b[Az"),
+              {key::Other, key::Up, 'z'}},
+        Bytes{"StringTooLongIsDroppedUpToAPause",
+              join({at(0, "\x1b]" + std::string(2 * KeyDecoder::kLongest, 'x')), at(100, "yz")}),
+              {key::Other, 'y', 'z'}},
+        Bytes{"SequenceTooLongIsDroppedToItsFinalByte",
+              at(0, "\x1b[" + std::string(2 * KeyDecoder::kLongest, '1') + "~yz"),
               {key::Other, 'y', 'z'}},
         Bytes{"SplitAcrossReads",
               join({at(0, "\x1b[<0;1"), at(20, "0;5"), at(40, "M"), at(45, "z")}),
@@ -204,15 +215,25 @@ TEST(Decoder, LoneEscWaitsForItsDelayOnly) {
 }
 
 // A string that trickles in, each byte well within the Esc delay of the one
-// before, ends at the bound all the same, and the keys after it are keys.
+// before, is a key at the bound all the same; its tail is never typed, and
+// the keys after it are keys.
 TEST(Decoder, TrickleOfAnUnfinishedStringEndsAtTheBound) {
     std::vector<std::pair<unsigned char, std::int64_t>> bytes = at(0, "\x1b]0;");
     std::int64_t ms = 0;
     for (std::size_t i = 0; i < 2 * KeyDecoder::kLongest; ++i) bytes.emplace_back('x', ms += 8);
-    // The string holds "0;" and as many x as fit; every x after them is typed.
-    std::vector<int> want(1, key::Other);
-    want.resize(1 + 2 * KeyDecoder::kLongest - (KeyDecoder::kLongest - 3), 'x');
-    EXPECT_EQ(decode_keys(bytes, ms + 1000), want);
+    KeyDecoder d(25);
+    std::vector<int> keys;
+    for (const auto& [b, at_ms] : bytes) {
+        d.feed(b, at_ms);
+        while (d.has_key()) keys.push_back(d.pop());
+    }
+    EXPECT_EQ(keys, std::vector<int>{key::Other}) << "a key at the bound, nothing of the tail";
+    ASSERT_TRUE(d.deadline());
+    d.tick(*d.deadline());
+    EXPECT_FALSE(d.has_key()) << "the dropped tail ends with no key of its own";
+    d.feed('z', ms + 100);
+    ASSERT_TRUE(d.has_key());
+    EXPECT_EQ(d.pop(), 'z');
 }
 
 TEST(AltCodes, AsThePcNumbersThem) {

@@ -52,7 +52,8 @@ TEST(TerminfoReader, ReadsWhatCursesReadsFromTheSystemsEntries) {
         EXPECT_EQ(caps.wrap_glitch, tigetflag("xenl") > 0);
         EXPECT_EQ(entry->too_generic, tigetflag("gn") > 0);
         EXPECT_EQ(entry->paper_only, tigetflag("hc") > 0);
-        EXPECT_EQ(entry->places_cursor, curses_has("cup"));
+        EXPECT_EQ(entry->places_cursor,
+                  curses_has("cup") && std::string_view(tigetstr("cup")).starts_with("\x1b["));
         EXPECT_EQ(caps.insert_char, curses_has("ich1") || curses_has("ich"));
         EXPECT_EQ(caps.enter_alternate, curses_string("smcup"));
         EXPECT_EQ(caps.leave_alternate, curses_string("rmcup"));
@@ -283,6 +284,7 @@ TEST_F(TerminfoLookup, TheGameSaysWhyThereIsNoTerminal) {
         {"family", "TERM=family" + unknown},
         {"paper", "TERM=paper is a hard-copy terminal, which cannot show the game"},
         {"dumb", "TERM=dumb cannot move the cursor, which the game needs"},
+        {"vt52", "TERM=vt52 cannot move the cursor, which the game needs"},  // not as CSI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term ? c.term : "(unset)");

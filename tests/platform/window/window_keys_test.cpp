@@ -40,6 +40,9 @@ TEST(WindowKeys, PressesAsTheGamesCodes) {
         {SDLK_j, KMOD_LCTRL, key::Enter},
         {SDLK_m, KMOD_LCTRL, key::Enter},
         {SDLK_SPACE, KMOD_LCTRL, key::Other},
+        {SDLK_3, KMOD_LCTRL, key::Esc},
+        {SDLK_4, KMOD_LCTRL, key::F1},
+        {SDLK_8, KMOD_LCTRL, key::Backspace},
         {SDLK_c, KMOD_LCTRL, std::nullopt},  // the interrupt
         {SDLK_F2, KMOD_NONE, key::Other},
         {SDLK_HOME, KMOD_NONE, key::Other},
@@ -58,6 +61,9 @@ TEST(WindowKeys, PressesAsTheGamesCodes) {
         {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
         {SDLK_LALT, KMOD_LALT, std::nullopt},
         {SDLK_CAPSLOCK, KMOD_NONE, std::nullopt},
+        {SDLK_SCROLLLOCK, KMOD_NONE, std::nullopt},
+        {SDLK_PAUSE, KMOD_NONE, std::nullopt},
+        {SDLK_PRINTSCREEN, KMOD_NONE, std::nullopt},
         // Alt-Tab goes to another window.
         {SDLK_TAB, KMOD_LALT, std::nullopt},
         {SDLK_TAB, KMOD_NONE, 9},
