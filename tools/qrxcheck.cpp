@@ -135,7 +135,9 @@ int main(int argc, char** argv) {
                "`complete` records whose sentence ends in a name or number typed with "
                "the answer",
                find_unaccepted_endings(records));
-    print_list(program, "answers that stand in the text of another question of their topic",
+    print_list(program,
+               "answers that stand in the text of another question of their topic, or of "
+               "any topic as a phrase",
                find_given_away(records));
     // Shared answers are listed on request and counted in a note otherwise:
     // the bundled bank keeps several on purpose, and a build's output should
