@@ -74,7 +74,12 @@ int main(int argc, char** argv) {
             across = true;
         } else if (a == "--count") {
             count_only = true;
-        } else if ((a == "--table" || a == "--key") && i + 1 < argc) {
+        } else if (a == "--table" || a == "--key") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "%s: %s needs %s\n", program.c_str(), a.c_str(),
+                             a == "--table" ? "the table file to compare" : "a key");
+                return usage(program, false);
+            }
             (a == "--table" ? table : key) = argv[++i];
         } else if (a == "-v" || a == "--verbose") {
             verbose = true;
