@@ -668,6 +668,12 @@ bool holds_words(std::string_view text, std::string_view words) {
     return false;
 }
 
+// An answer of two words or more, a leading THE aside (THE ALPS is one).
+bool is_phrase(std::string_view normal) {
+    if (normal.substr(0, 4) == "THE ") normal.remove_prefix(4);
+    return normal.find(' ') != std::string_view::npos;
+}
+
 }  // namespace
 
 const formats::DbfField& slot_field(Slot slot) {
@@ -812,9 +818,11 @@ std::vector<std::string> find_given_away(const std::vector<BankRecord>& records)
         std::vector<std::string> found, places;
         for (std::size_t j = 0; j < records.size(); ++j) {
             const BankRecord& b = records[j];
-            if (j == i || !b.usable || b.pack != a.pack ||
-                b.source->key.substr(0, 2) != a.source->key.substr(0, 2) || same_record(a, b))
-                continue;
+            if (j == i || !b.usable || b.pack != a.pack || same_record(a, b)) continue;
+            // Within a topic any answer counts; across topics only one of
+            // several words: a single word (a country, a number, LOVE) turns
+            // up everywhere by chance, a phrase such as DEEP BLUE hardly ever.
+            const bool same_topic = b.source->key.substr(0, 2) == a.source->key.substr(0, 2);
             std::vector<std::string> b_answers;
             for (const TypedForm& f : typed_forms(b.question))
                 b_answers.push_back(without_trailing_blanks(f.normal));
@@ -823,6 +831,7 @@ std::vector<std::string> find_given_away(const std::vector<BankRecord>& records)
                 const std::string text = normal_form(member(b.question, t.slot));
                 bool here = false;
                 for (const std::string& n : answers) {
+                    if (!same_topic && !is_phrase(n)) continue;
                     // Another record's own answer, whole, is a repeat, listed as one.
                     if (without_trailing_blanks(text) == n &&
                         std::find(b_answers.begin(), b_answers.end(), n) != b_answers.end())

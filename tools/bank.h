@@ -74,8 +74,9 @@ std::vector<std::string> find_unaccepted_endings(const std::vector<BankRecord>& 
 
 // Typed answers that stand, as whole words, in the shown text (question,
 // choices, explanations, the answer shown after it) of another record of the
-// same pack and topic: a game that asks both may hand a player the answer.
-// Each a line of the list.
+// same pack and topic, or of any topic of the pack for an answer of two words
+// or more: a game that asks both may hand a player the answer. Each a line of
+// the list.
 std::vector<std::string> find_given_away(const std::vector<BankRecord>& records);
 
 // Writes the table: one record per source record, in order, texts scrambled

@@ -78,7 +78,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "-o" || a == "--key") && i + 1 < argc) {
+        if (a == "-o" || a == "--key") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "%s: %s needs %s\n", program.c_str(), a.c_str(),
+                             a == "-o" ? "the folder to write the table in" : "a key");
+                return usage(program, false);
+            }
             (a == "-o" ? out : key) = argv[++i];
         } else if (a == "--help" || a == "-h") {
             return usage(program, true);

@@ -74,7 +74,12 @@ int main(int argc, char** argv) {
             across = true;
         } else if (a == "--count") {
             count_only = true;
-        } else if ((a == "--table" || a == "--key") && i + 1 < argc) {
+        } else if (a == "--table" || a == "--key") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "%s: %s needs %s\n", program.c_str(), a.c_str(),
+                             a == "--table" ? "the table file to compare" : "a key");
+                return usage(program, false);
+            }
             (a == "--table" ? table : key) = argv[++i];
         } else if (a == "-v" || a == "--verbose") {
             verbose = true;
@@ -135,7 +140,9 @@ int main(int argc, char** argv) {
                "`complete` records whose sentence ends in a name or number typed with "
                "the answer",
                find_unaccepted_endings(records));
-    print_list(program, "answers that stand in the text of another question of their topic",
+    print_list(program,
+               "answers that stand in the text of another question of their topic, or of "
+               "any topic as a phrase",
                find_given_away(records));
     // Shared answers are listed on request and counted in a note otherwise:
     // the bundled bank keeps several on purpose, and a build's output should

@@ -39,12 +39,16 @@ Options parse_options(const std::vector<std::string>& words) {
             o.pack = w.substr(7);
         } else if (w == "--pack" && i + 1 < words.size() && !words[i + 1].empty()) {
             o.pack = words[++i];
+        } else if (w == "--pack" || w == "--pack=") {
+            a = Options::Action::NoValue;
+            if (w == "--pack" && i + 1 < words.size()) ++i;  // the empty word is its own
         } else {
             a = Options::Action::Unknown;
         }
         if (a != Options::Action::Play && o.action == Options::Action::Play) {
             o.action = a;
             if (a == Options::Action::Unknown) o.unknown = w;
+            if (a == Options::Action::NoValue) o.unknown = "--pack";
         }
     }
     return o;
@@ -69,7 +73,9 @@ std::string usage_text() {
            "                 ../tables/QRX1.DAT); it never begins with '-'\n"
            "  MONO           show the game in monochrome (so does NO_COLOR)\n"
            "  --pack NAME    play the installed question pack NAME (see --packs)\n"
-           "  --pack FOLDER  play the pack in FOLDER, one made with quorix-build\n"
+           "  --pack FOLDER  play the pack in FOLDER, one made with quorix-build (an\n"
+           "                 installed pack's name wins over a folder of that name here:\n"
+           "                 write ./NAME for the folder)\n"
            "  --packs        list the installed question packs and end\n"
            "  --window       play in a window of its own instead of the terminal\n"
            "  -h, --help     show this text and end\n"

@@ -10,12 +10,13 @@
 namespace qx {
 
 struct Options {
-    enum class Action { Play, Help, Version, Packs, Unknown };
+    // NoValue: an option that takes a word was given none.
+    enum class Action { Play, Help, Version, Packs, Unknown, NoValue };
     Action action = Action::Play;
     bool window = false;            // --window: play in a window of its own
     std::string pack;               // --pack NAME or --pack FOLDER; "" for none
     std::string unknown;            // the first '-' word that names no option, or
-                                    // "--pack" without its word
+                                    // the option that lacks its word ("--pack")
     std::vector<std::string> game;  // the words that are not options, in order
 };
 

@@ -118,9 +118,18 @@ int choose_pack(const std::string& word, PlayerFolder& home) {
                                           "' and no folder of that name\n"
                                           "Try 'quorix --packs' for the installed packs.");
     }
-    if (!qx::platform::Files(word).exists(qx::kTableFile)) {
+    const qx::platform::Files pack(word);
+    if (!pack.exists(qx::kTableFile)) {
         return refuse(qx::kExitNoTable, word + " holds no question table " + qx::kTableFile +
                                             "; make one with quorix-build -o " + word + " FILE...");
+    }
+    // Else the game would end on its error screen as it opens the table to
+    // mark it, or lose its settings at the end.
+    if (qx::platform::Files().write_protected(word) || pack.write_protected(qx::kTableFile)) {
+        return refuse(qx::kExitPackReadOnly,
+                      "cannot play the pack in " + word + ": its folder and its " + qx::kTableFile +
+                          " must be writable, as the game marks in the table the questions "
+                          "it asks and keeps its settings in the folder");
     }
     home.folder = word;
     return qx::kExitOk;
@@ -240,6 +249,12 @@ int main(int argc, char** argv) {
         case qx::Options::Action::Unknown:
             std::fprintf(stderr,
                          "quorix: unknown option '%s'\nTry 'quorix --help' for more information.\n",
+                         options.unknown.c_str());
+            return qx::kExitUsage;
+        case qx::Options::Action::NoValue:
+            std::fprintf(stderr,
+                         "quorix: %s needs a pack name or a folder\n"
+                         "Try 'quorix --help' for more information.\n",
                          options.unknown.c_str());
             return qx::kExitUsage;
         case qx::Options::Action::Play:

@@ -29,6 +29,7 @@ inline constexpr int kExitBadTerminal = 5;   // TERM names no terminal the game 
 inline constexpr int kExitFolderBusy = 6;    // another game plays in this folder or on its table
 inline constexpr int kExitNoHome = 7;        // the player's own folder cannot be made or written
 inline constexpr int kExitNoWindow = 8;      // no display, or no window could be opened
+inline constexpr int kExitPackReadOnly = 9;  // a --pack folder, or its table, is read-only
 inline constexpr int kExitInternal = 70;
 
 // The program ends; `status` is its exit status. Thrown by the exit screen

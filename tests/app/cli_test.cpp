@@ -72,8 +72,12 @@ TEST(PackOption, TakesTheNextWordOrItsOwnAndTheLastWins) {
         {{"--pack", "a", "--pack", "../mine"}, Action::Play, "../mine", {}},
         // The word after --pack is its own even when it looks like an option.
         {{"--pack", "--help"}, Action::Play, "--help", {}},
-        {{"--pack"}, Action::Unknown, "", {}},
-        {{"--pack="}, Action::Unknown, "", {}},
+        // Without its word it says so, not that it is unknown; an empty word
+        // is no word, and is not taken for a location either.
+        {{"--pack"}, Action::NoValue, "", {}},
+        {{"--pack="}, Action::NoValue, "", {}},
+        {{"--pack", "", "B"}, Action::NoValue, "", {"B"}},
+        {{"--bogus", "--pack"}, Action::Unknown, "", {}},
         {{"--packs", "--help"}, Action::Packs, "", {}},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,7 @@ The build folder is installed into a temporary prefix; the installed game
 runs in tmux at 80 x 25 with HOME and XDG_DATA_HOME in temporary folders.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -70,6 +71,24 @@ def desktop_exec(entry):
     return args
 
 
+def questions_of_topic(source, topic):
+    """The question texts of one topic's records in a question file."""
+    questions, key = [], None
+    for line in read(source).splitlines():
+        if line.startswith("["):
+            key = line[1:line.index("]")]
+        elif line.startswith("question:") and key and key.startswith("%02d" % topic):
+            questions.append(line[len("question:"):].strip())
+    return questions
+
+
+def first_words(text, width=35):
+    """The start of a text as its first line on the screen holds it, whatever
+    comes before it there (TRUE OR FALSE:, SCRAMBLED WORD CLUE -) and however
+    it is centred: up to the last blank within `width`."""
+    return text if len(text) <= width else text[:text.rfind(" ", 0, width + 1)]
+
+
 def files_under(folder):
     return sorted(os.path.relpath(os.path.join(d, f), folder)
                   for d, _, names in os.walk(folder) for f in names)
@@ -125,6 +144,17 @@ class Installed(unittest.TestCase):
         with open(os.path.join(BUILD, "QRX1.DAT"), "rb") as built, \
                 open(os.path.join(self.prefix, "share/games/quorix/packs/classic/QRX1.DAT"), "rb") as inst:
             self.assertEqual(built.read(), inst.read())
+
+    def test_the_manual_pages_name_the_authors_manual_and_only_files_installed(self):
+        pages = {name: read(os.path.join(self.prefix, "share/man/man6", name))
+                 for name in ("quorix.6", "quorix-build.6", "quorix-check.6")}
+        for name, page in pages.items():
+            with self.subTest(name):
+                self.assertIn("\n.B /usr/share/doc/quorix/authoring.md\n", page)
+                # roff's escaped dashes aside, every path of the game's own
+                # folders is one the install puts there.
+                for path in re.findall(r"/usr/share/(?:doc|games)/quorix/[\w./\\-]*\w", page):
+                    self.assertIn(path.replace("\\-", "-")[len("/usr/"):], LAYOUT)
 
     def test_menu_entry_opens_a_terminal_only_where_the_window_cannot_open(self):
         entry = read(os.path.join(self.prefix, "share/applications/quorix.desktop"))
@@ -309,11 +339,80 @@ class Installed(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(mine, "QRX1.MEM")))
         self.assertFalse(os.path.exists(self.xdg))
 
+    def ask_a_question(self, args, source, topic):
+        """Signs in one player, picks the topic `topic` (1 Literature, and on
+        to the right) and asserts that the question asked is one of that
+        topic in `source`; then Ctrl-C ends the game."""
+        t = self.play(args=args)
+        t.wait_for("HOW MANY PLAYERS (1-4)?")
+        t.keys("1")
+        t.wait_for("PLEASE SIGN IN:")
+        t.keys("ann", "Enter")
+        t.wait_for("CHOOSE YOUR LEVEL")
+        t.keys("1")
+        t.wait_for("PICK YOUR TOPIC")
+        for _ in range(topic - 1):
+            t.keys("Right")
+        t.keys("Enter")
+        screen = "\n".join(t.wait_for("seconds to answer."))
+        asked = [q for q in questions_of_topic(source, topic) if first_words(q) in screen]
+        self.assertEqual(len(asked), 1, "a question of %s, topic %d, on:\n%s"
+                         % (source, topic, screen))
+        t.keys("C-c")
+        self.assertEqual(t.wait_exit(), 130)
+        os.remove(t.rc)
+
+    def test_a_question_from_the_challenge_pack_and_from_a_pack_of_ones_own(self):
+        # A folder with an installed pack's name: the name means the
+        # installed pack, ./NAME the folder.
+        template = os.path.join(SOURCE, "data", "template.txt")
+        built = subprocess.run([os.path.join(self.prefix, "games", "quorix-build"), "-o",
+                                os.path.join(self.start_folder, "challenge"), template],
+                               capture_output=True, text=True)
+        self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
+        self.ask_a_question(["--pack", "challenge"],
+                            os.path.join(SOURCE, "data", "challenge", "02-science.txt"), 2)
+        self.assertTrue(os.path.exists(os.path.join(self.player, "challenge", "QRX1.DAT")))
+        self.ask_a_question(["--pack", "./challenge"], template, 3)
+        self.assertFalse(os.path.exists(os.path.join(self.start_folder, "challenge",
+                                                     "challenge")))
+
+    def test_a_read_only_pack_is_refused_before_the_game_starts(self):
+        pack = os.path.join(self.start_folder, "ropack")
+        built = subprocess.run([os.path.join(self.prefix, "games", "quorix-build"), "-o", pack,
+                                os.path.join(SOURCE, "data", "template.txt")],
+                               capture_output=True, text=True)
+        self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
+        table = os.path.join(pack, "QRX1.DAT")
+        before = read(table, "rb")
+        terminal_test.BINARY = self.game
+        # Permission bits, so that the refusal holds for root too.
+        try:
+            for folder_mode, table_mode in ((0o555, 0o444), (0o555, 0o644), (0o755, 0o444)):
+                with self.subTest(folder=oct(folder_mode), table=oct(table_mode)):
+                    os.chmod(table, table_mode)
+                    os.chmod(pack, folder_mode)
+                    done = terminal_test.on_a_terminal_of_its_own(
+                        self.start_folder, ["--pack", "ropack"],
+                        env={"HOME": self.home, "XDG_DATA_HOME": self.xdg})
+                    self.assertEqual(done.returncode, 9, done.stderr)
+                    self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                    self.assertTrue(
+                        done.stderr.startswith("quorix: cannot play the pack in ropack: "),
+                        done.stderr)
+                    self.assertIn("writable", done.stderr)
+                    self.assertEqual(os.listdir(pack), ["QRX1.DAT"])
+                    self.assertEqual(read(table, "rb"), before)
+                    self.assertFalse(os.path.exists(self.xdg))
+        finally:
+            os.chmod(pack, 0o755)  # for tearDown to remove it
+
     def test_a_pack_that_is_not_there_is_one_line_and_touches_no_file(self):
         os.mkdir(os.path.join(self.start_folder, "empty"))
         cases = [(["--pack", "nosuch"], 2, "quorix: there is no question pack 'nosuch'"),
                  (["--pack", "empty"], 3, "quorix: empty holds no question table QRX1.DAT"),
-                 (["--pack"], 2, "quorix: unknown option '--pack'")]
+                 (["--pack"], 2, "quorix: --pack needs a pack name or a folder\n"),
+                 (["--pack="], 2, "quorix: --pack needs a pack name or a folder\n")]
         for args, status, err in cases:
             with self.subTest(args=args):
                 done = self.run_game(self.game, *args)

@@ -171,22 +171,32 @@ class Lists(Scratch):
             "answer: Prime Meridian\n\n"
             "[03008] scrambled\nquestion: A line of longitude\nanswer: MERIDIAN\n"
             "letters: DAIRMINE\n\n"
-            # Only whole words count, and only in the same topic.
+            # Only whole words count, and a single word only in the same topic.
             "[03009] fill-in\nquestion: Which monument did Napoleon plan in 1806?\n"
             "answer: Arc de Triomphe\nalso: Arc\n\n"
             "[03010] true-false\nquestion: Archers fought at Agincourt.\nanswer: T\n\n"
             "[04001] true-false\nquestion: The Moon landing of 1969 was filmed in colour.\n"
             "answer: T\n\n"
+            # A phrase counts in any topic; THE ALPS is one word with its article.
+            "[04002] fill-in\nquestion: Which IBM computer beat Garry Kasparov in 1997?\n"
+            "answer: Deep Blue\n\n"
+            "[05001] multiple-choice\nquestion: Who lost a chess match to Deep Blue in 1997?\n"
+            "choice: Garry Kasparov\nchoice: Anatoly Karpov\nanswer: 1\n\n"
+            "[04003] fill-in\nquestion: Which mountain range holds Mont Blanc?\n"
+            "answer: Alps\nalso: The Alps\n\n"
+            "[05002] true-false\nquestion: Hannibal led elephants over the Alps.\nanswer: T\n\n"
             # A right choice that is another record's answer is a repeat, listed as one.
             "[03011] multiple-choice\nquestion: Which city did the Ottomans take in 1453?\n"
             "choice: Constantinople\nchoice: Rome\nanswer: 1\n")
         self.assertIn(
-            "quorix-check: answers that stand in the text of another question of their topic:\n"
+            "quorix-check: answers that stand in the text of another question of their topic,"
+            " or of any topic as a phrase:\n"
             "  03001 (mine.txt:1): `1969` in 03002 (question, line 5)\n"
             "  03003 (mine.txt:10): `GUILLOTINE` in 03004 (choice 3, line 15)\n"
             "  03006 (mine.txt:27): `CONSTANTINOPLE` in 03005 (question, line 22)\n"
             "  03008 (mine.txt:35): `MERIDIAN` in 03007 (answer, line 31)\n"
-            "quorix-check: 12 records, no problems (1 pair of records of different keys shares"
+            "  04002 (mine.txt:53): `DEEP BLUE` in 05001 (question, line 57)\n"
+            "quorix-check: 16 records, no problems (1 pair of records of different keys shares"
             " an answer, which is allowed; -v lists them)\n", out)
         self.assertNotIn("03009 (", out)
 
