@@ -73,12 +73,11 @@ add_custom_command(OUTPUT ${QUORIX_SITE}/LICENSES.txt
             ${PROJECT_SOURCE_DIR}/cmake/web_licences.cmake
             ${_native}/generated/glyph_table.cpp
     COMMENT "" VERBATIM)
-# The source the page was built from, as the licence footer offers it.
-add_custom_command(OUTPUT ${QUORIX_SITE}/source.tar.gz
-    COMMAND ${CMAKE_COMMAND} -E tar czf ${QUORIX_SITE}/source.tar.gz --
-            .clang-format CMakeLists.txt LICENSE Makefile README.md bench cmake data debian
-            desktop docs man src tests tools
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    DEPENDS quorix_web COMMENT "" VERBATIM)
-add_custom_target(web_site ALL DEPENDS ${_site_files} ${QUORIX_SITE}/LICENSES.txt
-                                       ${QUORIX_SITE}/source.tar.gz)
+# The source the page was built from, as the licence footer offers it: the
+# last commit (cmake/web_source.cmake), looked at at every build, rewritten
+# when it changed.
+add_custom_target(web_source ALL
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
+            -DOUTPUT=${QUORIX_SITE}/source.tar.gz -P ${PROJECT_SOURCE_DIR}/cmake/web_source.cmake
+    BYPRODUCTS ${QUORIX_SITE}/source.tar.gz COMMENT "" VERBATIM)
+add_custom_target(web_site ALL DEPENDS ${_site_files} ${QUORIX_SITE}/LICENSES.txt)
