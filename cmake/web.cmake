@@ -13,12 +13,19 @@ if(NOT EXISTS ${_native}/QRX1.DAT OR NOT EXISTS ${_native}/generated/glyph_table
                         "build its targets question_packs and web_glyph_table first (make web does)")
 endif()
 
+# The backend's folders as the native build has them, the browser's whole.
+# Of the sound folder the page has the square wave (the speaker's samples)
+# and not the SDL audio, which needs SDL2's headers: emscripten has SDL2
+# only as a port it downloads. Of the glyphs no console font is read here
+# (the table is made natively), so no zlib is linked.
 set(_browser ${PROJECT_SOURCE_DIR}/src/platform/browser)
-add_executable(quorix_web
-    ${PROJECT_SOURCE_DIR}/src/app/web_main.cpp ${_browser}/browser.cpp ${_browser}/browser_keys.cpp
-    ${_browser}/printout.cpp ${PROJECT_SOURCE_DIR}/src/platform/sound/square_wave.cpp
-    ${PROJECT_SOURCE_DIR}/src/platform/window/glyphs.cpp ${_native}/generated/glyph_table.cpp)
-target_link_libraries(quorix_web PRIVATE quorix_app)
+quorix_folder_library(quorix_sound platform/sound WITHOUT audio.cpp sdl_api.cpp
+                      PUBLIC quorix_platform)
+quorix_folder_library(quorix_glyphs platform/glyphs PUBLIC quorix_platform)
+quorix_folder_library(quorix_browser platform/browser PUBLIC quorix_platform quorix_sound quorix_glyphs)
+target_sources(quorix_browser PRIVATE ${_native}/generated/glyph_table.cpp)
+add_executable(quorix_web ${PROJECT_SOURCE_DIR}/src/app/web_main.cpp)
+target_link_libraries(quorix_web PRIVATE quorix_app quorix_browser)
 set_target_properties(quorix_web PROPERTIES OUTPUT_NAME quorix SUFFIX .js
                                             RUNTIME_OUTPUT_DIRECTORY ${QUORIX_SITE})
 # Asyncify turns the game's blocking waits into returns to the page; its
@@ -73,12 +80,11 @@ add_custom_command(OUTPUT ${QUORIX_SITE}/LICENSES.txt
             ${PROJECT_SOURCE_DIR}/cmake/web_licences.cmake
             ${_native}/generated/glyph_table.cpp
     COMMENT "" VERBATIM)
-# The source the page was built from, as the licence footer offers it.
-add_custom_command(OUTPUT ${QUORIX_SITE}/source.tar.gz
-    COMMAND ${CMAKE_COMMAND} -E tar czf ${QUORIX_SITE}/source.tar.gz --
-            .clang-format CMakeLists.txt LICENSE Makefile README.md bench cmake data debian
-            desktop docs man src tests tools
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    DEPENDS quorix_web COMMENT "" VERBATIM)
-add_custom_target(web_site ALL DEPENDS ${_site_files} ${QUORIX_SITE}/LICENSES.txt
-                                       ${QUORIX_SITE}/source.tar.gz)
+# The source the page was built from, as the licence footer offers it: the
+# last commit (cmake/web_source.cmake), looked at at every build, rewritten
+# when it changed.
+add_custom_target(web_source ALL
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
+            -DOUTPUT=${QUORIX_SITE}/source.tar.gz -P ${PROJECT_SOURCE_DIR}/cmake/web_source.cmake
+    BYPRODUCTS ${QUORIX_SITE}/source.tar.gz COMMENT "" VERBATIM)
+add_custom_target(web_site ALL DEPENDS ${_site_files} ${QUORIX_SITE}/LICENSES.txt)

@@ -293,6 +293,59 @@ class InABrowser(unittest.TestCase):
                 topics.append(int(record[key[0]:key[0] + 2]))
         return sorted(topics)
 
+    # What is wrong with the page's layout: a footer link out of sight (off
+    # the page, or cut off under the footer's edge), the screen overlapping
+    # the footer or the page's edges, its shape, a page wider than the
+    # window, or a scale that is not the largest whole one that fits (a
+    # fraction only where 640 x 400 does not).
+    LAYOUT_FAULTS = """(() => {
+      const wrong = [], w = innerWidth, h = innerHeight;
+      const footer = document.getElementById('footer').getBoundingClientRect();
+      for (const a of document.querySelectorAll('footer a')) {
+        const r = a.getBoundingClientRect();
+        const seen = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        if (r.left < 0 || r.right > w || r.top < 0 || r.bottom > h || seen !== a)
+          wrong.push(a.textContent + ' not in sight');
+      }
+      const s = document.getElementById('screen').getBoundingClientRect();
+      if (s.left < 0 || s.right > w || s.top < 0 || s.bottom > footer.top + 0.5)
+        wrong.push('screen at ' + [s.left, s.top, s.right, s.bottom] + ', footer at ' + footer.top);
+      if (Math.abs(s.width * 400 - s.height * 640) > 640) wrong.push('screen ' + s.width + ' x ' + s.height);
+      if (document.documentElement.scrollWidth > w) wrong.push('page ' + document.documentElement.scrollWidth + ' wide');
+      const room = Math.min(w / 640, (h - footer.height) / 400);
+      const want = room >= 1 ? Math.floor(room) : room;
+      if (Math.abs(quorixPage.scale - want) > 1e-9) wrong.push('scale ' + quorixPage.scale + ', not ' + want);
+      return wrong; })()"""
+
+    def wait_for_layout(self, what):
+        b = self.browser
+        try:
+            b.wait_until("%s.length === 0" % self.LAYOUT_FAULTS, timeout=10, what=what)
+        except AssertionError:
+            raise AssertionError("%s: %s" % (what, b.evaluate(self.LAYOUT_FAULTS))) from None
+
+    def test_the_footers_links_stay_in_sight_and_the_screen_fits_at_any_width(self):
+        b, page = self.browser, self.page
+        b.go(self.server.url)
+        page.wait_for("QUORIX Part 1")
+        for width, height in ((1400, 900), (900, 700), (700, 600), (500, 500), (360, 640)):
+            b.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                   deviceScaleFactor=1, mobile=False)
+            self.wait_for_layout("the page %d px wide" % width)
+            page.shot("width-%d" % width)
+            if width < 640:
+                self.assertLess(b.evaluate("quorixPage.scale"), 1)
+        # A footer that grows a line (a notice, a printout's links) takes it
+        # from the screen: here the scale of 2 no longer fits.
+        b.call("Emulation.setDeviceMetricsOverride", width=1400, height=830, deviceScaleFactor=1,
+               mobile=False)
+        self.wait_for_layout("the page 830 px high")
+        self.assertEqual(b.evaluate("quorixPage.scale"), 2)
+        b.evaluate("document.getElementById('status').textContent ="
+                   " 'A notice that takes a line of its own. '.repeat(6)")
+        self.wait_for_layout("the footer a line higher")
+        self.assertEqual(b.evaluate("quorixPage.scale"), 1)
+
     def test_a_second_tab_of_the_same_pack_is_turned_away(self):
         b, page = self.browser, self.page
         b.go(self.server.url)

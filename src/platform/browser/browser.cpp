@@ -14,7 +14,7 @@
 #include "platform/browser/glyph_table.h"
 #include "platform/browser/printout.h"
 #include "platform/sound/square_wave.h"
-#include "platform/window/glyphs.h"
+#include "platform/glyphs/glyphs.h"
 
 // The page's side of each call is in page/page.js, as quorixPage.
 EM_JS(void, page_draw, (const void* lit, const void* unlit, int top, int height, int blinks),

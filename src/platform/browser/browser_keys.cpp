@@ -11,6 +11,7 @@ namespace {
 
 // The letter of a "KeyA".."KeyZ" place, 0 for any other: the letter the key
 // has on a US keyboard, whatever the layout or Option on a Mac types there.
+// Only for a press whose text is no letter of its own.
 char place_letter(std::string_view code) {
     if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
         return static_cast<char>(code[3] - 'A' + 'a');
@@ -84,8 +85,10 @@ std::optional<int> key_from_page(const PageKey& p) {
         // The right Alt of many layouts types a sign ("@" for AltGr-Q): the
         // sign is the key. Windows reports it as Ctrl and Alt together.
         if (p.altgraph) return key_of_text(*text);
+        // Alt-O is the O of the layout, as in the window: a Dvorak O sits
+        // where a US keyboard has its S.
         if (p.alt) {
-            const char letter = place_letter(p.code) ? place_letter(p.code) : ascii_letter(p.key);
+            const char letter = ascii_letter(p.key) ? ascii_letter(p.key) : place_letter(p.code);
             if (letter) return alt_code(letter);
             return key::Other;  // Alt with a digit or a sign, as in a terminal
         }

@@ -2,7 +2,7 @@
 // console fonts are read by the build (make_glyph_table), not by the page.
 #pragma once
 
-#include "platform/window/glyphs.h"
+#include "platform/glyphs/glyphs.h"
 
 namespace qx::platform {
 

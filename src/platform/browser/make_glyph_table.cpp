@@ -1,59 +1,36 @@
-// make_glyph_table SOURCE RAW: the window's 256 glyphs, built from the
-// console fonts it reads (console_font_paths) as it builds them, written as
+// make_glyph_table SOURCE RAW: the window's 256 glyphs, read from the
+// console fonts and built as the window reads and builds them, written as
 // the web build's glyph_table.cpp (SOURCE) and as 4,096 raw bytes, 16 rows a
 // glyph (RAW), for the browser tests to compare the page's pixels with.
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/window/glyphs.h"
-#include "platform/window/window.h"
-
-namespace {
-
-using qx::platform::ConsoleFont;
-
-// The fonts are gzip files; gzip is on every Debian system.
-std::optional<std::vector<std::uint8_t>> unzipped(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::fclose(f);
-    const std::string command = "gzip -dc '" + path + "'";
-    std::FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buf[16384];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    if (::pclose(p) != 0) return std::nullopt;
-    return bytes;
-}
-
-}  // namespace
+#include "platform/glyphs/console_fonts.h"
+#include "platform/glyphs/glyphs.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_glyph_table SOURCE RAW\n");
         return 2;
     }
-    std::vector<ConsoleFont> fonts;
+    std::vector<qx::platform::ConsoleFont> fonts;
     std::string used;
     for (const std::string& path : qx::platform::console_font_paths()) {
-        const auto bytes = unzipped(path);
-        if (!bytes) continue;
-        try {
-            fonts.push_back(qx::platform::parse_psf(*bytes));
-            used += (used.empty() ? "" : ", ") + path.substr(path.rfind('/') + 1);
-        } catch (const std::runtime_error& e) {
-            std::fprintf(stderr, "make_glyph_table: %s: %s\n", path.c_str(), e.what());
-        }
+        auto font = qx::platform::read_console_font(path);
+        if (!font) continue;
+        fonts.push_back(std::move(*font));
+        used += (used.empty() ? "" : ", ") + path.substr(path.rfind('/') + 1);
     }
     if (fonts.empty()) {
-        std::fprintf(stderr,
-                     "make_glyph_table: no console font in /usr/share/consolefonts "
-                     "(Debian package console-setup-linux)\n");
+        std::fprintf(stderr, "make_glyph_table: %s\n",
+                     qx::platform::console_font_reader_loaded()
+                         ? "no 8 x 16 console font in /usr/share/consolefonts "
+                           "(Debian package console-setup-linux)"
+                         : "zlib (libz.so.1) is missing, the console fonts cannot be read");
         return 1;
     }
     const qx::platform::GlyphSet set = qx::platform::build_glyphs(fonts);

@@ -8,12 +8,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/window/glyphs.h"
 #include "platform/platform.h"
 
 namespace qx::platform {
@@ -24,12 +22,6 @@ class WindowUnavailable : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
-
-// Where the console fonts are looked for, best first.
-std::vector<std::string> console_font_paths();
-// A console font file, compressed or not; nullopt when it cannot be read or
-// is no 8 x 16 font with a Unicode table (zlib is loaded for it).
-std::optional<ConsoleFont> read_console_font(const std::string& path);
 
 // The whole-number scale the window opens at on a display whose usable
 // area (the screen less its panels) is `usable_width` x `usable_height`:

@@ -31,8 +31,14 @@ TEST(BrowserKeys, PressesMeanWhatTheyMeanInTheWindow) {
         {press("S", "KeyS", "as"), key::AltS},
         {press("h", "KeyH", "a"), key::AltH},
         {press("x", "KeyX", "a"), key::AltX},
-        // Option-O on a Mac types "ø": the key's place names the letter.
+        // The layout's letter, as in the window: Dvorak's O and S sit where
+        // a US keyboard has S and semicolon.
+        {press("o", "KeyS", "a"), key::AltO},
+        {press("s", "Semicolon", "a"), key::AltS},
+        // Option-O on a Mac types "ø", a Russian layout "щ": the key's place
+        // names the letter.
         {press("\xC3\xB8", "KeyO", "a"), key::AltO},
+        {press("\xD1\x89", "KeyO", "a"), key::AltO},
         {press("1", "Digit1", "a"), key::Other},
         {press("ArrowUp", "ArrowUp"), key::Up},
         {press("ArrowDown", "Numpad2"), key::Down},  // the keypad without Num Lock

@@ -21,7 +21,7 @@
 #include "platform/signals.h"
 #include "platform/sound/audio.h"
 #include "platform/sound/sdl_api.h"
-#include "platform/window/glyphs.h"
+#include "platform/glyphs/glyphs.h"
 
 namespace qx::platform {
 namespace {

@@ -36,7 +36,8 @@ const quorixPage = (() => {
     pack,
     // For tests and the curious: what the screen holds (character and
     // attribute bytes, row after row), the cursor, the frames drawn, how
-    // often a wait of the game's ended, the whole-number scale, the tunes
+    // often a wait of the game's ended, the scale (a whole number, or the
+    // fraction of a screen too small for 640 x 400), the tunes
     // sounded (samples and rate), and callbacks for every frame.
     screen: { cells: new Uint8Array(4000), cursor: [0, 0, false] },
     frames: 0,
@@ -51,18 +52,24 @@ const quorixPage = (() => {
     message.style.display = 'flex';
   }
 
-  // The largest whole scale in device pixels that leaves the footer room;
-  // black around it.
+  // The largest whole scale in device pixels that leaves the footer room
+  // (however many lines it wraps to); black around it. Where not even the
+  // screen's own pixels fit, it is shrunk to fit, as a fraction.
+  const footerBox = document.getElementById('footer');
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     // In full screen the game is all there is; the footer is left behind.
-    const footer = document.fullscreenElement ? 0 : document.getElementById('footer').offsetHeight;
-    const wide = window.innerWidth * ratio, high = (window.innerHeight - footer) * ratio;
-    page.scale = Math.max(1, Math.floor(Math.min(wide / W, high / H)));
+    const footer = document.fullscreenElement ? 0 : footerBox.offsetHeight;
+    const wide = window.innerWidth * ratio, high = Math.max(0, window.innerHeight - footer) * ratio;
+    const room = Math.min(wide / W, high / H);
+    page.scale = room >= 1 ? Math.floor(room) : Math.max(room, 0.1);
+    screenBox.classList.toggle('shrunk', page.scale < 1);
     screenBox.style.width = (W * page.scale) / ratio + 'px';
     screenBox.style.height = (H * page.scale) / ratio + 'px';
   }
   window.addEventListener('resize', fit);
+  // A line more or less in the footer (a printout's links, a notice).
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(footerBox);
 
   // Packs to choose from; another pack is another page, with a folder of its own.
   const choice = document.getElementById('pack');

@@ -1,4 +1,4 @@
-#include "platform/window/glyphs.h"
+#include "platform/glyphs/glyphs.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "platform/window/glyphs.h"
+#include "platform/glyphs/glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/window.h"
+#include "platform/glyphs/console_fonts.h"
 #include "text/cp437.h"
 
 namespace qx::platform {

@@ -1,7 +1,8 @@
 // The PC text screen as pixels: 8 x 16 glyphs of the 256 CP437 codes, the
 // 16 colours of its palette, and a frame buffer of 640 x 400 that is painted
-// cell by cell. No window here: the window backend shows the buffer, tests
-// look at it directly.
+// cell by cell. Shared by the two backends that show pixels: the window
+// shows the buffer, the browser hands it to the page, tests look at it
+// directly.
 #pragma once
 
 #include <array>
