@@ -125,6 +125,8 @@ class InABrowser(unittest.TestCase):
             self.assertEqual(wrong, [], "cells of the %s canvas that differ from the window's" % name)
         blinking = any(cells[i] & 0x80 for i in range(1, len(cells), 2)) or shown
         self.assertEqual(self.browser.evaluate("lit.classList.contains('blinking')"), bool(blinking))
+        # The window's blink: about 0.27 s lit and 0.27 s unlit.
+        self.assertEqual(self.browser.evaluate("getComputedStyle(lit).animationDuration"), "0.534s")
 
     def test_a_short_game_then_the_top_four_and_the_settings_after_a_reload(self):
         b, page = self.browser, self.page

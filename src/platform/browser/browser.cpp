@@ -13,8 +13,8 @@
 #include "platform/browser/browser_keys.h"
 #include "platform/browser/glyph_table.h"
 #include "platform/browser/printout.h"
-#include "platform/sound/square_wave.h"
 #include "platform/glyphs/glyphs.h"
+#include "platform/sound/square_wave.h"
 
 // The page's side of each call is in page/page.js, as quorixPage.
 EM_JS(void, page_draw, (const void* lit, const void* unlit, int top, int height, int blinks),
@@ -28,6 +28,7 @@ EM_ASYNC_JS(void, page_sleep, (double ms), { await quorixPage.sleep(ms); });
 EM_JS(int, page_unsaved, (), { return quorixPage.unsaved() ? 1 : 0; });
 EM_ASYNC_JS(void, page_save, (), { await quorixPage.save(); });
 EM_JS(int, page_audio_rate, (), { return quorixPage.audioRate(); });
+EM_JS(void, page_blink, (int half_ms), { quorixPage.blink(half_ms); });
 EM_JS(double, page_sound, (const std::int16_t* samples, int count, int rate),
       { return quorixPage.sound(samples, count, rate); });
 EM_JS(void, page_printout, (const char* raw, int raw_size, const char* text, int text_size),
@@ -70,6 +71,7 @@ std::uint32_t canvas_pixel(std::uint32_t rgb) {
 class Browser::Impl : public InputSource {
   public:
     Impl() : lit_(glyph_table()), unlit_(glyph_table()) {
+        page_blink(static_cast<int>(kBlinkHalfMs));
         screen.set_presenter([this] { present(); });
         for (std::size_t i = 0; i < Printer::kPorts.size(); ++i)
             spool_sizes_[i] = spool_size(Printer::spool_file(Printer::kPorts[i]));

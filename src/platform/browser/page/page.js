@@ -143,6 +143,8 @@ const quorixPage = (() => {
     unlitContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, unlitAt + from, bytes), W, height), 0, top);
     lit.classList.toggle('blinking', !!blinks);
   };
+  // The blink's half-period, the window's own, from the game.
+  page.blink = (halfMs) => { lit.style.animationDuration = (2 * halfMs) + 'ms'; };
   page.cells = (at, row, col, shown) => {
     page.screen.cells.set(HEAPU8.subarray(at, at + 4000));
     page.screen.cursor = [row, col, !!shown];
