@@ -30,8 +30,8 @@ TEST(Packs, TheDefaultFirstThenByNameWithTheirSizesAndLines) {
     plant_pack(packs, "zebra", 15, "# a comment first\r\nTiny one\r\n");
     plant_pack(packs, kDefaultPack, 500, "The first set\n");
     plant_pack(packs, "challenge", 500, "");
-    fs::create_directories(packs + "/no-table");     // no QRX1.DAT: no pack
-    fs::create_directories(packs + "/Upper");        // not a pack name
+    fs::create_directories(packs + "/no-table");  // no QRX1.DAT: no pack
+    fs::create_directories(packs + "/Upper");     // not a pack name
     plant_pack(packs, "Upper", 5, "");
     EXPECT_EQ(packs_listing(packs_in(packs)),
               "Question packs (play one with quorix --pack NAME):\n"

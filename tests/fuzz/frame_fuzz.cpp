@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/terminal/frame.h"
 #include "platform/screen.h"
+#include "platform/terminal/frame.h"
 #include "platform/terminal/terminal_model.h"
 
 namespace {

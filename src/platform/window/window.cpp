@@ -18,12 +18,12 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/sound/audio.h"
 #include "platform/dynlib.h"
-#include "platform/signals.h"
-#include "platform/sound/sdl_api.h"
 #include "platform/glyphs/console_fonts.h"
 #include "platform/glyphs/glyphs.h"
+#include "platform/signals.h"
+#include "platform/sound/audio.h"
+#include "platform/sound/sdl_api.h"
 #include "platform/window/window_keys.h"
 
 namespace qx::platform {
@@ -270,7 +270,7 @@ class Window::Impl : public InputSource {
     std::deque<int> keys_;
     std::unique_ptr<EventWaker> waker_;
     bool video_ = false;
-    bool repaint_ = true;       // the window lost what it showed
+    bool repaint_ = true;  // the window lost what it showed
     // A key the game reads was pressed, not repeated (for the last screen).
     bool fresh_key_ = false;
     bool repeating_ = false;  // the last key down was an auto-repeat

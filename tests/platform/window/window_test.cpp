@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "helpers.h"
+#include "platform/glyphs/glyphs.h"
 #include "platform/signals.h"
 #include "platform/sound/audio.h"
 #include "platform/sound/sdl_api.h"
-#include "platform/glyphs/glyphs.h"
 
 namespace qx::platform {
 namespace {
