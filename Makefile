@@ -11,7 +11,7 @@ PREFIX ?= /usr/local
 # with curses), what making the Debian package adds, and what checking the
 # source package in clean chroots adds.
 RUN_DEBS := g++ cmake ninja-build libsdl2-dev console-setup-linux
-TEST_DEBS := libncurses-dev libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview clang-16 libclang-rt-16-dev xvfb xdotool x11-apps openbox appstream desktop-file-utils mandoc
+TEST_DEBS := libncurses-dev clang-format libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf dbview clang-16 libclang-rt-16-dev xvfb xdotool x11-apps openbox appstream desktop-file-utils mandoc
 PACKAGE_DEBS := dpkg-dev file
 DEB_CHECK_DEBS := dpkg-dev mmdebstrap lintian autopkgtest uidmap
 # The web page (make web, make serve-web), then the browser tests, which make
