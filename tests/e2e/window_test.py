@@ -440,10 +440,10 @@ class InAWindow(unittest.TestCase):
         g = self.start()
         shot, _ = g.wait_for("I can't find the file named:")
         # Its double frame: the corner's two lines run on into their neighbours.
-        corner = [(7 * 8 + x, 4 * 16 + y) for x, y in ((7, 6), (7, 8), (2, 15), (5, 15))]
-        after = [(8 * 8, 4 * 16 + 6), (8 * 8, 4 * 16 + 8), (7 * 8 + 2, 5 * 16), (7 * 8 + 5, 5 * 16)]
+        corner = [(7 * 8 + x, 4 * 16 + y) for x, y in ((7, 5), (7, 7), (2, 15), (5, 15))]
+        after = [(8 * 8, 4 * 16 + 5), (8 * 8, 4 * 16 + 7), (7 * 8 + 2, 5 * 16), (7 * 8 + 5, 5 * 16)]
         line = shot.at(*corner[0])
-        self.assertNotEqual(line, shot.at(7 * 8 + 7, 4 * 16 + 7), "a gap between the lines")
+        self.assertNotEqual(line, shot.at(7 * 8 + 7, 4 * 16 + 6), "a gap between the lines")
         for p in corner + after:
             self.assertEqual(shot.at(*p), line, p)
         g.keys("Return")

@@ -27,17 +27,19 @@ struct Span {
     int lo, hi;
 };
 
-// Where the lines lie, as in the VGA's font: a single vertical line is two
-// pixels wide in the middle columns, a double one two such lines (columns
-// 2-3 and 5-6) with a column between; horizontal lines are one pixel high,
-// on row 7, a double pair on rows 6 and 8. With these the drawing below
-// gives every box character the VGA's very cell.
+// Where the lines lie, as in the PC's VGA font (rows and columns counted
+// from 0): a single vertical line is two pixels wide in the middle columns,
+// a double one two such lines (columns 2-3 and 5-6) with a column between;
+// horizontal lines are one pixel high, on row 7, a double pair on rows 5
+// and 7, so that the lower line of a double pair is the single line's row.
+// With these the drawing below gives every box character the VGA's very
+// cell.
 constexpr Span kSingleColumns{3, 4};
 constexpr Span kDoubleColumns{2, 6};
 constexpr Span kSingleRows{7, 7};
-constexpr Span kDoubleRows{6, 8};
+constexpr Span kDoubleRows{5, 7};
 constexpr Span kGapColumns{4, 4};
-constexpr Span kGapRows{7, 7};
+constexpr Span kGapRows{6, 6};
 
 void fill(Glyph& g, Span rows, Span cols, bool on) {
     for (int y = rows.lo; y <= rows.hi; ++y)
@@ -147,8 +149,9 @@ Glyph line_glyph(std::uint8_t code) {
         case 219:
             return shade(0xFF, 0xFF);
         case 220: {
+            // Nine rows: the lower half meets the upper half's seven.
             Glyph g{};
-            fill(g, {8, 15}, {0, 7}, true);
+            fill(g, {7, 15}, {0, 7}, true);
             return g;
         }
         case 221:
@@ -156,8 +159,7 @@ Glyph line_glyph(std::uint8_t code) {
         case 222:
             return shade(0x0F, 0x0F);
         case 223: {
-            // Seven rows, not eight: the VGA's upper half leaves the
-            // middle row dark.
+            // Seven rows, as the VGA's upper half has them.
             Glyph g{};
             fill(g, {0, 6}, {0, 7}, true);
             return g;

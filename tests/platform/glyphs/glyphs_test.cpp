@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bitset>
 #include <set>
 #include <string>
@@ -28,7 +29,7 @@ TEST(LineGlyphs, ShadesAreTheDotPatternsOfTheirShare) {
         std::uint8_t code;
         int pixels;
     };
-    for (const Case c : {Case{176, 32}, Case{177, 64}, Case{178, 96}, Case{219, 128}, Case{220, 64},
+    for (const Case c : {Case{176, 32}, Case{177, 64}, Case{178, 96}, Case{219, 128}, Case{220, 72},
                          Case{221, 64}, Case{222, 64}, Case{223, 56}})
         EXPECT_EQ(lit(line_glyph(c.code)), c.pixels) << int(c.code);
     // Dots, not stripes: no two neighbours lit in a row or a column of the light shade.
@@ -63,7 +64,7 @@ std::set<int> edge(const Glyph& g, char side) {
 // Any two box-drawing glyphs join pixel for pixel when every edge carries
 // nothing, the one single line or the one pair of double lines.
 TEST(LineGlyphs, EveryBoxEdgeIsNoneSingleOrDouble) {
-    const std::set<int> none, single_row{7}, double_rows{6, 8};
+    const std::set<int> none, single_row{7}, double_rows{5, 7};
     const std::set<int> single_cols{3, 4}, double_cols{2, 3, 5, 6};
     for (int code = 179; code <= 218; ++code) {
         const Glyph g = line_glyph(static_cast<std::uint8_t>(code));
@@ -87,12 +88,12 @@ TEST(LineGlyphs, EveryBoxEdgeIsNoneSingleOrDouble) {
 }
 
 TEST(LineGlyphs, DoubleCornerTurnsBothLines) {
-    // The top-left double corner: the outer line turns at (2..3, 6), the
-    // inner one at (5..6, 8); nothing inside the inner corner.
+    // The top-left double corner: the outer line turns at (2..3, 5), the
+    // inner one at (5..6, 7); nothing inside the inner corner.
     const Glyph g = line_glyph(201);
     const char* expected[] = {"........", "........", "........", "........",
-                              "........", "........", "..######", "..##....",
-                              "..##.###", "..##.##.", "..##.##.", "..##.##.",
+                              "........", "..######", "..##....", "..##.###",
+                              "..##.##.", "..##.##.", "..##.##.", "..##.##.",
                               "..##.##.", "..##.##.", "..##.##.", "..##.##."};
     for (int y = 0; y < kGlyphHeight; ++y) {
         std::string row;
@@ -102,8 +103,8 @@ TEST(LineGlyphs, DoubleCornerTurnsBothLines) {
     // A single line ends on the double line it meets and does not cut it:
     // the bottom T of a double frame with a single line up.
     const Glyph t = line_glyph(207);
-    for (int x = 0; x < kGlyphWidth; ++x) EXPECT_TRUE(on(t, x, 8)) << x;
-    EXPECT_FALSE(on(t, 3, 7));
+    for (int x = 0; x < kGlyphWidth; ++x) EXPECT_TRUE(on(t, x, 7)) << x;
+    EXPECT_FALSE(on(t, 3, 6));
 }
 
 // The glyph as rows of # and ., for a failure that shows both pictures.
@@ -116,15 +117,59 @@ std::string picture(const Glyph& g) {
     return out;
 }
 
+// The PC's own VGA font, for the characters whose cells Debian's
+// console fonts draw otherwise: each with a double horizontal line (the
+// pair on rows 5 and 7, the lower on the single line's row), by its five
+// rows above, rows 5, 6 and 7, and its eight rows below; and the lower half
+// block, nine rows high under the upper half's seven.
+struct VgaCell {
+    int code;
+    std::uint8_t above, row5, row6, row7, below;
+};
+constexpr VgaCell kVgaDoubleRows[] = {
+    {181, 0x18, 0xF8, 0x18, 0xF8, 0x18}, {184, 0x00, 0xF8, 0x18, 0xF8, 0x18},
+    {185, 0x36, 0xF6, 0x06, 0xF6, 0x36}, {187, 0x00, 0xFE, 0x06, 0xF6, 0x36},
+    {188, 0x36, 0xF6, 0x06, 0xFE, 0x00}, {190, 0x18, 0xF8, 0x18, 0xF8, 0x00},
+    {198, 0x18, 0x1F, 0x18, 0x1F, 0x18}, {200, 0x36, 0x37, 0x30, 0x3F, 0x00},
+    {201, 0x00, 0x3F, 0x30, 0x37, 0x36}, {202, 0x36, 0xF7, 0x00, 0xFF, 0x00},
+    {203, 0x00, 0xFF, 0x00, 0xF7, 0x36}, {204, 0x36, 0x37, 0x30, 0x37, 0x36},
+    {205, 0x00, 0xFF, 0x00, 0xFF, 0x00}, {206, 0x36, 0xF7, 0x00, 0xF7, 0x36},
+    {207, 0x18, 0xFF, 0x00, 0xFF, 0x00}, {209, 0x00, 0xFF, 0x00, 0xFF, 0x18},
+    {212, 0x18, 0x1F, 0x18, 0x1F, 0x00}, {213, 0x00, 0x1F, 0x18, 0x1F, 0x18},
+    {216, 0x18, 0xFF, 0x18, 0xFF, 0x18},
+};
+
+Glyph vga_cell(const VgaCell& c) {
+    Glyph g{};
+    for (int y = 0; y < kGlyphHeight; ++y)
+        g[static_cast<std::size_t>(y)] = y < 5    ? c.above
+                                         : y == 5 ? c.row5
+                                         : y == 6 ? c.row6
+                                         : y == 7 ? c.row7
+                                                  : c.below;
+    return g;
+}
+
 // The console font of Debian's console-setup-linux that holds the VGA's
-// cells of every box, block and shade character (Uni2-VGA16 draws the
+// cells of every other box, block and shade character (Uni2-VGA16 draws the
 // double lines with its single ones and lacks the half blocks).
 constexpr const char* kVgaFont = "/usr/share/consolefonts/FullCyrSlav-VGA16.psf.gz";
 
 TEST(LineGlyphs, AreTheVgaCells) {
+    for (const VgaCell& c : kVgaDoubleRows)
+        EXPECT_EQ(picture(line_glyph(static_cast<std::uint8_t>(c.code))), picture(vga_cell(c)))
+            << "code " << c.code;
+    Glyph lower_half{};
+    for (int y = 7; y < kGlyphHeight; ++y) lower_half[static_cast<std::size_t>(y)] = 0xFF;
+    EXPECT_EQ(picture(line_glyph(220)), picture(lower_half));
+
     const auto vga = read_console_font(kVgaFont);
     ASSERT_TRUE(vga) << kVgaFont << " cannot be read (Debian package console-setup-linux)";
     for (int code = 176; code <= 223; ++code) {
+        const bool drawn_above =
+            code == 220 || std::any_of(std::begin(kVgaDoubleRows), std::end(kVgaDoubleRows),
+                                       [&](const VgaCell& c) { return c.code == code; });
+        if (drawn_above) continue;
         const auto c = static_cast<std::uint8_t>(code);
         const Glyph* cell = vga->find(text::cp437_to_unicode(c));
         ASSERT_NE(cell, nullptr) << code;

@@ -91,11 +91,11 @@ TEST_F(WindowDevice, FrameReachesTheWindowInThePcColours) {
     };
     const std::uint32_t white = pc_colour(15), blue = pc_colour(1);
     // The corner's two lines run on into the cell to its right ...
-    for (int y : {6, 8}) {
+    for (int y : {5, 7}) {
         EXPECT_EQ(px(2, 2, 7, y), white) << y;
         EXPECT_EQ(px(2, 3, 0, y), white) << y;
     }
-    EXPECT_EQ(px(2, 2, 7, 7), blue);
+    EXPECT_EQ(px(2, 2, 7, 6), blue);
     // ... and into the one below, in the same columns.
     for (int x : {2, 3, 5, 6}) {
         EXPECT_EQ(px(2, 2, x, 15), white) << x;
