@@ -5,6 +5,7 @@ validators accept.
 
 Usage: metadata_test.py SOURCE BUILD HOME_URL VERSION RELEASE_DATE APPSTREAM_ID
 """
+import fnmatch
 import os
 import re
 import subprocess
@@ -61,6 +62,63 @@ class OneAddress(unittest.TestCase):
         for text in (manual, metainfo):
             self.assertNotIn("issue tracker", text)
             self.assertNotIn("@", re.sub(r"<!--.*?-->", "", text, flags=re.S))
+
+
+def copyright_stanzas():
+    """debian/copyright's Files paragraphs: (patterns, licence), in order."""
+    stanzas = []
+    for paragraph in re.split(r"\n\s*\n", read(SOURCE, "debian/copyright")):
+        named = fields(paragraph)
+        if "Files" in named:
+            stanzas.append((named["Files"].split(), named["License"].split("\n")[0]))
+    return stanzas
+
+
+def licence_of(path, stanzas):
+    """The licence debian/copyright gives a file: its last matching paragraph's."""
+    found = None
+    for patterns, licence in stanzas:
+        # DEP-5's `*` matches `/` too, as fnmatch's does.
+        if any(fnmatch.fnmatchcase(path, p) for p in patterns):
+            found = licence
+    return found
+
+
+class Copyright(unittest.TestCase):
+    # A compiled terminfo entry, in either of ncurses's formats, starts with
+    # one of these.
+    TERMINFO_MAGIC = (b"\x1a\x01", b"\x1e\x02")
+
+    def source_files(self):
+        for folder, subfolders, names in os.walk(SOURCE):
+            relative = os.path.relpath(folder, SOURCE)
+            # Not build output: a build folder, Debian's, or git's.
+            subfolders[:] = [d for d in subfolders
+                             if not re.match(r"(build|obj-|\.git$)", d)
+                             and not (relative == "debian" and (d.startswith(".") or
+                                                                d == "quorix"))]
+            for name in names:
+                yield os.path.normpath(os.path.join(relative, name))
+
+    def test_compiled_terminal_descriptions_are_under_the_ncurses_terms(self):
+        stanzas = copyright_stanzas()
+        entries = []
+        for path in self.source_files():
+            with open(os.path.join(SOURCE, path), "rb") as f:
+                if f.read(2) in self.TERMINFO_MAGIC:
+                    entries.append(path)
+        self.assertTrue(entries, "no compiled terminfo entry found: is the magic right?")
+        for path in entries:
+            with self.subTest(path=path):
+                self.assertEqual(licence_of(path, stanzas),
+                                 "X11-distribute-modifications-variant")
+
+    def test_every_licence_named_is_written_out(self):
+        text = read(SOURCE, "debian/copyright")
+        written = set(re.findall(r"(?m)^License: (\S+)\n ", text))
+        for _, licence in copyright_stanzas():
+            with self.subTest(licence=licence):
+                self.assertIn(licence, written)
 
 
 class OneMaintainerOneVersion(unittest.TestCase):
