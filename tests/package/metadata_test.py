@@ -36,22 +36,34 @@ class OneAddress(unittest.TestCase):
         control = fields(read(SOURCE, "debian/control"))
         copyright = fields(read(SOURCE, "debian/copyright"))
         upstream = fields(read(SOURCE, "debian/upstream/metadata"))
+        # The home page, which is also where faults are reported.
         named = {
             "debian/control Homepage": control.get("Homepage"),
-            "debian/control Vcs-Browser": control.get("Vcs-Browser"),
-            "debian/control Vcs-Git": control.get("Vcs-Git"),
             "debian/copyright Source": copyright.get("Source"),
             "debian/copyright Upstream-Contact": copyright.get("Upstream-Contact"),
             "debian/upstream/metadata Bug-Database": upstream.get("Bug-Database"),
             "debian/upstream/metadata Bug-Submit": upstream.get("Bug-Submit"),
-            "debian/upstream/metadata Repository": upstream.get("Repository"),
-            "debian/upstream/metadata Repository-Browse": upstream.get("Repository-Browse"),
         }
         for where, value in named.items():
             with self.subTest(where=where):
                 self.assertEqual(value, HOME)
         watch = read(SOURCE, "debian/watch").splitlines()
         self.assertTrue(watch[1].startswith(HOME + "/"), watch[1])
+
+    def test_the_repository_is_named_once_and_is_a_git_address(self):
+        # debian/upstream/metadata names the repository; debian/control's
+        # Vcs fields copy it. The repository is the project's, on its host.
+        control = fields(read(SOURCE, "debian/control"))
+        upstream = fields(read(SOURCE, "debian/upstream/metadata"))
+        self.assertEqual(control.get("Vcs-Git"), upstream.get("Repository"))
+        self.assertEqual(control.get("Vcs-Browser"), upstream.get("Repository-Browse"))
+        host = re.match(r"[a-z]+://[^/]+", HOME).group(0)
+        self.assertRegex(upstream.get("Repository", ""),
+                         r"^(https|git)://[^/\s]+/\S+\.git$")
+        self.assertTrue(upstream["Repository"].startswith(host + "/"), upstream["Repository"])
+        self.assertRegex(upstream.get("Repository-Browse", ""), r"^https://\S+$")
+        self.assertTrue((upstream["Repository-Browse"] + "/").startswith(host + "/"),
+                        upstream["Repository-Browse"])
 
     def test_built_files_name_it_and_nothing_vague(self):
         manual = read(BUILD, "quorix.6")
