@@ -8,8 +8,10 @@ Usage: metadata_test.py SOURCE BUILD HOME_URL VERSION RELEASE_DATE APPSTREAM_ID
 import fnmatch
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 SOURCE = BUILD = HOME = VERSION = RELEASE_DATE = APPSTREAM_ID = None
@@ -68,7 +70,8 @@ class OneAddress(unittest.TestCase):
     def test_built_files_name_it_and_nothing_vague(self):
         manual = read(BUILD, "quorix.6")
         metainfo = read(BUILD, APPSTREAM_ID + ".metainfo.xml")
-        self.assertIn("Reports go to \\%" + HOME + ".\n", manual)
+        self.assertIn("with wrong answers, to\n\\%" + HOME + ".\n", manual)
+        self.assertNotIn("names no address", manual)
         self.assertIn('<url type="homepage">%s</url>' % HOME, metainfo)
         self.assertIn('<url type="bugtracker">%s</url>' % HOME, metainfo)
         for text in (manual, metainfo):
@@ -131,6 +134,48 @@ class Copyright(unittest.TestCase):
         for _, licence in copyright_stanzas():
             with self.subTest(licence=licence):
                 self.assertIn(licence, written)
+
+
+class NoAddress(unittest.TestCase):
+    """A build configured with an empty QUORIX_HOME_URL: what it says of
+    reports, and an AppStream id it does not make up."""
+
+    def configure(self, *settings):
+        folder = tempfile.mkdtemp(prefix="quorix-no-address-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        done = subprocess.run([os.environ.get("CMAKE", "cmake"), "-S", SOURCE, "-B", folder,
+                               "-DQUORIX_HOME_URL=", *settings],
+                              capture_output=True, text=True)
+        return done, folder
+
+    def test_an_id_must_be_named(self):
+        for settings, why in (((), "names no host"),
+                              (("-DQUORIX_APPSTREAM_ID=quorix",), "is not reverse-DNS"),
+                              (("-DQUORIX_APPSTREAM_ID=org.quo-rix.game",), "is not reverse-DNS")):
+            with self.subTest(settings=settings):
+                done, _ = self.configure(*settings)
+                self.assertNotEqual(done.returncode, 0, done.stdout)
+                self.assertIn(why, done.stderr)
+                self.assertIn("-DQUORIX_APPSTREAM_ID=", done.stderr)
+
+    def test_the_manual_and_appstream_data_say_no_more_than_they_know(self):
+        done, folder = self.configure("-DQUORIX_APPSTREAM_ID=net.example.quorix")
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        manual = read(folder, "quorix.6")
+        bugs = manual[manual.index(".SH BUGS"):manual.index(".SH COPYRIGHT")]
+        self.assertNotIn("report problems", bugs)
+        self.assertIn("This build of the game names no address for reports:\n", bugs)
+        self.assertNotIn("@", manual)
+        lint = subprocess.run(["mandoc", "-Tlint", os.path.join(folder, "quorix.6")],
+                              capture_output=True, text=True)
+        self.assertEqual(lint.stdout + lint.stderr, "")
+        metainfo = os.path.join(folder, "net.example.quorix.metainfo.xml")
+        self.assertNotIn("<url", read(metainfo))
+        self.assertNotIn("<screenshot", read(metainfo))
+        check = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net", metainfo],
+                               capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        self.assertNotRegex(check.stdout + check.stderr, r"(?m)^[EWIP]: ")
 
 
 class OneMaintainerOneVersion(unittest.TestCase):
