@@ -136,6 +136,27 @@ class Copyright(unittest.TestCase):
                 self.assertIn(licence, written)
 
 
+class WhatTheMenuRuns(unittest.TestCase):
+    def test_every_other_program_of_the_desktop_entry_is_recommended(self):
+        # sh is essential and quorix is the package's own; any other program
+        # an Exec line starts must come with the package, or be recommended.
+        entry = read(SOURCE, "desktop/quorix.desktop")
+        programs = set()
+        for line in re.findall(r"(?m)^Exec=(.*)$", entry):
+            programs.update(re.findall(r"(?:^|\bexec |\bsh -c \")([a-z][a-z0-9.+-]*)", line))
+        programs -= {"sh", "quorix"}
+        self.assertIn("x-terminal-emulator", programs)
+        control = read(SOURCE, "debian/control")
+        binary = fields(control[control.index("\nPackage: "):])
+        named = set(re.findall(r"([a-z0-9][a-z0-9.+-]+)",
+                               re.sub(r"\([^)]*\)|\$\{[^}]*\}", "",
+                                      binary.get("Depends", "") + "," +
+                                      binary.get("Recommends", ""))))
+        for program in sorted(programs):
+            with self.subTest(program=program):
+                self.assertIn(program, named)
+
+
 class NoAddress(unittest.TestCase):
     """A build configured with an empty QUORIX_HOME_URL: what it says of
     reports, and an AppStream id it does not make up."""
