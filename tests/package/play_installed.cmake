@@ -1,7 +1,9 @@
 # debian/tests/play, the autopkgtest that plays the installed game, run on
-# this build installed into a prefix of its own (WORK/prefix), so that it is
-# tried before a package is.
-file(REMOVE_RECURSE "${WORK}")
+# this build installed into a prefix of its own under WORK, so that it is
+# tried before a package is. A name of this run's own: two runs at once
+# install side by side.
+string(RANDOM LENGTH 12 run)
+set(WORK "${WORK}/${run}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${WORK}/prefix"
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE error)
 if(NOT rc EQUAL 0)
