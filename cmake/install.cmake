@@ -7,6 +7,8 @@
 #                                                  the player's folders
 #   share/man/man6/quorix.6                        the manual
 #   share/doc/quorix/{README.md,copyright}         the README and the licences
+#                                                  (debian/copyright, or
+#                                                  upstream's two without it)
 #   share/applications/quorix.desktop              the menu entry
 #   share/icons/hicolor/scalable/apps/quorix.svg   its icon
 #   share/metainfo/<id>.metainfo.xml               the AppStream data
@@ -25,14 +27,42 @@ install(PROGRAMS $<TARGET_FILE:qrxcheck> DESTINATION ${QUORIX_INSTALL_BINDIR} RE
 install(FILES ${CMAKE_BINARY_DIR}/quorix.6 man/quorix-build.6 man/quorix-check.6
         DESTINATION share/man/man6)
 install(FILES README.md docs/authoring.md data/template.txt DESTINATION share/doc/quorix)
-install(FILES debian/copyright DESTINATION share/doc/quorix)
+# debian/ is the Debian packaging, which a release archive carries but
+# another distribution's tree or a repack may not: without it the build and
+# install go on alike, with upstream's licences, the program's and the
+# questions', as the copyright file.
+if(EXISTS ${PROJECT_SOURCE_DIR}/debian/copyright)
+    install(FILES debian/copyright DESTINATION share/doc/quorix)
+else()
+    file(READ ${PROJECT_SOURCE_DIR}/LICENSE _program_licence)
+    file(READ ${PROJECT_SOURCE_DIR}/data/LICENSE _questions_licence)
+    set(_licences "${_program_licence}\n${_questions_licence}")
+    set(_copyright ${CMAKE_BINARY_DIR}/copyright)
+    if(EXISTS ${_copyright})
+        file(READ ${_copyright} _written)
+    endif()
+    if(NOT _written STREQUAL _licences)
+        file(WRITE ${_copyright} "${_licences}")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/data/LICENSE)
+    install(FILES ${_copyright} DESTINATION share/doc/quorix)
+endif()
 install(FILES desktop/quorix.desktop DESTINATION share/applications)
 install(FILES desktop/quorix.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_BINARY_DIR}/${QUORIX_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
 
+# The package needs only the game and its table built, not every target.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 # The quick local package (make package): CPack's Debian generator, from the
 # same build and the same install rules. Its name, maintainer, revision and
-# Recommends are the source package's (debian/), read from there.
+# Recommends are the source package's (debian/), read from there: a tree
+# without debian/ has no package to make.
+if(NOT EXISTS ${PROJECT_SOURCE_DIR}/debian/control OR NOT EXISTS ${PROJECT_SOURCE_DIR}/debian/changelog)
+    message(STATUS "No debian/ folder: install as usual, but no Debian package (make package)")
+    return()
+endif()
 file(STRINGS ${PROJECT_SOURCE_DIR}/debian/control _maintainer REGEX "^Maintainer: ")
 string(REGEX REPLACE "^Maintainer: " "" _maintainer "${_maintainer}")
 file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog _release LIMIT_COUNT 1)
@@ -79,6 +109,4 @@ printed to spool files.")
 # Debian keeps manual pages and changelogs compressed.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_tree.cmake)
 set(CPACK_QUORIX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-# The package needs only the game and its table built, not every target.
-set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)

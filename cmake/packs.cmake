@@ -20,14 +20,15 @@ foreach(_about ${_pack_abouts})
     else()
         file(GLOB _sources CONFIGURE_DEPENDS ${_source_dir}/*.txt)
         list(SORT _sources)
-        # Written under a temporary name and renamed only once read back and
-        # compared with its sources, as the bundled table is.
+        # Written under a temporary name and renamed only once its sources
+        # have passed every rule and it has been read back and compared with
+        # them, as the bundled table is: one check, so its closing line is
+        # printed once.
         add_custom_command(
             OUTPUT ${_out}/QRX1.DAT
             COMMAND ${CMAKE_COMMAND} -E make_directory ${_out}
-            COMMAND qrxcheck --bank ${_sources}
             COMMAND qrxbuild -o ${_out}/QRX1.DAT.new ${_sources}
-            COMMAND qrxcheck --records --table ${_out}/QRX1.DAT.new ${_sources}
+            COMMAND qrxcheck --bank --table ${_out}/QRX1.DAT.new ${_sources}
             COMMAND ${CMAKE_COMMAND} -E rename ${_out}/QRX1.DAT.new ${_out}/QRX1.DAT
             DEPENDS qrxcheck qrxbuild ${_sources}
             COMMENT "Checking the ${_pack} pack and building its QRX1.DAT"

@@ -31,7 +31,8 @@ int usage(const std::string& program, bool asked) {
         "  --table F   also compare the built table F with the sources\n"
         "  --key KEY   the key F was scrambled with (default: the game's)\n"
         "  --count     print the number of records and nothing else\n"
-        "  -v          also list the answers that records of different keys share\n",
+        "  -v          also list the answers that records of different keys share and\n"
+        "              the answers that stand in the text of another question\n",
         program.c_str(), program.c_str(), program.c_str());
     return asked ? 0 : 2;
 }
@@ -140,25 +141,39 @@ int main(int argc, char** argv) {
                "`complete` records whose sentence ends in a name or number typed with "
                "the answer",
                find_unaccepted_endings(records));
-    print_list(program,
-               "answers that stand in the text of another question of their topic, or of "
-               "any topic as a phrase",
-               find_given_away(records));
-    // Shared answers are listed on request and counted in a note otherwise:
-    // the bundled bank keeps several on purpose, and a build's output should
-    // not read as a list of faults.
+    // Answers given away and answers shared are listed on request and
+    // counted in a note otherwise: the bundled bank keeps several of each on
+    // purpose, and a build's output should not read as a list of faults.
+    const std::vector<std::string> given_away = find_given_away(records);
+    if (verbose)
+        print_list(program,
+                   "answers that stand in the text of another question of their topic, or of "
+                   "any topic as a phrase",
+                   given_away);
     std::vector<std::string> repeats;
     for (const Repeat& r : find_repeats(records)) repeats.push_back(format_repeat(r));
-    // Across packs they are what was asked for.
+    // Across packs the shared answers are what was asked for.
     const bool list_repeats = verbose || packs.size() > 1;
     if (list_repeats)
         print_list(program, "records of different keys that accept the same answer", repeats);
-    std::string note;
+    std::vector<std::string> counted_only;
     if (!list_repeats && !repeats.empty())
-        note = " (" + std::to_string(repeats.size()) +
-               (repeats.size() == 1 ? " pair of records of different keys shares"
-                                    : " pairs of records of different keys share") +
-               " an answer, which is allowed; -v lists them)";
+        counted_only.push_back(std::to_string(repeats.size()) +
+                               (repeats.size() == 1 ? " pair of records of different keys shares"
+                                                    : " pairs of records of different keys share") +
+                               " an answer");
+    if (!verbose && !given_away.empty())
+        counted_only.push_back(
+            std::to_string(given_away.size()) +
+            (given_away.size() == 1
+                 ? " answer stands in the text of another question of its topic"
+                 : " answers stand in the text of another question of their topic"));
+    std::string note;
+    if (!counted_only.empty()) {
+        note = " (" + counted_only.front();
+        if (counted_only.size() > 1) note += " and " + counted_only.back();
+        note += ", which is allowed; -v lists them)";
+    }
     for (const std::string& n : notes) std::printf("%s: %s\n", program.c_str(), n.c_str());
 
     const std::string counted =

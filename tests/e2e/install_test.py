@@ -156,6 +156,20 @@ class Installed(unittest.TestCase):
                 for path in re.findall(r"/usr/share/(?:doc|games)/quorix/[\w./\\-]*\w", page):
                     self.assertIn(path.replace("\\-", "-")[len("/usr/"):], LAYOUT)
 
+    def test_the_readmes_table_of_installed_files_is_the_layout(self):
+        # Each row's first column names files, by their paths or, after a
+        # path, by their names in its folder.
+        readme = read(os.path.join(SOURCE, "README.md"))
+        table = readme[readme.index("`make install` (or `cmake --install"):]
+        table = table[table.index("\n| file | what |"):].split("\n\n")[0]
+        listed = []
+        for row in table.splitlines()[3:]:
+            for name in re.findall(r"`([^`]+)`", row.split("|")[1]):
+                if "/" in name:
+                    folder = os.path.dirname(name)
+                listed.append(os.path.join(folder, os.path.basename(name)))
+        self.assertEqual(sorted(listed), LAYOUT)
+
     def test_menu_entry_opens_a_terminal_only_where_the_window_cannot_open(self):
         entry = read(os.path.join(self.prefix, "share/applications/quorix.desktop"))
         command = desktop_exec(entry)

@@ -32,7 +32,8 @@ execute_process(COMMAND "${BUILDER}" -o "${WORK}/mypack" "${TEMPLATE}"
 if(NOT rc EQUAL 0 OR NOT EXISTS "${WORK}/mypack/QRX1.DAT")
     message(FATAL_ERROR "the builder refused the template:\n${out}")
 endif()
-execute_process(COMMAND "${CHECKER}" --table "${WORK}/mypack/QRX1.DAT" "${TEMPLATE}"
+# -v: what is otherwise only counted is listed, and must not be there.
+execute_process(COMMAND "${CHECKER}" -v --table "${WORK}/mypack/QRX1.DAT" "${TEMPLATE}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0 OR out MATCHES "same answer|stand in|ends in a name")
     message(FATAL_ERROR "the template does not check clean:\n${out}")

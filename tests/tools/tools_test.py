@@ -154,7 +154,7 @@ class Lists(Scratch):
             "quorix-check: 6 records, no problems\n")
 
     def test_an_answer_standing_in_another_question_of_its_topic(self):
-        out = self.check(
+        text = (
             "[03001] complete\nquestion: Apollo 11 landed on the Moon in the year\n"
             "answer: 1969\n\n"
             "[03002] pair\nquestion: Name either astronaut who walked on the Moon in July 1969.\n"
@@ -188,6 +188,7 @@ class Lists(Scratch):
             # A right choice that is another record's answer is a repeat, listed as one.
             "[03011] multiple-choice\nquestion: Which city did the Ottomans take in 1453?\n"
             "choice: Constantinople\nchoice: Rome\nanswer: 1\n")
+        out = self.check(text, "-v")
         self.assertIn(
             "quorix-check: answers that stand in the text of another question of their topic,"
             " or of any topic as a phrase:\n"
@@ -196,9 +197,20 @@ class Lists(Scratch):
             "  03006 (mine.txt:27): `CONSTANTINOPLE` in 03005 (question, line 22)\n"
             "  03008 (mine.txt:35): `MERIDIAN` in 03007 (answer, line 31)\n"
             "  04002 (mine.txt:53): `DEEP BLUE` in 05001 (question, line 57)\n"
-            "quorix-check: 16 records, no problems (1 pair of records of different keys shares"
-            " an answer, which is allowed; -v lists them)\n", out)
+            "quorix-check: records of different keys that accept the same answer:\n", out)
+        self.assertTrue(out.endswith("quorix-check: 16 records, no problems\n"), out)
         self.assertNotIn("03009 (", out)
+        # Without -v both are counted on the closing line, and nothing listed.
+        self.assertEqual(
+            self.check(text),
+            "quorix-check: 16 records, no problems (1 pair of records of different keys shares"
+            " an answer and 5 answers stand in the text of another question of their topic,"
+            " which is allowed; -v lists them)\n")
+        # One alone, in the singular.
+        self.assertEqual(
+            self.check(text.split("\n\n[03003]")[0]),
+            "quorix-check: 2 records, no problems (1 answer stands in the text of another"
+            " question of its topic, which is allowed; -v lists them)\n")
 
     def test_packs_checked_side_by_side(self):
         self.write("one.txt", "[01001] fill-in\nquestion: Capital of Peru?\nanswer: Lima\n\n"
