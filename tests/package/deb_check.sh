@@ -138,6 +138,17 @@ for deb in "$work/with-tests"/*.deb; do
 done
 say "reproducible: $(cd "$work/with-tests" && ls *.deb | tr '\n' ' ')byte for byte the same from both builds"
 
+# --- The files the manual pages name are where they say ---------------------
+deb="$work/with-tests/${name}_${version}_$(dpkg --print-architecture).deb"
+contents=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|')
+man_paths=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards './usr/share/man/man6/*' |
+    gzip -dc | sed 's/\\-/-/g' | grep -oE '/usr/share/(doc|games)/quorix/[A-Za-z0-9_./-]*[A-Za-z0-9_]' |
+    sort -u)
+for path in $man_paths; do
+    printf '%s\n' "$contents" | grep -qxF "$path" || die "the manual pages name $path, which the package does not hold"
+done
+say "the $(printf '%s\n' "$man_paths" | wc -l) paths the manual pages name are in the package"
+
 # --- 3. lintian ------------------------------------------------------------
 # The one tag expected: a first upload closes its ITP bug, whose number the
 # uploader has once the bug is filed.
