@@ -15,7 +15,6 @@
 #include "questions/judge.h"
 #include "questions/record.h"
 #include "questions/scramble.h"
-#include "results/players.h"
 #include "text/cp437.h"
 #include "text/text.h"
 #include "text/wrap.h"

@@ -83,7 +83,7 @@ void turn(GameState& g) {
         g.control.highlighted_topic = g.control.topic;
         pick_topic(g);
         g.texts.keep_last_pick(g.screen.save());
-        if (g.control.topic >= 1 && g.control.topic <= 5) {
+        if (g.control.topic >= 1 && g.control.topic <= kTopics) {
             g.bar.forget_just_closed();
             ask(g);
             return;
@@ -192,7 +192,7 @@ int pick_topic(GameState& g) {
         help_screen(g, Caller::TopicPicker);
         k = g.keyboard.wait(std::nullopt);
     }
-    if (g.control.topic >= 1 && g.control.topic <= 5)
+    if (g.control.topic >= 1 && g.control.topic <= kTopics)
         draw_topic_box(g, g.control.topic, BoxStyle::Normal);
     if (k == key::Esc) {
         g.control.topic = 0;

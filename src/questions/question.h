@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "support/quiz_rules.h"
+
 namespace qx {
 
 // The question table, by this name in whichever folder the game plays in.
 inline constexpr const char* kTableFile = "QRX1.DAT";
 
-// A record's key "TTNNN": topic 01-05 (kTopics of results/players.h) and
+// A record's key "TTNNN": topic 01 to kTopics and
 // question number 001-100.
 inline constexpr int kQuestionsPerTopic = 100;
 

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "support/array1.h"
+#include "support/quiz_rules.h"
 
 namespace qx {
 
 inline constexpr int kMaxPlayers = 4;
-// The topics a player answers, and of which the question table holds keys.
-inline constexpr int kTopics = 5;
 // Five topic cells and the total: the cells a player takes in the arrays.
 inline constexpr int kCellsPerPlayer = kTopics + 1;
 inline constexpr int kCells = kMaxPlayers * kCellsPerPlayer;
