@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "support/quiz_rules.h"
 
@@ -34,11 +33,6 @@ inline constexpr int FillIn = 4;    // answer on a line of its own
 inline constexpr int Complete = 5;  // answer completes the question's sentence
 inline constexpr int Pair = 6;      // two equal answers
 }  // namespace qtype
-
-// The line ends the question window understands (the text slots
-// slot::kLineEnd and slot::kBlankLine hold them).
-inline constexpr std::string_view kLineBreak = "\r\n";
-inline constexpr std::string_view kBlankLine = "\r\n\r\n";
 
 // The question window: 7 lines of 58 columns, rows 4-10 of the question box.
 // Its text wraps at 58 over columns 12-70: the last column stays free.

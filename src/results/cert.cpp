@@ -15,7 +15,6 @@
 namespace qx {
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 const std::string kMargin(15, ' ');
 
 constexpr std::array<const char*, 12> kMonths = {"January",   "February", "March",    "April",
@@ -92,7 +91,7 @@ class Certificate {
         : texts_(texts),
           type_(type),
           rule_(50, type == 4 ? '_' : '\xB2'),
-          line_end_(std::string(kCrLf) + margin_text(type)),
+          line_end_(std::string(text::kCrLf) + margin_text(type)),
           border_line_(texts[slot::kBorderLine]),
           print_(texts.work()) {}
 
@@ -182,7 +181,7 @@ class Certificate {
     std::string centred(std::string_view text) { return certificate_line(texts_, type_, text); }
     // A line end, then the line that carries the side borders.
     std::string bordered() const { return line_end_ + border_line_; }
-    void screen_blank_line() { texts_.report() += kCrLf; }
+    void screen_blank_line() { texts_.report() += text::kCrLf; }
 
     TextSlots& texts_;
     int type_;
@@ -239,7 +238,7 @@ std::string certificate_line(TextSlots& texts, int printer_type, std::string_vie
     ProcScope scope("SFUNC");
     const int count = std::max(0, divide(50 - static_cast<int>(text.size()), 2));
     const std::string blanks(static_cast<std::size_t>(count), ' ');
-    texts.report() += blanks + std::string(text) + std::string(kCrLf);
+    texts.report() += blanks + std::string(text) + std::string(text::kCrLf);
     return margin_text(printer_type) + (printer_type == 2 ? std::string() : blanks) +
            std::string(text);
 }
@@ -253,7 +252,7 @@ void build_certificate(TextSlots& texts, const Players& players, const SavedSett
     texts.work().clear();
     texts.report().clear();
     // The printer's line break while the certificate is built.
-    texts.set_line_end(std::string(kCrLf) + margin_text(type));
+    texts.set_line_end(std::string(text::kCrLf) + margin_text(type));
 
     const Degree d = degree_of(players, p, settings.seconds_per_question, settings.top_names);
     Certificate c(texts, type);
@@ -277,7 +276,7 @@ void certificates(Ui& ui, const Players& players, const SavedSettings& settings)
         else if (key == platform::key::F1)
             ui.bar.start(HotProcedure::Help, Caller::Certificates);
     }
-    ui.texts.set_line_end(kCrLf);
+    ui.texts.set_line_end(text::kCrLf);
 }
 
 }  // namespace qx
