@@ -924,7 +924,7 @@ std::vector<Problem> check_table(const std::string& path, const std::vector<Bank
     };
     std::optional<formats::DbfTable> opened;
     try {
-        opened = formats::DbfTable::open(path, "EX1", formats::DbfTable::Access::ReadOnly);
+        opened = formats::DbfTable::open(path, kTableAlias, formats::DbfTable::Access::ReadOnly);
     } catch (const std::exception& e) {
         problem(path, 0, e.what());
         return out;

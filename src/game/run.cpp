@@ -40,7 +40,7 @@ void title_box(GameState& g) {
 
 void open_table(GameState& g, const std::string& name) {
     try {
-        g.questions.table = formats::DbfTable::open(g.io.files.path(name), "EX1");
+        g.questions.table = formats::DbfTable::open(g.io.files.path(name), kTableAlias);
     } catch (const formats::DbfOpenError& e) {
         fail_open("USE", name, e.os_error);
     }

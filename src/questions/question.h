@@ -10,6 +10,8 @@ namespace qx {
 
 // The question table, by this name in whichever folder the game plays in.
 inline constexpr const char* kTableFile = "QRX1.DAT";
+// The alias the game and the tools open the question table under.
+inline constexpr const char* kTableAlias = "EX1";
 
 // A record's key "TTNNN": topic 01 to kTopics and
 // question number 001-100.
