@@ -68,7 +68,8 @@ std::string answer_form(const Question& q) {
             return join(centred(q.question), text::kBlankLine,
                         centred(verdict_line(q.aword == "T" ? "TRUE" : "FALSE", q)));
         case qtype::MultipleChoice:
-            return join(q.question, text::kBlankLine, centred(choice_named(q, normal_form(q.aword))));
+            return join(q.question, text::kBlankLine,
+                        centred(choice_named(q, normal_form(q.aword))));
         case qtype::Scrambled:
             // Centred as the question alone: the colon hangs off its end.
             return join(with_colon(centred(q.question)), text::kBlankLine,

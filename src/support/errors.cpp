@@ -68,8 +68,9 @@ void error_screen(Ui& ui, std::string_view name, int line, std::string_view mess
     ui.screen.say(5, 2, cat({"Terminated at ", name, ", line ", n}));
     ui.screen.say(6, 2, message);
     const auto now = ui.io.clock.now();
-    append_to_error_log(ui.io.files, ui.texts,
-                        cat({now.date_text(), " ", now.time_text(), ": ", log_line, text::kCrLf, text::kCrLf}));
+    append_to_error_log(
+        ui.io.files, ui.texts,
+        cat({now.date_text(), " ", now.time_text(), ": ", log_line, text::kCrLf, text::kCrLf}));
     ui.screen.say(8, 2, "The message displayed above contains essential information for solving");
     ui.screen.say(9, 2, "the error which just occurred. Please record this message EXACTLY for");
     ui.screen.say(10, 2, "the support technician.");
@@ -87,9 +88,9 @@ int append_to_error_log(platform::Files& files, const TextSlots& texts, std::str
         // ever the first line of a log. A name that is taken by anything but
         // a regular file (a FIFO, a folder, a link) makes creating it fail.
         if (!files.exists(kLog))
-            files.create(
-                kLog, cat({product_name(texts), text::kCrLf,
-                           "This is a log of error messages & other information", text::kCrLf, text::kCrLf}));
+            files.create(kLog, cat({product_name(texts), text::kCrLf,
+                                    "This is a log of error messages & other information",
+                                    text::kCrLf, text::kCrLf}));
         files.write_from_end(kLog, 2, entry);
     } catch (const platform::FileError&) {
         // A log that cannot be written loses the entry; the caller goes on.
