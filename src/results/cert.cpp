@@ -47,8 +47,9 @@ struct Degree {
 Degree degree_of(const Players& players, int p, double limit,
                  const Array1<std::string, kMaxPlayers>& high_names) {
     const int total = players.points[Players::total(p)];
-    const int level = level_points(limit);
-    const bool beginner = level == 1, intermediate = level == 2, expert = level == 3;
+    const int level = level_of(limit);
+    const bool beginner = level == level::kBeginner, intermediate = level == level::kIntermediate,
+               expert = level == level::kExpert;
     Degree d;
     const std::string name = text::strip_blanks(players.names[p]);
     for (const std::string& high : high_names)

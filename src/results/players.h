@@ -21,8 +21,8 @@ inline constexpr int kNameWidth = 15;
 // The accuracy text of a cell with no attempts, before the final scoreboard.
 inline constexpr const char* kNoRate = " NC";
 
-// Points for a right answer at the level `limit` records (30, 20, else 15
-// seconds), without the Extra-Points bonus.
+// Points for a right answer at the level `limit` records (level_of), without
+// the Extra-Points bonus.
 int level_points(double limit);
 inline constexpr int kExtraPoints = 2;
 

@@ -47,4 +47,13 @@ class Array1 {
     std::array<T, N> cells_{};
 };
 
+// The entry numbered `s` (from 1) of a fixed table that cannot be an Array1
+// (a constant one, say), checked as an Array1 checks its subscripts.
+template <class T, std::size_t N>
+const T& numbered(const std::array<T, N>& table, const char* name, Subscript s) {
+    if (s.value < 1 || s.value > static_cast<long>(N))
+        fail_subscript(std::string(name) + "[_1]", s.value, s.where);
+    return table[static_cast<std::size_t>(s.value - 1)];
+}
+
 }  // namespace qx
