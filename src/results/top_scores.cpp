@@ -42,7 +42,8 @@ std::string top_score_text(const SavedSettings& settings, std::string_view line_
     for (int i = 1; i <= settings.top_names.size(); ++i) {
         const int score = top_score(settings, i);
         if (score > 0)
-            list += "   " + text::padded(settings.top_names[i], kNameWidth) + " " + shown_number(score);
+            list +=
+                "   " + text::padded(settings.top_names[i], kNameWidth) + " " + shown_number(score);
         list += line_end;
     }
     return list;
