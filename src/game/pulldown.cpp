@@ -19,7 +19,8 @@
 namespace qx {
 namespace {
 
-constexpr std::array<std::string_view, 4> kPrinterTypes = {
+// By type number (ptype).
+constexpr std::array<std::string_view, ptype::kCount> kPrinterTypes = {
     "HP-Compatible Laser        ", "Epson-Compatible Dot Matrix", "Other - Graphics Characters",
     "Other                      "};
 using platform::Printer;

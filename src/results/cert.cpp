@@ -27,9 +27,9 @@ int rate_value(const std::string& rate) {
     return std::atoi(rate.c_str());
 }
 
-// The margin before every printed line: the Epson type centres by itself.
+// The margin before every printed line: the dot matrix centres by itself.
 std::string margin_text(int type) {
-    return type == 2 ? std::string() : kMargin;
+    return type == ptype::kDotMatrix ? std::string() : kMargin;
 }
 
 // What a player's certificate says.
@@ -91,7 +91,7 @@ class Certificate {
     Certificate(TextSlots& texts, int type)
         : texts_(texts),
           type_(type),
-          rule_(50, type == 4 ? '_' : '\xB2'),
+          rule_(50, type == ptype::kPlain ? '_' : '\xB2'),
           line_end_(std::string(text::kCrLf) + margin_text(type)),
           border_line_(texts[slot::kBorderLine]),
           print_(texts.work()) {}
@@ -99,7 +99,7 @@ class Certificate {
     // The top border and two bordered lines; the body's emphasis switched on.
     void top_border() {
         print_ += code(slot::kPrintStart) + line_end_;
-        if (type_ == 2)
+        if (type_ == ptype::kDotMatrix)
             print_ +=
                 "\x1B"
                 "a\x01";
@@ -158,8 +158,9 @@ class Certificate {
         if (d.genius) {
             print_ += centred("and certification as a") + bordered() + bordered();
             // Its emphasis stays on up to the date line.
-            print_ += (type_ == 2 ? code(slot::kHeadingPitch) : code(slot::kHeadingOn)) +
-                      code(slot::kItalicOn);
+            print_ +=
+                (type_ == ptype::kDotMatrix ? code(slot::kHeadingPitch) : code(slot::kHeadingOn)) +
+                code(slot::kItalicOn);
             print_ += centred("GENUINE GENIUS") + bordered();
             screen_blank_line();
         }
@@ -217,7 +218,7 @@ void print_certificate(Ui& ui, const SavedSettings& settings) {
         printer.console = false;
         printer.write_whole(settings.port, ui.texts.work() + ui.texts[slot::kPrintEnd]);
         // The laser printer's reset string ejects the page itself.
-        if (printer_type(settings) != 1) printer.eject();
+        if (printer_type(settings) != ptype::kLaser) printer.eject();
         printer.console = true;
     });
 }
@@ -240,14 +241,14 @@ std::string certificate_line(TextSlots& texts, int printer_type, std::string_vie
     const int count = std::max(0, divide(50 - static_cast<int>(text.size()), 2));
     const std::string blanks(static_cast<std::size_t>(count), ' ');
     texts.report() += blanks + std::string(text) + std::string(text::kCrLf);
-    return margin_text(printer_type) + (printer_type == 2 ? std::string() : blanks) +
-           std::string(text);
+    return margin_text(printer_type) +
+           (printer_type == ptype::kDotMatrix ? std::string() : blanks) + std::string(text);
 }
 
 void build_certificate(TextSlots& texts, const Players& players, const SavedSettings& settings,
                        platform::Clock& clock, int p) {
     const int type = printer_type(settings);
-    const std::string border_char = type == 4 ? "|" : "\xB2";
+    const std::string border_char = type == ptype::kPlain ? "|" : "\xB2";
     texts.set_border_line(texts[slot::kGraphicsOn] + border_char + std::string(48, ' ') +
                           border_char + "\r" + texts[slot::kGraphicsOff]);
     texts.work().clear();

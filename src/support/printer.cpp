@@ -16,7 +16,9 @@ const std::string kEsc = "\x1B";
 
 int printer_type(const SavedSettings& settings) {
     const double t = settings.printer_type;
-    return t == 1 ? 1 : t == 2 ? 2 : t == 4 ? 4 : 3;
+    for (const int type : {ptype::kLaser, ptype::kDotMatrix, ptype::kPlain})
+        if (t == type) return type;
+    return ptype::kGraphics;
 }
 
 void set_up_printer(const SavedSettings& settings, TextSlots& texts) {
@@ -46,7 +48,9 @@ void set_up_printer(const SavedSettings& settings, TextSlots& texts) {
                                        kEsc + "t" + std::string(1, '\0')};
     static const Strings plain{};
     const int type = printer_type(settings);
-    texts.set_printer_codes(type == 1 ? laser : type == 2 ? dot_matrix : plain);
+    texts.set_printer_codes(type == ptype::kLaser       ? laser
+                            : type == ptype::kDotMatrix ? dot_matrix
+                                                        : plain);
 }
 
 bool print_job(platform::Platform& io, TextSlots& texts, std::string_view port, const char* proc,

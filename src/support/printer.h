@@ -10,10 +10,19 @@
 
 namespace qx {
 
-// The printer type in force, 1-4. A saved type that is none of these (a
-// hand-edited settings file) prints as type 3, plain text with graphics
-// characters: the borders of "|" and "_" are type 4's alone. `_PTYPE`
-// itself keeps the value as read.
+// The printer types (_PTYPE), as the Options pull-down lists them.
+namespace ptype {
+inline constexpr int kLaser = 1;      // HP-compatible laser
+inline constexpr int kDotMatrix = 2;  // Epson-compatible dot matrix, which centres by itself
+inline constexpr int kGraphics = 3;   // any other, printing graphics characters
+inline constexpr int kPlain = 4;      // any other, plain text: borders of "|" and "_"
+inline constexpr int kCount = 4;
+}  // namespace ptype
+
+// The printer type in force, ptype::kLaser to ptype::kPlain. A saved type
+// that is none of these (a hand-edited settings file) prints as
+// ptype::kGraphics: the borders of "|" and "_" are ptype::kPlain's alone.
+// `_PTYPE` itself keeps the value as read.
 int printer_type(const SavedSettings& settings);
 
 // Puts the control strings of the printer type in force in their slots
