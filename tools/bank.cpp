@@ -15,6 +15,7 @@
 #include "questions/judge.h"
 #include "questions/record.h"
 #include "questions/scramble.h"
+#include "support/array1.h"
 #include "text/cp437.h"
 #include "text/text.h"
 #include "text/wrap.h"
@@ -741,7 +742,7 @@ std::vector<Problem> check_records(const std::vector<BankRecord>& records, Scope
 std::string topic_title(int topic) {
     static const char* const titles[] = {"Literature", "Science and Computing", "History",
                                          "Geography", "Sport and Entertainments"};
-    return topic >= 1 && topic <= kTopics ? titles[topic - 1] : "?";
+    return topic >= 1 && topic <= kTopics ? numbered(titles, "TOPIC", topic) : "?";
 }
 
 std::string empty_topic_message(int topic) {

@@ -160,8 +160,7 @@ void say_topic_caption(GameState& g, int topic, bool further_lines) {
         {2, {}},
         {1, {{{2, 1, "  Enter-"}, {3, 1, "  tainments"}}}},
     }};
-    if (topic < 1 || topic > kTopics) fail_subscript("CATEGORY[_1]", topic);
-    const Caption& c = kCaptions[static_cast<std::size_t>(topic - 1)];
+    const Caption& c = numbered(kCaptions, "CATEGORY", topic);
     const int top = g.control.boxes_row, left = topic_column(topic);
     g.screen.say(top + c.first_row, left + 1, g.topic_captions[topic]);
     if (!further_lines) return;

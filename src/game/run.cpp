@@ -136,9 +136,10 @@ void prepare(GameState& g, bool saved_settings) {
     g.io.printer.open(g.mem.port);
     set_up_printer(g.mem, g.texts);
     fill_colour_table(g.display);
-    const char* captions[] = {"  Literature", " Science and", "   History",
-                              "  Geography",  "  Sport and",  "TOTAL:"};
-    for (int k = 1; k <= 6; ++k) g.topic_captions[k] = captions[k - 1];
+    static constexpr std::array<const char*, TopicCaptions::size()> captions = {
+        "  Literature", " Science and", "   History", "  Geography", "  Sport and", "TOTAL:"};
+    for (int k = 1; k <= TopicCaptions::size(); ++k)
+        g.topic_captions[k] = numbered(captions, "CAPTION", k);
     g.players.reset();
     g.players.names.fill(std::string(kNameWidth, ' '));
 }

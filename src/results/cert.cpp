@@ -168,10 +168,9 @@ class Certificate {
 
     // The date, then the bottom border over the last bordered line.
     void date_and_bottom_border(bool failed, const platform::TimeOfDay& now) {
-        const std::string date =
-            std::string(failed ? "" : "Presented on ") +
-            kMonths[static_cast<std::size_t>(std::clamp(now.month, 1, 12) - 1)] + " " +
-            ordinal_suffix(now.day) + ", " + std::to_string(now.year);
+        const std::string date = std::string(failed ? "" : "Presented on ") +
+                                 numbered(kMonths, "MONTH", std::clamp(now.month, 1, 12)) + " " +
+                                 ordinal_suffix(now.day) + ", " + std::to_string(now.year);
         print_ += code(slot::kNormalPitch) + code(slot::kItalicOff) + centred(date) + bordered() +
                   bordered();
         print_ += code(slot::kGraphicsOn) + margin_text(type_) + rule_ + code(slot::kGraphicsOff) +

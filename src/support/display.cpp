@@ -34,8 +34,7 @@ const std::array<ColourRow, 15> kColourTable = {{
 }  // namespace
 
 std::string colour_table_value(bool mono, int n) {
-    if (n < 1 || n > static_cast<int>(kColourTable.size())) fail_subscript("COLOR[_1]", n);
-    const ColourRow& row = kColourTable[static_cast<std::size_t>(n - 1)];
+    const ColourRow& row = numbered(kColourTable, "COLOR", n);
     return mono ? row.mono : row.colour;
 }
 
