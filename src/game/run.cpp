@@ -114,7 +114,6 @@ void prepare(GameState& g, bool saved_settings) {
     g.io.printer.margin = 5;
     // The hot keys, and the procedures their bindings may start.
     bind_hot_procedures(g);
-    g.bar.hotkeys[platform::key::F1] = HotProcedure::Help;
     g.bar.bind_closed_bar_keys();
     // The saved settings' defaults, and a seed from the seconds of the clock
     // until the settings file gives its own.

@@ -105,15 +105,16 @@ TEST_F(Kit, FixupPutsBackTheSavedControlCentre) {
     paint_control_centre(g);
     g.texts.keep_control_centre(io.screen.save());
     draw_background(g.display);
-    g.bar.hotkeys.clear();
+    g.bar.bind_pulldown_keys(HotProcedure::Exit, HotProcedure::Scoreboard);
     restore_control_centre(g.display, g.texts, g.bar, true);
     EXPECT_EQ(io.screen.save(), g.texts[5]);
     EXPECT_EQ(io.screen.colour(), g.display.colours[6].setting);
     using namespace platform;
-    EXPECT_EQ(g.bar.hotkeys[key::AltO], HotProcedure::Options);
-    EXPECT_EQ(g.bar.hotkeys[key::AltS], HotProcedure::Scoreboard);
-    EXPECT_EQ(g.bar.hotkeys[key::AltH], HotProcedure::TopScores);
-    EXPECT_EQ(g.bar.hotkeys[key::AltX], HotProcedure::Exit);
+    EXPECT_EQ(g.bar.hotkeys().at(key::AltO), HotProcedure::Options);
+    EXPECT_EQ(g.bar.hotkeys().at(key::AltS), HotProcedure::Scoreboard);
+    EXPECT_EQ(g.bar.hotkeys().at(key::AltH), HotProcedure::TopScores);
+    EXPECT_EQ(g.bar.hotkeys().at(key::AltX), HotProcedure::Exit);
+    EXPECT_EQ(g.bar.hotkeys().count(key::Left) + g.bar.hotkeys().count(key::Right), 0u);
 
     g.texts.keep_last_pick(before);
     restore_control_centre(g.display, g.texts, g.bar, false, CentreScreen::LastPick);
@@ -124,19 +125,19 @@ TEST(HotKeyBindings, OpenAndClosedBindings) {
     platform::Headless io(testing::scratch_folder());
     GameState g(io.platform());
     using namespace platform;
-    g.bar.hotkeys[key::F1] = HotProcedure::Help;
     g.bar.bind_pulldown_keys(HotProcedure::Exit, HotProcedure::Scoreboard);
-    EXPECT_EQ(g.bar.hotkeys.count(key::AltO) + g.bar.hotkeys.count(key::AltS) +
-                  g.bar.hotkeys.count(key::AltX),
+    EXPECT_EQ(g.bar.hotkeys().count(key::AltO) + g.bar.hotkeys().count(key::AltS) +
+                  g.bar.hotkeys().count(key::AltX),
               0u);
-    EXPECT_EQ(g.bar.hotkeys[key::Left], HotProcedure::Exit);
-    EXPECT_EQ(g.bar.hotkeys[key::Right], HotProcedure::Scoreboard);
+    EXPECT_EQ(g.bar.hotkeys().at(key::Left), HotProcedure::Exit);
+    EXPECT_EQ(g.bar.hotkeys().at(key::Right), HotProcedure::Scoreboard);
     g.bar.bind_closed_bar_keys();
-    EXPECT_EQ(g.bar.hotkeys.count(key::Left) + g.bar.hotkeys.count(key::Right), 0u);
-    EXPECT_EQ(g.bar.hotkeys[key::F1], HotProcedure::Help);
-    // A binding to a name without a procedure does nothing, but counts as bound.
-    g.bar.hotkeys['z'] = HotProcedure::None;
-    EXPECT_TRUE(run_hot_key(g.bar, g.screen, 'z', Caller::SignIn));
+    EXPECT_EQ(g.bar.hotkeys().count(key::Left) + g.bar.hotkeys().count(key::Right), 0u);
+    EXPECT_EQ(g.bar.hotkeys().at(key::F1), HotProcedure::Help);
+    // A binding to a procedure the bar was not given does nothing, but
+    // counts as bound.
+    ASSERT_FALSE(find_procedure(g.bar, HotProcedure::Help));
+    EXPECT_TRUE(run_hot_key(g.bar, g.screen, key::F1, Caller::SignIn));
     EXPECT_FALSE(run_hot_key(g.bar, g.screen, 'a', Caller::SignIn));
 }
 

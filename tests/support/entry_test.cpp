@@ -17,7 +17,7 @@ class Entry : public ::testing::Test {
     Entry() : io(testing::scratch_folder()), g(io.platform()) {
         fill_colour_table(g.display);
         g.display.colour(6);
-        g.bar.hotkeys[key::F1] = HotProcedure::Help;
+        g.bar.bind_closed_bar_keys();
         g.bar.procedures[static_cast<std::size_t>(HotProcedure::Help)] = [this](Caller caller) {
             help_screen(g, caller);
         };
