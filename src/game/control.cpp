@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "questions/tunes.h"
 #include "questions/turn.h"
+#include "results/result_screen.h"
 #include "results/score.h"
 #include "support/box.h"
 #include "support/display.h"
@@ -184,18 +185,14 @@ void draw_topic_box(GameState& g, int topic, BoxStyle style, bool further_lines)
     say_topic_caption(g, topic, further_lines);
 }
 
-int pick_topic(GameState& g) {
+void pick_topic(GameState& g) {
     ProcScope scope("PICKEM");
-    int k = g.keyboard.wait(std::nullopt);
-    while (k == key::F1) {
-        help_screen(g, Caller::TopicPicker);
-        k = g.keyboard.wait(std::nullopt);
-    }
+    const int k = result_screen_key(g.ui, Caller::TopicPicker);
     if (g.control.topic >= 1 && g.control.topic <= kTopics)
         draw_topic_box(g, g.control.topic, BoxStyle::Normal);
     if (k == key::Esc) {
         g.control.topic = 0;
-        return 0;
+        return;
     }
     if (k == key::Left || k == key::Down)
         g.control.highlight_column =
@@ -214,7 +211,6 @@ int pick_topic(GameState& g) {
         g.control.topic = 0;
     }
     if (k != key::Enter) g.control.topic = 0;
-    return 0;
 }
 
 void control_centre(GameState& g) {

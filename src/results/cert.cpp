@@ -212,7 +212,7 @@ int show_certificate(Ui& ui) {
 }
 
 void print_certificate(Ui& ui, const SavedSettings& settings) {
-    print_job(ui.io, ui.texts, settings.port, "CERT", [&] {
+    print_job(ui.io, ui.texts, settings.port, [&] {
         auto& printer = ui.io.printer;
         printer.console = false;
         printer.write_whole(settings.port, ui.texts.work() + ui.texts[slot::kPrintEnd]);

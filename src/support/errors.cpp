@@ -105,16 +105,16 @@ void handle_failure(Ui& ui, std::string_view name, const Failure& f) {
             return i < f.operands.size() ? std::string_view(f.operands[i]) : std::string_view();
         };
         switch (f.handler) {
-            case Handler::Expr:
+            case Handler::Expression:
                 expression_error(ui, n, f.line, f.info, f.model, op(0), op(1), op(2));
                 break;
-            case Handler::Undef:
+            case Handler::Undefined:
                 undefined_error(ui, n, f.line, f.info, f.model, op(0));
-            case Handler::Open:
+            case Handler::Opening:
                 open_error(ui, n, f.line, f.info, f.model, op(0), f.os_error);
-            case Handler::Db:
+            case Handler::Database:
                 database_error(ui, n, f.line, f.info);
-            case Handler::Misc:
+            case Handler::Miscellaneous:
                 misc_error(ui, n, f.line, f.info, f.model.empty() ? nullptr : &f.model, f.os_error);
         }
     } catch (const Failure&) {

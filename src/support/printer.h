@@ -33,13 +33,13 @@ void set_up_printer(const SavedSettings& settings, TextSlots& texts);
 // after a line break, indented 4 and padded to 70; then a page eject.
 void print_report(platform::Platform& io, TextSlots& texts, std::string_view port);
 
-// Runs one print to `port` on behalf of the procedure `proc`. When the
-// port's spool file cannot be opened or written, the top row shows "proc
-// <name>, printer error" and "  Continue? "; after a key the print is
+// Runs one print to `port` on behalf of the running procedure (its
+// ProcScope). When the port's spool file cannot be opened or written, the top
+// row shows "proc <name>, printer error" and "  Continue? "; after a key the print is
 // abandoned and the game goes on with the screen, the printer margin, the
 // line end (slot::kLineEnd) and the output switches as they were before the
 // print. False when the print failed.
-bool print_job(platform::Platform& io, TextSlots& texts, std::string_view port, const char* proc,
+bool print_job(platform::Platform& io, TextSlots& texts, std::string_view port,
                const std::function<void()>& body);
 
 }  // namespace qx

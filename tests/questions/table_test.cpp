@@ -155,7 +155,7 @@ TEST_F(Draw, TopicWithNoDrawableRecordIsARunTimeFailure) {
         draw_question(g.questions, g.mem.random_state, g.io.clock, 3);
         FAIL() << "the draw returned";
     } catch (const Failure& f) {
-        EXPECT_EQ(f.handler, Handler::Misc);
+        EXPECT_EQ(f.handler, Handler::Miscellaneous);
     }
     EXPECT_EQ(g.mem.random_state, kSeed) << "nothing drawn";
 }
@@ -419,7 +419,7 @@ TEST_F(Draw, TypeIsTheNumberTheFieldHolds) {
                 load_question(t);
                 ADD_FAILURE() << '"' << c.field << "\" was loaded";
             } catch (const Failure& f) {
-                EXPECT_EQ(f.handler, Handler::Misc) << c.field;
+                EXPECT_EQ(f.handler, Handler::Miscellaneous) << c.field;
                 EXPECT_EQ(f.info, "RUN error");
             }
         }
