@@ -51,7 +51,7 @@ TEST_F(Picker, CompletedTopicsShowAndRefuse) {
     io.type({key::Right});
     pick_topic(g);
     EXPECT_EQ(g.control.topic, 0);
-    EXPECT_EQ(io.screen.cell(16, 66).attr, g.display.colours[11].setting.standard)
+    EXPECT_EQ(io.screen.cell(16, 66).attr, g.display.colours[colour::kCompleted].setting.standard)
         << "completed style";
     EXPECT_EQ(io.text_at(17, 66, 8), "  Enter-");
 
@@ -69,7 +69,8 @@ TEST_F(Picker, CompletedTopicsShowAndRefuse) {
     io.type({key::Enter});
     pick_topic(g);
     EXPECT_EQ(g.control.topic, 5);
-    EXPECT_EQ(io.screen.cell(16, 66).attr, g.display.colours[7].setting.standard) << "open style";
+    EXPECT_EQ(io.screen.cell(16, 66).attr, g.display.colours[colour::kHeading].setting.standard)
+        << "open style";
 }
 
 TEST_F(Picker, EscTakesTheHighlightAway) {
@@ -78,7 +79,7 @@ TEST_F(Picker, EscTakesTheHighlightAway) {
     io.type({key::Esc});
     pick_topic(g);
     EXPECT_EQ(g.control.topic, 0);
-    EXPECT_EQ(io.screen.cell(16, 18).attr, g.display.colours[9].setting.standard);
+    EXPECT_EQ(io.screen.cell(16, 18).attr, g.display.colours[colour::kSmallBox].setting.standard);
 }
 
 }  // namespace

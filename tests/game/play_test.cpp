@@ -279,7 +279,8 @@ TEST_F(Play, ExtraPointsAnimationAndTheKeyboardBuffer) {
     };
     auto old = io.input.on_read;
     io.input.on_read = [&] {
-        if (bot.shows(18, "THE CORRECT ANSWER WAS:") && typed.empty()) typed = g.texts[4];
+        if (bot.shows(18, "THE CORRECT ANSWER WAS:") && typed.empty())
+            typed = g.texts[slot::kTypedAnswer];
         old();
     };
     bot.after_result = key::Esc;
@@ -405,7 +406,8 @@ TEST_F(Play, DeclinedDropOutKeepsThePlayerAndTheScreen) {
     platform::Screen s;
     s.restore(after);
     EXPECT_NE(s.row_text(6).find("ANN"), std::string::npos);
-    EXPECT_EQ(s.cell(15, 1).attr, g.display.colours[9].setting.standard) << "no highlight";
+    EXPECT_EQ(s.cell(15, 1).attr, g.display.colours[colour::kSmallBox].setting.standard)
+        << "no highlight";
 }
 
 TEST_F(Play, PlayAgainStartsAFreshGameWithPlayerOne) {

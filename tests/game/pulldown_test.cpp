@@ -33,7 +33,7 @@ class Bar : public ::testing::Test {
         prepare(g, false);
         paint_control_centre(g);
         g.texts.keep_control_centre(io.screen.save());
-        g.display.colour(6);
+        g.display.colour(colour::kPrompt);
         centre_text(g.screen, "ALICE", 6);
         centre_text(g.screen, "PICK YOUR TOPIC", 7);
         g.texts.keep_last_pick(io.screen.save());
@@ -193,7 +193,7 @@ TEST_F(Bar, OptionsOverTheControlCentreAndBackWithoutADropOut) {
     EXPECT_EQ(static_cast<unsigned char>(text_at(0, 1, 0, 1)[0]), 218);
     EXPECT_EQ(static_cast<unsigned char>(text_at(0, 5, 23, 1)[0]), 217);
 
-    EXPECT_EQ(io.screen.save(), g.texts[6]) << "the control centre as it was";
+    EXPECT_EQ(io.screen.save(), g.texts[slot::kLastPick]) << "the control centre as it was";
     EXPECT_EQ(g.bar.hotkeys(), normal_bindings());
     EXPECT_TRUE(g.bar.closing());
     EXPECT_FALSE(g.bar.options_looping());
@@ -285,7 +285,7 @@ TEST_P(Ports, AnyOutcomeDirectsPrintingAndClosesTheBar) {
     EXPECT_EQ(static_cast<unsigned char>(text_at(2, 7, 29, 1)[0]), 217);
     EXPECT_EQ(attr_at(2, GetParam().highlighted_row, 5), enhanced(9));
     EXPECT_EQ(g.mem.port, GetParam().chosen);
-    EXPECT_EQ(io.screen.save(), g.texts[6]) << "no Options pull-down again";
+    EXPECT_EQ(io.screen.save(), g.texts[slot::kLastPick]) << "no Options pull-down again";
     EXPECT_TRUE(g.bar.closing());
     EXPECT_TRUE(buffer().empty());
 }
@@ -391,7 +391,7 @@ TEST_F(Bar, HelpFromAMenuComesBackToTheSameHighlight) {
 }
 
 TEST_F(Bar, HelpScreenPutsEverythingBackAndEmptiesTheBuffer) {
-    g.display.colour(9);
+    g.display.colour(colour::kSmallBox);
     const std::string before = io.screen.save();
     g.keyboard.push({'a', 'b'});
     help_screen(g, Caller::TopicPicker);
@@ -413,13 +413,13 @@ TEST_F(Bar, HelpScreenPutsEverythingBackAndEmptiesTheBuffer) {
         EXPECT_EQ(attr_at(0, r, static_cast<int>(first)), standard(7));
     }
     EXPECT_EQ(io.screen.save(), before);
-    EXPECT_EQ(io.screen.colour(), g.display.colours[9].setting);
+    EXPECT_EQ(io.screen.colour(), g.display.colours[colour::kSmallBox].setting);
 }
 
 // The bar opened from a wait other than the control centre: a field entry
 // or a menu consults the hot keys and then goes on.
 TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
-    g.display.colour(6);
+    g.display.colour(colour::kPrompt);
     g.screen.clear(10, 10, 12, 40);
     g.screen.say(11, 12, "WAITING HERE");
     g.screen.show_cursor(true);
@@ -553,7 +553,7 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
     for (const auto& b : during) EXPECT_EQ(b, exits);
     EXPECT_EQ(g.bar.pulldowns_open(), 0);
     EXPECT_EQ(g.bar.hotkeys(), normal_bindings());
-    EXPECT_EQ(io.screen.save(), g.texts[6]);
+    EXPECT_EQ(io.screen.save(), g.texts[slot::kLastPick]);
     EXPECT_TRUE(buffer().empty());
 }
 

@@ -85,7 +85,7 @@ TEST_F(GameEnd, YesStartsANewGameAndReturns) {
     EXPECT_FALSE(io.files.exists("QRX1.MEM"));
     EXPECT_EQ(g.mem.top_names[1], "ANN");
     EXPECT_EQ(g.mem.top_names[2], "BOB");
-    EXPECT_EQ(g.texts[2], "\r\n");
+    EXPECT_EQ(g.texts[slot::kLineEnd], "\r\n");
     EXPECT_EQ(spool(), "<missing>");
     // A fresh game.
     EXPECT_EQ(g.players.count, 1);
