@@ -510,7 +510,7 @@ TEST_F(Bar, APrintoutAfterAWalkReturnsToTheLastMenu) {
 
 TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
     testing::write_small_table(dir + "/QRX1.DAT");
-    g.questions.table = formats::DbfTable::open(dir + "/QRX1.DAT", "EX1");
+    g.questions.table = formats::DbfTable::open(dir + "/QRX1.DAT", kTableAlias);
     g.players.count = 1;
     g.players.topics_done[1] = 2;
     // Options, Left to eXit, End Game (only by the arrows: E is "Exit").

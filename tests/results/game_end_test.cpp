@@ -70,7 +70,7 @@ TEST_F(GameEnd, EveryResultThenNoEndsWithTheNewTopScoresSaved) {
 
 TEST_F(GameEnd, YesStartsANewGameAndReturns) {
     testing::write_small_table(dir + "/QRX1.DAT");
-    g.questions.table = formats::DbfTable::open(dir + "/QRX1.DAT", "EX1");
+    g.questions.table = formats::DbfTable::open(dir + "/QRX1.DAT", kTableAlias);
     // F1 on the scoreboard shows help (ended by x) and waits again.
     io.type({platform::key::F1, 'x', Enter, Enter, Enter, Enter, 'y'});
     io.type({'1'});
