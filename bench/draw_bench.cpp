@@ -18,7 +18,7 @@ struct Fixture {
         const auto copy = std::filesystem::temp_directory_path() / "quorix-bench" / "QRX1.DAT";
         std::filesystem::copy_file(g_table, copy,
                                    std::filesystem::copy_options::overwrite_existing);
-        g.questions.table = qx::formats::DbfTable::open(copy.string(), "EX1");
+        g.questions.table = qx::formats::DbfTable::open(copy.string(), qx::kTableAlias);
         g.mem.random_state = 0.987654321;
     }
     qx::platform::Headless io;
@@ -49,7 +49,7 @@ void BM_FirstDraw(benchmark::State& state) {
         state.PauseTiming();
         qx::clear_all_marks(f.g.questions);
         f.g.questions.table.reset();
-        f.g.questions.table = qx::formats::DbfTable::open(path, "EX1");
+        f.g.questions.table = qx::formats::DbfTable::open(path, qx::kTableAlias);
         state.ResumeTiming();
         qx::draw_question(f.g.questions, f.g.mem.random_state, f.g.io.clock, 3);
     }

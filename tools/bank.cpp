@@ -15,7 +15,7 @@
 #include "questions/judge.h"
 #include "questions/record.h"
 #include "questions/scramble.h"
-#include "results/players.h"
+#include "support/array1.h"
 #include "text/cp437.h"
 #include "text/text.h"
 #include "text/wrap.h"
@@ -748,7 +748,7 @@ std::vector<Problem> check_records(const std::vector<BankRecord>& records, Scope
 std::string topic_title(int topic) {
     static const char* const titles[] = {"Literature", "Science and Computing", "History",
                                          "Geography", "Sport and Entertainments"};
-    return topic >= 1 && topic <= kTopics ? titles[topic - 1] : "?";
+    return topic >= 1 && topic <= kTopics ? numbered(titles, "TOPIC", topic) : "?";
 }
 
 std::string empty_topic_message(int topic) {
@@ -934,7 +934,7 @@ std::vector<Problem> check_table(const std::string& path, const std::vector<Bank
     };
     std::optional<formats::DbfTable> opened;
     try {
-        opened = formats::DbfTable::open(path, "EX1", formats::DbfTable::Access::ReadOnly);
+        opened = formats::DbfTable::open(path, kTableAlias, formats::DbfTable::Access::ReadOnly);
     } catch (const std::exception& e) {
         problem(path, 0, e.what());
         return out;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "formats/dbf.h"
+#include "questions/question.h"
 #include "questions/record.h"
-#include "results/players.h"
 #include "tools/source.h"
 
 namespace qx::tools {

@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        qx::formats::DbfTable t =
-            qx::formats::DbfTable::open(path, "EX1", qx::formats::DbfTable::Access::ReadOnly);
+        qx::formats::DbfTable t = qx::formats::DbfTable::open(
+            path, qx::kTableAlias, qx::formats::DbfTable::Access::ReadOnly);
         std::printf("# %s: %d records\n", path.c_str(), t.record_count());
         for (t.go_top(); !t.eof(); t.skip()) {
             std::string kind;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "support/array1.h"
 
 namespace qx::tools {
 
@@ -84,7 +85,7 @@ void assign_fields(SourceRecord& r, const std::vector<RawField>& raw, ParseResul
         problem(r.line, "kind", "unknown kind `" + r.kind + "`: write " + kinds);
         return;
     }
-    const KindRule& kr = kind_rules()[static_cast<std::size_t>(r.type - 1)];
+    const KindRule& kr = numbered(kind_rules(), "KIND", r.type);
     std::string takes;
     for (const FieldRule& fr : kr.fields)
         takes += std::string(takes.empty()              ? ""
@@ -148,7 +149,7 @@ int type_of_kind(const std::string& kind) {
 
 const char* kind_of_type(int type) {
     if (type < 1 || type > static_cast<int>(kind_rules().size())) return "?";
-    return kind_rules()[static_cast<std::size_t>(type - 1)].kind;
+    return numbered(kind_rules(), "KIND", type).kind;
 }
 
 void parse_source(const std::string& file, const std::string& contents, ParseResult& out) {

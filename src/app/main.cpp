@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "platform/terminal/terminal.h"
 #include "platform/window/window.h"
 #include "support/errors.h"
+#include "text/text.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int refuse(int status, const std::string& why) {
     std::fprintf(stderr, "quorix: %s\n", why.c_str());
     if (g_window_game && ::isatty(STDERR_FILENO) != 1) {
         std::string text = why + ".";
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        text[0] = qx::text::upper(text[0]);
         qx::platform::show_refusal(text);
     }
     return status;

@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "questions/tunes.h"
 #include "questions/turn.h"
+#include "results/result_screen.h"
 #include "results/score.h"
 #include "support/box.h"
 #include "support/display.h"
@@ -83,7 +84,7 @@ void turn(GameState& g) {
         g.control.highlighted_topic = g.control.topic;
         pick_topic(g);
         g.texts.keep_last_pick(g.screen.save());
-        if (g.control.topic >= 1 && g.control.topic <= 5) {
+        if (g.control.topic >= 1 && g.control.topic <= kTopics) {
             g.bar.forget_just_closed();
             ask(g);
             return;
@@ -160,8 +161,7 @@ void say_topic_caption(GameState& g, int topic, bool further_lines) {
         {2, {}},
         {1, {{{2, 1, "  Enter-"}, {3, 1, "  tainments"}}}},
     }};
-    if (topic < 1 || topic > kTopics) fail_subscript("CATEGORY[_1]", topic);
-    const Caption& c = kCaptions[static_cast<std::size_t>(topic - 1)];
+    const Caption& c = numbered(kCaptions, "CATEGORY", topic);
     const int top = g.control.boxes_row, left = topic_column(topic);
     g.screen.say(top + c.first_row, left + 1, g.topic_captions[topic]);
     if (!further_lines) return;
@@ -185,18 +185,14 @@ void draw_topic_box(GameState& g, int topic, BoxStyle style, bool further_lines)
     say_topic_caption(g, topic, further_lines);
 }
 
-int pick_topic(GameState& g) {
+void pick_topic(GameState& g) {
     ProcScope scope("PICKEM");
-    int k = g.keyboard.wait(std::nullopt);
-    while (k == key::F1) {
-        help_screen(g, Caller::TopicPicker);
-        k = g.keyboard.wait(std::nullopt);
-    }
-    if (g.control.topic >= 1 && g.control.topic <= 5)
+    const int k = result_screen_key(g.ui, Caller::TopicPicker);
+    if (g.control.topic >= 1 && g.control.topic <= kTopics)
         draw_topic_box(g, g.control.topic, BoxStyle::Normal);
     if (k == key::Esc) {
         g.control.topic = 0;
-        return 0;
+        return;
     }
     if (k == key::Left || k == key::Down)
         g.control.highlight_column =
@@ -215,7 +211,6 @@ int pick_topic(GameState& g) {
         g.control.topic = 0;
     }
     if (k != key::Enter) g.control.topic = 0;
-    return 0;
 }
 
 void control_centre(GameState& g) {

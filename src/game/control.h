@@ -43,8 +43,8 @@ class Control {
 [[noreturn]] void control_centre(GameState& g);
 
 // The topic picker: one key, the highlight moved or redrawn; Control::topic
-// is then the picked topic (1-5) or 0. Returns 0.
-int pick_topic(GameState& g);
+// is then the picked topic (1 to kTopics) or 0.
+void pick_topic(GameState& g);
 
 // The game just ended is scored (the final scoreboard and the game-end
 // sequence), then a new sign-in, or the exit screen when the players have

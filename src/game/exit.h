@@ -1,3 +1,5 @@
+// The end of the program: the screen that says goodbye, where the game keeps
+// its files and how to report a problem, after the settings are saved.
 #pragma once
 
 #include "game/state.h"

@@ -19,7 +19,8 @@
 namespace qx {
 namespace {
 
-constexpr std::array<std::string_view, 4> kPrinterTypes = {
+// By type number (ptype).
+constexpr std::array<std::string_view, ptype::kCount> kPrinterTypes = {
     "HP-Compatible Laser        ", "Epson-Compatible Dot Matrix", "Other - Graphics Characters",
     "Other                      "};
 using platform::Printer;
@@ -105,7 +106,7 @@ void options_pulldown(GameState& g, Caller caller) {
             const int current_port = std::max(Printer::port_number(g.mem.port), 1);
             const int port = submenu(g, 7, 29, " Printer Port ", ports, current_port);
             if (g.bar.moving()) return;
-            if (port != 0) g.mem.port = Printer::kPorts[static_cast<std::size_t>(port - 1)];
+            if (port != 0) g.mem.port = numbered(Printer::kPorts, "PORT", port);
             close_menu_bar(g.bar, g.keyboard, Caller::OptionsPulldown);
         } else if (choice == 3) {
             g.mem.sound_on = !g.mem.sound_on;

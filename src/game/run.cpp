@@ -40,7 +40,7 @@ void title_box(GameState& g) {
 
 void open_table(GameState& g, const std::string& name) {
     try {
-        g.questions.table = formats::DbfTable::open(g.io.files.path(name), "EX1");
+        g.questions.table = formats::DbfTable::open(g.io.files.path(name), kTableAlias);
     } catch (const formats::DbfOpenError& e) {
         fail_open("USE", name, e.os_error);
     }
@@ -114,7 +114,6 @@ void prepare(GameState& g, bool saved_settings) {
     g.io.printer.margin = 5;
     // The hot keys, and the procedures their bindings may start.
     bind_hot_procedures(g);
-    g.bar.hotkeys[platform::key::F1] = HotProcedure::Help;
     g.bar.bind_closed_bar_keys();
     // The saved settings' defaults, and a seed from the seconds of the clock
     // until the settings file gives its own.
@@ -136,9 +135,10 @@ void prepare(GameState& g, bool saved_settings) {
     g.io.printer.open(g.mem.port);
     set_up_printer(g.mem, g.texts);
     fill_colour_table(g.display);
-    const char* captions[] = {"  Literature", " Science and", "   History",
-                              "  Geography",  "  Sport and",  "TOTAL:"};
-    for (int k = 1; k <= 6; ++k) g.topic_captions[k] = captions[k - 1];
+    static constexpr std::array<const char*, TopicCaptions::size()> captions = {
+        "  Literature", " Science and", "   History", "  Geography", "  Sport and", "TOTAL:"};
+    for (int k = 1; k <= TopicCaptions::size(); ++k)
+        g.topic_captions[k] = numbered(captions, "CAPTION", k);
     g.players.reset();
     g.players.names.fill(std::string(kNameWidth, ' '));
 }

@@ -15,6 +15,11 @@
 namespace qx {
 namespace {
 
+// The level lines of "CHOOSE YOUR LEVEL": below its heading, names in a
+// column of their own.
+constexpr int kLevelsRow = 9;
+constexpr int kLevelNameWidth = 14;
+
 // A key read as a number: a digit key gives its digit, every other key 0.
 int key_number(int k) {
     return k >= '0' && k <= '9' ? k - '0' : 0;
@@ -35,14 +40,8 @@ int players_for_key(int key) {
 }
 
 double limit_for_key(int key) {
-    switch (key_number(key)) {
-        case 2:
-            return 20;
-        case 3:
-            return 15;
-        default:
-            return 30;
-    }
+    const int n = key_number(key);
+    return level_numbered(n >= 1 && n <= kLevelCount ? n : level::kBeginner).seconds;
 }
 
 void sign_in(GameState& g) {
@@ -92,15 +91,20 @@ void sign_in(GameState& g) {
         g.players.names[n] = name.empty() ? "Player " + std::to_string(n) : name;
     }
 
-    // The level: any key but 2 or 3 is Beginner.
+    // The level: any key but another level's number is Beginner.
     g.display.colour(colour::kPrompt);
     g.screen.clear(7, 11, 14, 67);
     g.display.colour(colour::kHeading);
     centre_text(g.screen, "CHOOSE YOUR LEVEL", 8);
     g.display.colour(colour::kPrompt);
-    centre_text(g.screen, "1. Beginner      (30 seconds/1 point per question)", 10);
-    centre_text(g.screen, "2. Intermediate  (20 seconds/2 points per question)", 11);
-    centre_text(g.screen, "3. Expert        (15 seconds/3 points per question)", 12);
+    for (int n = 1; n <= kLevelCount; ++n) {
+        const Level& l = level_numbered(n);
+        centre_text(g.screen,
+                    std::to_string(n) + ". " + text::padded(l.name, kLevelNameWidth) + "(" +
+                        std::to_string(l.seconds) + " seconds/" + std::to_string(l.points) +
+                        (l.points == 1 ? " point" : " points") + " per question)",
+                    kLevelsRow + n);
+    }
     g.mem.seconds_per_question = limit_for_key(g.keyboard.wait(std::nullopt));
 
     // A fresh game: empty arrays, and every question askable again.

@@ -1,3 +1,5 @@
+// The sign-in that starts every game: how many play, their names and the
+// level, and the keys of its two questions read as numbers.
 #pragma once
 
 #include "game/state.h"

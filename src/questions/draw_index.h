@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "questions/question.h"
-#include "results/players.h"
 
 namespace qx {
 

@@ -1,6 +1,7 @@
 #include "questions/forms.h"
 
 #include "questions/judge.h"
+#include "text/text.h"
 
 namespace qx {
 
@@ -44,13 +45,13 @@ std::string question_form(const Question& q) {
         case qtype::TrueFalse:
             return centred("TRUE OR FALSE:  " + q.question);
         case qtype::MultipleChoice: {
-            std::string s = join(q.question, kBlankLine, "1. " + q.cword1);
-            s += join(kLineBreak, "2. ", q.cword2);
-            if (!q.cword3.empty()) s += join(kLineBreak, "3. ", q.cword3);
+            std::string s = join(q.question, text::kBlankLine, "1. " + q.cword1);
+            s += join(text::kCrLf, "2. ", q.cword2);
+            if (!q.cword3.empty()) s += join(text::kCrLf, "3. ", q.cword3);
             return s;
         }
         case qtype::Scrambled:
-            return join("SCRAMBLED WORD CLUE - " + with_colon(q.question), kBlankLine,
+            return join("SCRAMBLED WORD CLUE - " + with_colon(q.question), text::kBlankLine,
                         centred(q.cword1));
         default:
             return centred(q.question);
@@ -64,17 +65,18 @@ std::string shown_answer(const Question& q) {
 std::string answer_form(const Question& q) {
     switch (q.type) {
         case qtype::TrueFalse:
-            return join(centred(q.question), kBlankLine,
+            return join(centred(q.question), text::kBlankLine,
                         centred(verdict_line(q.aword == "T" ? "TRUE" : "FALSE", q)));
         case qtype::MultipleChoice:
-            return join(q.question, kBlankLine, centred(choice_named(q, normal_form(q.aword))));
+            return join(q.question, text::kBlankLine,
+                        centred(choice_named(q, normal_form(q.aword))));
         case qtype::Scrambled:
             // Centred as the question alone: the colon hangs off its end.
-            return join(with_colon(centred(q.question)), kBlankLine,
+            return join(with_colon(centred(q.question)), text::kBlankLine,
                         centred(q.cword1 + "  -  " + q.aword));
         case qtype::FillIn:
         case qtype::Pair:
-            return join(centred(q.question), kBlankLine, centred(shown_answer(q)));
+            return join(centred(q.question), text::kBlankLine, centred(shown_answer(q)));
         default:
             return centred(q.question + " " + q.aword);
     }

@@ -3,14 +3,17 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+
+#include "support/quiz_rules.h"
 
 namespace qx {
 
 // The question table, by this name in whichever folder the game plays in.
 inline constexpr const char* kTableFile = "QRX1.DAT";
+// The alias the game and the tools open the question table under.
+inline constexpr const char* kTableAlias = "EX1";
 
-// A record's key "TTNNN": topic 01-05 (kTopics of results/players.h) and
+// A record's key "TTNNN": topic 01 to kTopics and
 // question number 001-100.
 inline constexpr int kQuestionsPerTopic = 100;
 
@@ -32,11 +35,6 @@ inline constexpr int FillIn = 4;    // answer on a line of its own
 inline constexpr int Complete = 5;  // answer completes the question's sentence
 inline constexpr int Pair = 6;      // two equal answers
 }  // namespace qtype
-
-// The line ends the question window understands (the text slots
-// slot::kLineEnd and slot::kBlankLine hold them).
-inline constexpr std::string_view kLineBreak = "\r\n";
-inline constexpr std::string_view kBlankLine = "\r\n\r\n";
 
 // The question window: 7 lines of 58 columns, rows 4-10 of the question box.
 // Its text wraps at 58 over columns 12-70: the last column stays free.

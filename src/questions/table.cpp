@@ -41,6 +41,10 @@ DrawFields draw_fields(const formats::DbfTable& t) {
     return {*category, *tag};
 }
 
+DrawIndex::Topic& topic_entry(DrawIndex& index, int topic) {
+    return numbered(index.topics, "TOPIC", topic);
+}
+
 // Learns the first record of each key 001-100 of every topic, with its TAG:
 // the draw never gets past the first record of a key.
 void index_table(formats::DbfTable& t, DrawIndex& index) {
@@ -55,7 +59,7 @@ void index_table(formats::DbfTable& t, DrawIndex& index) {
                 : 0;
         if (topic < 1 || topic > kTopics) continue;
         const int n = number_in_topic(key, topic);
-        DrawIndex::Topic& entry = index.topics[static_cast<std::size_t>(topic - 1)];
+        DrawIndex::Topic& entry = topic_entry(index, topic);
         if (n < 1 || n > kQuestionsPerTopic || entry.recno[n] != 0) continue;
         entry.recno[n] = t.recno();
         entry.tagged[n] = t.get_logical(f.tag);
@@ -63,11 +67,6 @@ void index_table(formats::DbfTable& t, DrawIndex& index) {
         if (!entry.tagged[n]) ++entry.untagged;
     }
     index.table = t.serial();
-}
-
-DrawIndex::Topic& topic_entry(DrawIndex& index, int topic) {
-    if (topic < 1 || topic > kTopics) fail_subscript("TOPIC[_1]", topic);
-    return index.topics[static_cast<std::size_t>(topic - 1)];
 }
 
 void put_tag(formats::DbfTable& t, bool value) {

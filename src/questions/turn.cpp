@@ -168,7 +168,7 @@ int implode_box(Ui& ui, int top, int left, int bottom, int right) {
 
 int explode_box(Ui& ui, int top, int left, int bottom, int right) {
     ProcScope scope("EXPL");
-    while (top > 0 && left > 4 && bottom < 24 && right < 75) {
+    while (top > 0 && left > 4 && bottom < platform::kRows - 1 && right < 75) {
         animation_frame(ui, top, left, bottom, right);
         --top;
         left -= 3;
@@ -178,7 +178,7 @@ int explode_box(Ui& ui, int top, int left, int bottom, int right) {
         centre_text(ui.screen, ui.texts[slot::kExtraBanner], 12);
     }
     ui.screen.clear_all();
-    ui.screen.frame(0, 0, 24, 79, true);
+    ui.screen.frame(0, 0, platform::kRows - 1, platform::kColumns - 1, true);
     centre_text(ui.screen, ui.texts[slot::kExtraBanner], 12);
     return 0;
 }

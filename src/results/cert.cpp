@@ -15,7 +15,6 @@
 namespace qx {
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 const std::string kMargin(15, ' ');
 
 constexpr std::array<const char*, 12> kMonths = {"January",   "February", "March",    "April",
@@ -28,9 +27,9 @@ int rate_value(const std::string& rate) {
     return std::atoi(rate.c_str());
 }
 
-// The margin before every printed line: the Epson type centres by itself.
+// The margin before every printed line: the dot matrix centres by itself.
 std::string margin_text(int type) {
-    return type == 2 ? std::string() : kMargin;
+    return type == ptype::kDotMatrix ? std::string() : kMargin;
 }
 
 // What a player's certificate says.
@@ -48,8 +47,9 @@ struct Degree {
 Degree degree_of(const Players& players, int p, double limit,
                  const Array1<std::string, kMaxPlayers>& high_names) {
     const int total = players.points[Players::total(p)];
-    const int level = level_points(limit);
-    const bool beginner = level == 1, intermediate = level == 2, expert = level == 3;
+    const int level = level_of(limit);
+    const bool beginner = level == level::kBeginner, intermediate = level == level::kIntermediate,
+               expert = level == level::kExpert;
     Degree d;
     const std::string name = text::strip_blanks(players.names[p]);
     for (const std::string& high : high_names)
@@ -91,15 +91,15 @@ class Certificate {
     Certificate(TextSlots& texts, int type)
         : texts_(texts),
           type_(type),
-          rule_(50, type == 4 ? '_' : '\xB2'),
-          line_end_(std::string(kCrLf) + margin_text(type)),
+          rule_(50, type == ptype::kPlain ? '_' : '\xB2'),
+          line_end_(std::string(text::kCrLf) + margin_text(type)),
           border_line_(texts[slot::kBorderLine]),
           print_(texts.work()) {}
 
     // The top border and two bordered lines; the body's emphasis switched on.
     void top_border() {
         print_ += code(slot::kPrintStart) + line_end_;
-        if (type_ == 2)
+        if (type_ == ptype::kDotMatrix)
             print_ +=
                 "\x1B"
                 "a\x01";
@@ -158,8 +158,9 @@ class Certificate {
         if (d.genius) {
             print_ += centred("and certification as a") + bordered() + bordered();
             // Its emphasis stays on up to the date line.
-            print_ += (type_ == 2 ? code(slot::kHeadingPitch) : code(slot::kHeadingOn)) +
-                      code(slot::kItalicOn);
+            print_ +=
+                (type_ == ptype::kDotMatrix ? code(slot::kHeadingPitch) : code(slot::kHeadingOn)) +
+                code(slot::kItalicOn);
             print_ += centred("GENUINE GENIUS") + bordered();
             screen_blank_line();
         }
@@ -167,10 +168,9 @@ class Certificate {
 
     // The date, then the bottom border over the last bordered line.
     void date_and_bottom_border(bool failed, const platform::TimeOfDay& now) {
-        const std::string date =
-            std::string(failed ? "" : "Presented on ") +
-            kMonths[static_cast<std::size_t>(std::clamp(now.month, 1, 12) - 1)] + " " +
-            ordinal_suffix(now.day) + ", " + std::to_string(now.year);
+        const std::string date = std::string(failed ? "" : "Presented on ") +
+                                 numbered(kMonths, "MONTH", std::clamp(now.month, 1, 12)) + " " +
+                                 ordinal_suffix(now.day) + ", " + std::to_string(now.year);
         print_ += code(slot::kNormalPitch) + code(slot::kItalicOff) + centred(date) + bordered() +
                   bordered();
         print_ += code(slot::kGraphicsOn) + margin_text(type_) + rule_ + code(slot::kGraphicsOff) +
@@ -182,7 +182,7 @@ class Certificate {
     std::string centred(std::string_view text) { return certificate_line(texts_, type_, text); }
     // A line end, then the line that carries the side borders.
     std::string bordered() const { return line_end_ + border_line_; }
-    void screen_blank_line() { texts_.report() += kCrLf; }
+    void screen_blank_line() { texts_.report() += text::kCrLf; }
 
     TextSlots& texts_;
     int type_;
@@ -212,12 +212,12 @@ int show_certificate(Ui& ui) {
 }
 
 void print_certificate(Ui& ui, const SavedSettings& settings) {
-    print_job(ui.io, ui.texts, settings.port, "CERT", [&] {
+    print_job(ui.io, ui.texts, settings.port, [&] {
         auto& printer = ui.io.printer;
         printer.console = false;
         printer.write_whole(settings.port, ui.texts.work() + ui.texts[slot::kPrintEnd]);
         // The laser printer's reset string ejects the page itself.
-        if (printer_type(settings) != 1) printer.eject();
+        if (printer_type(settings) != ptype::kLaser) printer.eject();
         printer.console = true;
     });
 }
@@ -239,21 +239,21 @@ std::string certificate_line(TextSlots& texts, int printer_type, std::string_vie
     ProcScope scope("SFUNC");
     const int count = std::max(0, divide(50 - static_cast<int>(text.size()), 2));
     const std::string blanks(static_cast<std::size_t>(count), ' ');
-    texts.report() += blanks + std::string(text) + std::string(kCrLf);
-    return margin_text(printer_type) + (printer_type == 2 ? std::string() : blanks) +
-           std::string(text);
+    texts.report() += blanks + std::string(text) + std::string(text::kCrLf);
+    return margin_text(printer_type) +
+           (printer_type == ptype::kDotMatrix ? std::string() : blanks) + std::string(text);
 }
 
 void build_certificate(TextSlots& texts, const Players& players, const SavedSettings& settings,
                        platform::Clock& clock, int p) {
     const int type = printer_type(settings);
-    const std::string border_char = type == 4 ? "|" : "\xB2";
+    const std::string border_char = type == ptype::kPlain ? "|" : "\xB2";
     texts.set_border_line(texts[slot::kGraphicsOn] + border_char + std::string(48, ' ') +
                           border_char + "\r" + texts[slot::kGraphicsOff]);
     texts.work().clear();
     texts.report().clear();
     // The printer's line break while the certificate is built.
-    texts.set_line_end(std::string(kCrLf) + margin_text(type));
+    texts.set_line_end(std::string(text::kCrLf) + margin_text(type));
 
     const Degree d = degree_of(players, p, settings.seconds_per_question, settings.top_names);
     Certificate c(texts, type);
@@ -277,7 +277,7 @@ void certificates(Ui& ui, const Players& players, const SavedSettings& settings)
         else if (key == platform::key::F1)
             ui.bar.start(HotProcedure::Help, Caller::Certificates);
     }
-    ui.texts.set_line_end(kCrLf);
+    ui.texts.set_line_end(text::kCrLf);
 }
 
 }  // namespace qx

@@ -3,9 +3,7 @@
 namespace qx {
 
 int level_points(double limit) {
-    if (limit == 30) return 1;
-    if (limit == 20) return 2;
-    return 3;
+    return level_numbered(level_of(limit)).points;
 }
 
 void Players::reset() {

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "support/array1.h"
+#include "support/quiz_rules.h"
 
 namespace qx {
 
 inline constexpr int kMaxPlayers = 4;
-// The topics a player answers, and of which the question table holds keys.
-inline constexpr int kTopics = 5;
 // Five topic cells and the total: the cells a player takes in the arrays.
 inline constexpr int kCellsPerPlayer = kTopics + 1;
 inline constexpr int kCells = kMaxPlayers * kCellsPerPlayer;
@@ -22,8 +21,8 @@ inline constexpr int kNameWidth = 15;
 // The accuracy text of a cell with no attempts, before the final scoreboard.
 inline constexpr const char* kNoRate = " NC";
 
-// Points for a right answer at the level `limit` records (30, 20, else 15
-// seconds), without the Extra-Points bonus.
+// Points for a right answer at the level `limit` records (level_of), without
+// the Extra-Points bonus.
 int level_points(double limit);
 inline constexpr int kExtraPoints = 2;
 

@@ -140,8 +140,7 @@ bool final_scoring(Ui& ui, Players& players, const TopicCaptions& captions,
                    SavedSettings& settings) {
     ProcScope scope("SCORE");
     restore_control_centre(ui.display, ui.texts, ui.bar, false);
-    ui.display.colour(colour::kMenuBar);
-    ui.screen.say(0, 0, std::string(80, ' '));
+    blank_menu_bar(ui.display);
     accuracy(players, points_per_question(settings));
     const int key = show_scoreboard(ui, players, captions, settings, true);
 

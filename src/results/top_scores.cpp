@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "results/players.h"
 #include "results/result_screen.h"
 #include "results/score.h"
 #include "support/box.h"
@@ -38,10 +39,11 @@ void enter_top_score(SavedSettings& settings, std::string_view name, int score) 
 
 std::string top_score_text(const SavedSettings& settings, std::string_view line_end) {
     std::string list;
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= settings.top_names.size(); ++i) {
         const int score = top_score(settings, i);
         if (score > 0)
-            list += "   " + text::padded(settings.top_names[i], 15) + " " + shown_number(score);
+            list +=
+                "   " + text::padded(settings.top_names[i], kNameWidth) + " " + shown_number(score);
         list += line_end;
     }
     return list;
@@ -80,8 +82,7 @@ void top_scores(Ui& ui, SavedSettings& settings, Caller caller, bool game_over) 
     std::optional<PulldownScope> open;
     if (!final_form) open.emplace(ui.bar);
     if (final_form) {
-        ui.display.colour(colour::kMenuBar);
-        ui.screen.say(0, 0, std::string(80, ' '));
+        blank_menu_bar(ui.display);
     } else {
         if (caller != Caller::ControlCentre)
             restore_control_centre(ui.display, ui.texts, ui.bar, false);

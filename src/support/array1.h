@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <source_location>
 #include <string>
 
@@ -46,5 +47,15 @@ class Array1 {
     const char* name_;
     std::array<T, N> cells_{};
 };
+
+// The entry numbered `s` (from 1) of a table that cannot be an Array1 (a
+// constant one, a list of menu items, a C array), checked as an Array1 checks
+// its subscripts. `name` is the table's name in the failure.
+template <class Table>
+decltype(auto) numbered(Table& table, const char* name, Subscript s) {
+    if (s.value < 1 || s.value > static_cast<long>(std::size(table)))
+        fail_subscript(std::string(name) + "[_1]", s.value, s.where);
+    return table[static_cast<std::size_t>(s.value - 1)];
+}
 
 }  // namespace qx

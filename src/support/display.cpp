@@ -34,8 +34,7 @@ const std::array<ColourRow, 15> kColourTable = {{
 }  // namespace
 
 std::string colour_table_value(bool mono, int n) {
-    if (n < 1 || n > static_cast<int>(kColourTable.size())) fail_subscript("COLOR[_1]", n);
-    const ColourRow& row = kColourTable[static_cast<std::size_t>(n - 1)];
+    const ColourRow& row = numbered(kColourTable, "COLOR", n);
     return mono ? row.mono : row.colour;
 }
 
@@ -54,13 +53,17 @@ void fill_colour_table(Display& d) {
 void draw_background(Display& d) {
     d.colour(colour::kBackground);
     const std::string& pattern = d.colours[colour::kFillChar].text;
-    const std::string fill(80, pattern.empty() ? ' ' : pattern[0]);
-    for (int row = 0; row <= 24; ++row) d.screen.say(row, 0, fill);
+    const std::string fill(platform::kColumns, pattern.empty() ? ' ' : pattern[0]);
+    for (int row = 0; row < platform::kRows; ++row) d.screen.say(row, 0, fill);
+}
+
+void blank_menu_bar(Display& d) {
+    d.colour(colour::kMenuBar);
+    d.screen.say(0, 0, std::string(platform::kColumns, ' '));
 }
 
 void draw_menu_bar(Display& d) {
-    d.colour(colour::kMenuBar);
-    d.screen.say(0, 0, std::string(80, ' '));
+    blank_menu_bar(d);
     d.screen.say(0, 1, "Options    Score    High Scores    eXit");
     d.colour(colour::kHotLetter);
     d.screen.say(0, 1, "O");
@@ -70,7 +73,7 @@ void draw_menu_bar(Display& d) {
 }
 
 int centring_indent(std::string_view text) {
-    return 40 - divide(static_cast<int>(text.size()), 2);
+    return platform::kColumns / 2 - divide(static_cast<int>(text.size()), 2);
 }
 
 void centre_text(platform::Screen& screen, std::string_view text, int row) {
@@ -90,7 +93,7 @@ void message_box(Display& d, std::string_view text, const MessageBoxLayout& layo
     if (layout.in_small_box_colour) d.colour(colour::kSmallBox);
     const int m =
         two_lines && second.size() >= text.size() ? centring_indent(second) : centring_indent(text);
-    const int left = m - 2, right = (79 - m) + 2;
+    const int left = m - 2, right = (platform::kColumns - 1 - m) + 2;
     const int bottom = top + (two_lines ? 5 : 4);
     d.screen.clear(top, left, bottom, right);
     d.screen.frame(top, left, bottom, right, true);

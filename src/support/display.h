@@ -65,8 +65,11 @@ void fill_colour_table(Display& d);
 
 void draw_background(Display& d);
 void draw_menu_bar(Display& d);
+// The menu bar's row in its colour with no titles, as the final scoreboard
+// and the final top scores leave it.
+void blank_menu_bar(Display& d);
 
-// The column at which a text starts that stands centred on a row of 80.
+// The column at which a text starts that stands centred on a screen row.
 int centring_indent(std::string_view text);
 void centre_text(platform::Screen& screen, std::string_view text, int row);
 // Centred between two columns.

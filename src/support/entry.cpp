@@ -102,7 +102,7 @@ int menu_choice(MenuBar& bar, platform::Screen& screen, platform::Keyboard& keyb
     for (;;) {
         const platform::ColourSetting& c = screen.colour();
         for (int j = 1; j <= n; ++j) {
-            const MenuItem& it = items[static_cast<std::size_t>(j - 1)];
+            const MenuItem& it = numbered(items, "ITEM", j);
             screen.say_attr(it.row, it.col, it.text, j == cur ? c.enhanced : c.standard);
         }
         const int k = keyboard.wait(std::nullopt);
@@ -120,7 +120,7 @@ int menu_choice(MenuBar& bar, platform::Screen& screen, platform::Keyboard& keyb
         } else if (k > 32 && k < 127) {
             const char want = text::upper(static_cast<char>(k));
             for (int j = 1; j <= n; ++j) {
-                const std::string& t = items[static_cast<std::size_t>(j - 1)].text;
+                const std::string& t = numbered(items, "ITEM", j).text;
                 const auto first = t.find_first_not_of(' ');
                 if (first != std::string::npos && text::upper(t[first]) == want) return j;
             }

@@ -8,8 +8,6 @@
 namespace qx {
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
-
 std::string cat(std::initializer_list<std::string_view> parts) {
     std::string s;
     for (auto p : parts) s += p;
@@ -70,8 +68,9 @@ void error_screen(Ui& ui, std::string_view name, int line, std::string_view mess
     ui.screen.say(5, 2, cat({"Terminated at ", name, ", line ", n}));
     ui.screen.say(6, 2, message);
     const auto now = ui.io.clock.now();
-    append_to_error_log(ui.io.files, ui.texts,
-                        cat({now.date_text(), " ", now.time_text(), ": ", log_line, kCrLf, kCrLf}));
+    append_to_error_log(
+        ui.io.files, ui.texts,
+        cat({now.date_text(), " ", now.time_text(), ": ", log_line, text::kCrLf, text::kCrLf}));
     ui.screen.say(8, 2, "The message displayed above contains essential information for solving");
     ui.screen.say(9, 2, "the error which just occurred. Please record this message EXACTLY for");
     ui.screen.say(10, 2, "the support technician.");
@@ -89,9 +88,9 @@ int append_to_error_log(platform::Files& files, const TextSlots& texts, std::str
         // ever the first line of a log. A name that is taken by anything but
         // a regular file (a FIFO, a folder, a link) makes creating it fail.
         if (!files.exists(kLog))
-            files.create(
-                kLog, cat({product_name(texts), kCrLf,
-                           "This is a log of error messages & other information", kCrLf, kCrLf}));
+            files.create(kLog, cat({product_name(texts), text::kCrLf,
+                                    "This is a log of error messages & other information",
+                                    text::kCrLf, text::kCrLf}));
         files.write_from_end(kLog, 2, entry);
     } catch (const platform::FileError&) {
         // A log that cannot be written loses the entry; the caller goes on.
@@ -106,16 +105,16 @@ void handle_failure(Ui& ui, std::string_view name, const Failure& f) {
             return i < f.operands.size() ? std::string_view(f.operands[i]) : std::string_view();
         };
         switch (f.handler) {
-            case Handler::Expr:
+            case Handler::Expression:
                 expression_error(ui, n, f.line, f.info, f.model, op(0), op(1), op(2));
                 break;
-            case Handler::Undef:
+            case Handler::Undefined:
                 undefined_error(ui, n, f.line, f.info, f.model, op(0));
-            case Handler::Open:
+            case Handler::Opening:
                 open_error(ui, n, f.line, f.info, f.model, op(0), f.os_error);
-            case Handler::Db:
+            case Handler::Database:
                 database_error(ui, n, f.line, f.info);
-            case Handler::Misc:
+            case Handler::Miscellaneous:
                 misc_error(ui, n, f.line, f.info, f.model.empty() ? nullptr : &f.model, f.os_error);
         }
     } catch (const Failure&) {

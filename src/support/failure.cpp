@@ -24,22 +24,22 @@ Failure::Failure(Handler h, std::string info_text, std::string model_text,
       os_error(error) {}
 
 void fail_open(std::string_view model, std::string_view file, int os_error, Where where) {
-    throw Failure(Handler::Open, "open error", std::string(model), {std::string(file)},
+    throw Failure(Handler::Opening, "open error", std::string(model), {std::string(file)},
                   static_cast<int>(where.line()), os_error);
 }
 
 void fail_run(std::string_view model, int os_error, Where where) {
-    throw Failure(Handler::Misc, "RUN error", std::string(model), {},
+    throw Failure(Handler::Miscellaneous, "RUN error", std::string(model), {},
                   static_cast<int>(where.line()), os_error);
 }
 
 void fail_subscript(std::string_view model, long index, Where where) {
-    throw Failure(Handler::Expr, "subscript range", std::string(model), {std::to_string(index)},
-                  static_cast<int>(where.line()), 0);
+    throw Failure(Handler::Expression, "subscript range", std::string(model),
+                  {std::to_string(index)}, static_cast<int>(where.line()), 0);
 }
 
 void fail_undefined(std::string_view identifier, Where where) {
-    throw Failure(Handler::Undef, "undefined identifier", "_1", {std::string(identifier)},
+    throw Failure(Handler::Undefined, "undefined identifier", "_1", {std::string(identifier)},
                   static_cast<int>(where.line()), 0);
 }
 

@@ -12,7 +12,10 @@
 
 namespace qx {
 
-enum class Handler { Expr, Undef, Open, Db, Misc };
+// The handler of errors.h a failure goes to, by its category: an expression
+// (a subscript out of range), an undefined identifier, a file that would not
+// open, the database, and every other.
+enum class Handler { Expression, Undefined, Opening, Database, Miscellaneous };
 
 struct Failure : std::runtime_error {
     Failure(Handler h, std::string info, std::string model, std::vector<std::string> operands,

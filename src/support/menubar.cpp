@@ -6,22 +6,22 @@ namespace qx {
 
 void MenuBar::bind_closed_bar_keys() {
     using namespace platform;
-    hotkeys[key::AltO] = HotProcedure::Options;
-    hotkeys[key::AltS] = HotProcedure::Scoreboard;
-    hotkeys[key::AltH] = HotProcedure::TopScores;
-    hotkeys[key::AltX] = HotProcedure::Exit;
-    hotkeys.erase(key::Left);
-    hotkeys.erase(key::Right);
-    hotkeys.erase(key::Esc);
+    hotkeys_[key::F1] = HotProcedure::Help;
+    hotkeys_[key::AltO] = HotProcedure::Options;
+    hotkeys_[key::AltS] = HotProcedure::Scoreboard;
+    hotkeys_[key::AltH] = HotProcedure::TopScores;
+    hotkeys_[key::AltX] = HotProcedure::Exit;
+    hotkeys_.erase(key::Left);
+    hotkeys_.erase(key::Right);
 }
 
 void MenuBar::bind_pulldown_keys(HotProcedure left, HotProcedure right) {
     using namespace platform;
-    hotkeys.erase(key::AltO);
-    hotkeys.erase(key::AltS);
-    hotkeys.erase(key::AltX);
-    hotkeys[key::Left] = left;
-    hotkeys[key::Right] = right;
+    hotkeys_.erase(key::AltO);
+    hotkeys_.erase(key::AltS);
+    hotkeys_.erase(key::AltX);
+    hotkeys_[key::Left] = left;
+    hotkeys_[key::Right] = right;
 }
 
 namespace {
@@ -75,21 +75,21 @@ PulldownScope::~PulldownScope() {
 
 bool run_hot_key(MenuBar& bar, platform::Screen& screen, int key, Caller caller) {
     using namespace platform;
-    const auto it = bar.hotkeys.find(key);
-    if (it == bar.hotkeys.end()) return false;
+    const auto it = bar.hotkeys_.find(key);
+    if (it == bar.hotkeys_.end()) return false;
     if (!find_procedure(bar, it->second)) return true;
 
     const std::string saved = screen.save();
     const ColourSetting colour = screen.colour();
     const bool cursor = screen.cursor_visible();
     const int cursor_row = screen.cursor_row(), cursor_col = screen.cursor_col();
-    const auto bindings = bar.hotkeys;
+    const MenuBar::Bindings bindings = bar.hotkeys_;
 
     screen.show_cursor(false);
     bar.start(it->second, caller);
     if (bar.moving()) return true;
 
-    if (!bar.closing()) bar.hotkeys = bindings;
+    if (!bar.closing()) bar.hotkeys_ = bindings;
     screen.restore(saved);
     screen.set_colour(colour);
     screen.move_cursor(cursor_row, cursor_col);

@@ -49,7 +49,9 @@ using HotProc = std::function<void(Caller)>;
 class MenuBar {
   public:
     // Key code to the procedure it starts.
-    std::map<int, HotProcedure> hotkeys;
+    using Bindings = std::map<int, HotProcedure>;
+    // The bindings in force; only the bar's own calls below change them.
+    const Bindings& hotkeys() const { return hotkeys_; }
     // The procedures, by HotProcedure; one left empty has no procedure and
     // its binding does nothing.
     std::array<HotProc, kHotProcedures> procedures{};
@@ -100,6 +102,9 @@ class MenuBar {
 
   private:
     friend class PulldownScope;
+    // Puts back the bindings it saved before a hot key's procedure ran.
+    friend bool run_hot_key(MenuBar& bar, platform::Screen& screen, int key, Caller caller);
+    Bindings hotkeys_;
     struct Move {
         HotProcedure to;
         Caller from;

@@ -16,7 +16,9 @@ const std::string kEsc = "\x1B";
 
 int printer_type(const SavedSettings& settings) {
     const double t = settings.printer_type;
-    return t == 1 ? 1 : t == 2 ? 2 : t == 4 ? 4 : 3;
+    for (const int type : {ptype::kLaser, ptype::kDotMatrix, ptype::kPlain})
+        if (t == type) return type;
+    return ptype::kGraphics;
 }
 
 void set_up_printer(const SavedSettings& settings, TextSlots& texts) {
@@ -46,10 +48,12 @@ void set_up_printer(const SavedSettings& settings, TextSlots& texts) {
                                        kEsc + "t" + std::string(1, '\0')};
     static const Strings plain{};
     const int type = printer_type(settings);
-    texts.set_printer_codes(type == 1 ? laser : type == 2 ? dot_matrix : plain);
+    texts.set_printer_codes(type == ptype::kLaser       ? laser
+                            : type == ptype::kDotMatrix ? dot_matrix
+                                                        : plain);
 }
 
-bool print_job(platform::Platform& io, TextSlots& texts, std::string_view port, const char* proc,
+bool print_job(platform::Platform& io, TextSlots& texts, std::string_view port,
                const std::function<void()>& body) {
     auto& printer = io.printer;
     const std::string screen = io.screen.save();
@@ -68,7 +72,8 @@ bool print_job(platform::Platform& io, TextSlots& texts, std::string_view port, 
         // settings: the print is given up and the game goes on.
         // The message stands alone on the top row, not over the menu bar.
         io.screen.clear(0, 0, 0, platform::kColumns - 1);
-        io.screen.say(0, 0, std::string("proc ") + proc + ", printer error");
+        const char* proc = running_procedure();
+        io.screen.say(0, 0, std::string("proc ") + (proc ? proc : "") + ", printer error");
         io.screen.say(0, 61, "  Continue? ");
         io.keyboard.clear_typeahead();
         io.keyboard.wait(std::nullopt);
@@ -83,7 +88,7 @@ bool print_job(platform::Platform& io, TextSlots& texts, std::string_view port, 
 
 void print_report(platform::Platform& io, TextSlots& texts, std::string_view port) {
     ProcScope scope("PRNT");
-    print_job(io, texts, port, "PRNT", [&] {
+    print_job(io, texts, port, [&] {
         auto& printer = io.printer;
         printer.console = false;
         printer.echo = true;

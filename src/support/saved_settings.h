@@ -9,6 +9,7 @@
 
 #include "formats/mem.h"
 #include "support/array1.h"
+#include "support/quiz_rules.h"
 
 namespace qx {
 
@@ -16,8 +17,8 @@ struct SavedSettings {
     // The all-time top four.
     Array1<std::string, 4> top_names{"_HIGHNAME"};
     Array1<double, 4> top_points{"_HIGHNUM", 0.0};
-    // The level: 30, 20 or 15.
-    double seconds_per_question = 30;
+    // The level's seconds (kLevels); a new player starts at the first.
+    double seconds_per_question = level_numbered(level::kBeginner).seconds;
     std::string port = "LPT1";
     double printer_type = 2;
     bool sound_on = true;

@@ -1,10 +1,12 @@
 #include "support/text_slots.h"
 
+#include "text/text.h"
+
 namespace qx {
 
 void TextSlots::start_up(std::string_view version) {
     for (std::string& s : slots_) s.clear();
-    slots_[slot::kLineEnd] = "\r\n";
+    slots_[slot::kLineEnd] = text::kCrLf;
     slots_[slot::kBlankLine] = slots_[slot::kLineEnd] + slots_[slot::kLineEnd];
     slots_[slot::kContinue] = "PRESS <ENTER> TO CONTINUE";
     slots_[slot::kTitle] = "QUORIX Part 1";

@@ -14,6 +14,13 @@
 
 namespace qx::text {
 
+// The line end of every text the game writes or shows as lines: the report,
+// the certificate, ERROR.LOG and the question window.
+inline constexpr std::string_view kCrLf = "\r\n";
+// A line end and an empty line after it.
+inline constexpr std::string_view kBlankLine = "\r\n\r\n";
+static_assert(kBlankLine.substr(0, 2) == kCrLf && kBlankLine.substr(2) == kCrLf);
+
 // Blanks removed from both ends.
 std::string strip_blanks(std::string_view s);
 // Blanks removed from the end: texts compare so, as whole texts that ignore

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fill_colour_table(g.display);
     g.mem.random_state = 0.987654321;
     try {
-        g.questions.table = formats::DbfTable::open(path, "EX1");
+        g.questions.table = formats::DbfTable::open(path, kTableAlias);
     } catch (const formats::DbfOpenError&) {
         return 0;
     }

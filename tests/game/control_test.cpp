@@ -34,7 +34,7 @@ TEST_F(Picker, MovesWrapAndOnlyEnterPicks) {
         g.control.topic = c.from;
         g.control.highlight_column = topic_column(c.from);
         io.type({c.key});
-        EXPECT_EQ(pick_topic(g), 0);
+        pick_topic(g);
         EXPECT_EQ(g.control.highlight_column, topic_column(c.to)) << c.from << " " << c.key;
         EXPECT_EQ(g.control.topic, c.choice) << c.from << " " << c.key;
         if (c.key != key::Esc) {
@@ -51,7 +51,7 @@ TEST_F(Picker, CompletedTopicsShowAndRefuse) {
     io.type({key::Right});
     pick_topic(g);
     EXPECT_EQ(g.control.topic, 0);
-    EXPECT_EQ(io.screen.cell(16, 66).attr, g.display.colours[11].setting.standard)
+    EXPECT_EQ(io.screen.cell(16, 66).attr, g.display.colours[colour::kCompleted].setting.standard)
         << "completed style";
     EXPECT_EQ(io.text_at(17, 66, 8), "  Enter-");
 
@@ -69,7 +69,8 @@ TEST_F(Picker, CompletedTopicsShowAndRefuse) {
     io.type({key::Enter});
     pick_topic(g);
     EXPECT_EQ(g.control.topic, 5);
-    EXPECT_EQ(io.screen.cell(16, 66).attr, g.display.colours[7].setting.standard) << "open style";
+    EXPECT_EQ(io.screen.cell(16, 66).attr, g.display.colours[colour::kHeading].setting.standard)
+        << "open style";
 }
 
 TEST_F(Picker, EscTakesTheHighlightAway) {
@@ -78,7 +79,7 @@ TEST_F(Picker, EscTakesTheHighlightAway) {
     io.type({key::Esc});
     pick_topic(g);
     EXPECT_EQ(g.control.topic, 0);
-    EXPECT_EQ(io.screen.cell(16, 18).attr, g.display.colours[9].setting.standard);
+    EXPECT_EQ(io.screen.cell(16, 18).attr, g.display.colours[colour::kSmallBox].setting.standard);
 }
 
 }  // namespace

@@ -279,7 +279,8 @@ TEST_F(Play, ExtraPointsAnimationAndTheKeyboardBuffer) {
     };
     auto old = io.input.on_read;
     io.input.on_read = [&] {
-        if (bot.shows(18, "THE CORRECT ANSWER WAS:") && typed.empty()) typed = g.texts[4];
+        if (bot.shows(18, "THE CORRECT ANSWER WAS:") && typed.empty())
+            typed = g.texts[slot::kTypedAnswer];
         old();
     };
     bot.after_result = key::Esc;
@@ -362,6 +363,25 @@ TEST_F(Play, DropOutAfterOneRightAnswerSeesScoresAndKeepsTheTopScore) {
     EXPECT_EQ(saved.top_points[1], 1);
 }
 
+// The level lines are built from the table of levels: each number, name,
+// seconds and points, in one column and centred.
+TEST_F(Play, LevelChoiceListsEachLevelsSecondsAndPoints) {
+    settings(kFirstState);
+    bot.one_question(1);
+    std::vector<std::string> lines;
+    auto old = io.input.on_read;
+    io.input.on_read = [&] {
+        if (lines.empty() && bot.shows(8, "CHOOSE YOUR LEVEL"))
+            for (int row = 10; row <= 12; ++row) lines.push_back(bot.row(row).substr(15, 51));
+        old();
+    };
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"1. Beginner      (30 seconds/1 point per question) ",
+                                        "2. Intermediate  (20 seconds/2 points per question)",
+                                        "3. Expert        (15 seconds/3 points per question)"}));
+}
+
 // Keys typed together at the end of a game answer one screen each: the P
 // typed with the Y of "SEE SCORES" prints the final scoreboard.
 TEST_F(Play, APrintTypedAheadAtTheDropOutPrintsTheFinalScoreboard) {
@@ -405,7 +425,8 @@ TEST_F(Play, DeclinedDropOutKeepsThePlayerAndTheScreen) {
     platform::Screen s;
     s.restore(after);
     EXPECT_NE(s.row_text(6).find("ANN"), std::string::npos);
-    EXPECT_EQ(s.cell(15, 1).attr, g.display.colours[9].setting.standard) << "no highlight";
+    EXPECT_EQ(s.cell(15, 1).attr, g.display.colours[colour::kSmallBox].setting.standard)
+        << "no highlight";
 }
 
 TEST_F(Play, PlayAgainStartsAFreshGameWithPlayerOne) {

@@ -33,7 +33,7 @@ class Bar : public ::testing::Test {
         prepare(g, false);
         paint_control_centre(g);
         g.texts.keep_control_centre(io.screen.save());
-        g.display.colour(6);
+        g.display.colour(colour::kPrompt);
         centre_text(g.screen, "ALICE", 6);
         centre_text(g.screen, "PICK YOUR TOPIC", 7);
         g.texts.keep_last_pick(io.screen.save());
@@ -95,7 +95,7 @@ class Bar : public ::testing::Test {
 };
 
 TEST_F(Bar, BindingsInBothStates) {
-    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.hotkeys(), normal_bindings());
     using enum HotProcedure;
     const struct {
         HotProcedure left;
@@ -104,16 +104,15 @@ TEST_F(Bar, BindingsInBothStates) {
         {Exit, Scoreboard}, {Options, TopScores}, {Scoreboard, Exit}, {TopScores, Options}};
     for (const auto& p : pulldowns) {
         g.bar.bind_pulldown_keys(p.left, p.right);
-        EXPECT_EQ(g.bar.hotkeys,
+        EXPECT_EQ(g.bar.hotkeys(),
                   (std::map<int, HotProcedure>{
                       {F1, Help}, {AltH, TopScores}, {Left, p.left}, {Right, p.right}}));
     }
-    g.bar.hotkeys[Esc] = HotProcedure::None;
     g.bar.bind_closed_bar_keys();
-    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.hotkeys(), normal_bindings());
     g.bar.bind_pulldown_keys(HotProcedure::Exit, HotProcedure::Scoreboard);
     restore_control_centre(g.display, g.texts, g.bar, true);
-    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.hotkeys(), normal_bindings());
 }
 
 TEST_F(Bar, EveryBoundNameHasItsProcedure) {
@@ -151,7 +150,7 @@ TEST_F(Bar, EscClosesTheBarAndQueuesTwoEscPresses) {
     g.bar.bind_pulldown_keys(HotProcedure::Exit, HotProcedure::Scoreboard);
     g.keyboard.push({'a', 'b'});
     close_menu_bar(g.bar, g.keyboard, Caller::Scoreboard);
-    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.hotkeys(), normal_bindings());
     EXPECT_TRUE(g.bar.closing());
     EXPECT_FALSE(g.bar.options_looping());
     EXPECT_TRUE(g.bar.just_closed());
@@ -175,7 +174,7 @@ TEST_F(Bar, PulldownsOpenNothingWhileTheBarCloses) {
     help_screen(g, Caller::Help);
     EXPECT_EQ(io.screen.save(), before);
     EXPECT_TRUE(reads.empty());
-    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.hotkeys(), normal_bindings());
 }
 
 // Esc in the Options pull-down from the control centre.
@@ -194,8 +193,8 @@ TEST_F(Bar, OptionsOverTheControlCentreAndBackWithoutADropOut) {
     EXPECT_EQ(static_cast<unsigned char>(text_at(0, 1, 0, 1)[0]), 218);
     EXPECT_EQ(static_cast<unsigned char>(text_at(0, 5, 23, 1)[0]), 217);
 
-    EXPECT_EQ(io.screen.save(), g.texts[6]) << "the control centre as it was";
-    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+    EXPECT_EQ(io.screen.save(), g.texts[slot::kLastPick]) << "the control centre as it was";
+    EXPECT_EQ(g.bar.hotkeys(), normal_bindings());
     EXPECT_TRUE(g.bar.closing());
     EXPECT_FALSE(g.bar.options_looping());
     EXPECT_EQ(g.bar.pulldowns_open(), 0);
@@ -286,7 +285,7 @@ TEST_P(Ports, AnyOutcomeDirectsPrintingAndClosesTheBar) {
     EXPECT_EQ(static_cast<unsigned char>(text_at(2, 7, 29, 1)[0]), 217);
     EXPECT_EQ(attr_at(2, GetParam().highlighted_row, 5), enhanced(9));
     EXPECT_EQ(g.mem.port, GetParam().chosen);
-    EXPECT_EQ(io.screen.save(), g.texts[6]) << "no Options pull-down again";
+    EXPECT_EQ(io.screen.save(), g.texts[slot::kLastPick]) << "no Options pull-down again";
     EXPECT_TRUE(g.bar.closing());
     EXPECT_TRUE(buffer().empty());
 }
@@ -392,7 +391,7 @@ TEST_F(Bar, HelpFromAMenuComesBackToTheSameHighlight) {
 }
 
 TEST_F(Bar, HelpScreenPutsEverythingBackAndEmptiesTheBuffer) {
-    g.display.colour(9);
+    g.display.colour(colour::kSmallBox);
     const std::string before = io.screen.save();
     g.keyboard.push({'a', 'b'});
     help_screen(g, Caller::TopicPicker);
@@ -414,13 +413,13 @@ TEST_F(Bar, HelpScreenPutsEverythingBackAndEmptiesTheBuffer) {
         EXPECT_EQ(attr_at(0, r, static_cast<int>(first)), standard(7));
     }
     EXPECT_EQ(io.screen.save(), before);
-    EXPECT_EQ(io.screen.colour(), g.display.colours[9].setting);
+    EXPECT_EQ(io.screen.colour(), g.display.colours[colour::kSmallBox].setting);
 }
 
 // The bar opened from a wait other than the control centre: a field entry
 // or a menu consults the hot keys and then goes on.
 TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
-    g.display.colour(6);
+    g.display.colour(colour::kPrompt);
     g.screen.clear(10, 10, 12, 40);
     g.screen.say(11, 12, "WAITING HERE");
     g.screen.show_cursor(true);
@@ -438,7 +437,7 @@ TEST_F(Bar, ClosingTheBarReachesTheWaitWithItsScreenBack) {
     EXPECT_EQ(attr_at(3, 0, 36), standard(2)) << "only the open entry is lit";
     EXPECT_EQ(reads[3].pulldowns, 1) << "each in place of the one before";
     EXPECT_EQ(io.text_at(11, 12, 12), "WAITING HERE") << "the wait's screen is back";
-    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+    EXPECT_EQ(g.bar.hotkeys(), normal_bindings());
     EXPECT_EQ(g.bar.pulldowns_open(), 0);
     EXPECT_TRUE(g.bar.closing());
     EXPECT_FALSE(g.bar.options_looping());
@@ -487,7 +486,7 @@ TEST_F(Bar, HeldArrowsWalkTheBarForEver) {
             ASSERT_LE(reads[at].pulldowns, 2) << "at most Score or High Scores over a menu";
         }
         EXPECT_EQ(g.bar.pulldowns_open(), 0);
-        EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+        EXPECT_EQ(g.bar.hotkeys(), normal_bindings());
     }
 }
 
@@ -511,7 +510,7 @@ TEST_F(Bar, APrintoutAfterAWalkReturnsToTheLastMenu) {
 
 TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
     testing::write_small_table(dir + "/QRX1.DAT");
-    g.questions.table = formats::DbfTable::open(dir + "/QRX1.DAT", "EX1");
+    g.questions.table = formats::DbfTable::open(dir + "/QRX1.DAT", kTableAlias);
     g.players.count = 1;
     g.players.topics_done[1] = 2;
     // Options, Left to eXit, End Game (only by the arrows: E is "Exit").
@@ -528,7 +527,7 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
         std::string screen;
         for (int r = 0; r < 25; ++r) screen += io.row(r);
         auto shows = [&](const char* text) { return screen.find(text) != std::string::npos; };
-        if (!high_scores) during.push_back(g.bar.hotkeys);
+        if (!high_scores) during.push_back(g.bar.hotkeys());
         if (!names && shows("PLEASE SIGN IN:")) {
             names = true;
             io.type({Left});
@@ -553,8 +552,8 @@ TEST_F(Bar, EndGameFromANeighbourClosesTheWholeBar) {
         {F1, Help}, {AltH, TopScores}, {Left, TopScores}, {Right, Options}};
     for (const auto& b : during) EXPECT_EQ(b, exits);
     EXPECT_EQ(g.bar.pulldowns_open(), 0);
-    EXPECT_EQ(g.bar.hotkeys, normal_bindings());
-    EXPECT_EQ(io.screen.save(), g.texts[6]);
+    EXPECT_EQ(g.bar.hotkeys(), normal_bindings());
+    EXPECT_EQ(io.screen.save(), g.texts[slot::kLastPick]);
     EXPECT_TRUE(buffer().empty());
 }
 
@@ -614,7 +613,7 @@ TEST_F(Bar, HighScoresFromTheOptionsAndExitMenus) {
         from_picker(menu);
         ASSERT_EQ(reads.size(), 2u);
         EXPECT_EQ(text_at(1, 0, 20, 12), " High Scores");
-        EXPECT_EQ(g.bar.hotkeys, normal_bindings());
+        EXPECT_EQ(g.bar.hotkeys(), normal_bindings());
         EXPECT_TRUE(buffer().empty());
     }
 }
@@ -664,8 +663,8 @@ class Chains : public ::testing::TestWithParam<Chain> {
     Chains() : dir(testing::scratch_folder()), io(dir), g(io.platform()) {
         testing::write_known_table(dir + "/QRX1.DAT", testing::fill_in_bank(10));
         io.input.on_read = [this] {
-            reads.push_back({io.screen.save(), g.bar.hotkeys, g.bar.closing(), g.bar.just_closed(),
-                             g.bar.pulldowns_open()});
+            reads.push_back({io.screen.save(), g.bar.hotkeys(), g.bar.closing(),
+                             g.bar.just_closed(), g.bar.pulldowns_open()});
         };
     }
     std::string row(std::size_t n, int r) const {

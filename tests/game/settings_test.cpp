@@ -304,7 +304,7 @@ TEST_F(SettingsSave, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile) {
         save_settings(g);
         FAIL() << "a write-protected settings file must not be replaced";
     } catch (const Failure& f) {
-        EXPECT_EQ(f.handler, Handler::Open);
+        EXPECT_EQ(f.handler, Handler::Opening);
         EXPECT_EQ(f.operands.at(0), "QRX1.MEM");
     }
     EXPECT_EQ(io.files.read("QRX1.MEM"), old);
@@ -344,7 +344,7 @@ TEST_F(SettingsSave, ReadFailureIsAnOpenError) {
         load_settings(g);
         FAIL() << "the failed read went unnoticed";
     } catch (const Failure& f) {
-        EXPECT_EQ(f.handler, Handler::Open);
+        EXPECT_EQ(f.handler, Handler::Opening);
         EXPECT_EQ(f.info, "open error");
         EXPECT_EQ(f.operands.at(0), "QRX1.MEM");
         EXPECT_EQ(f.os_error, EIO);
@@ -366,7 +366,7 @@ TEST_F(SettingsSave, WriteFailureIsAnOpenErrorAndKeepsTheOldFile) {
         try {
             save_settings(g);
         } catch (const Failure& f) {
-            ::_exit(f.handler == Handler::Open && f.info == "open error" && f.os_error == EFBIG
+            ::_exit(f.handler == Handler::Opening && f.info == "open error" && f.os_error == EFBIG
                         ? 0
                         : 3);
         }

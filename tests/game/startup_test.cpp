@@ -91,7 +91,7 @@ TEST_F(Run, TitleThenControlCentreThenExitScreen) {
         EXPECT_EQ(static_cast<unsigned char>(row_at(0, r)[19]), 176) << "characters are kept";
     }
     for (int c = 20; c <= 57; ++c) EXPECT_EQ(attr_at(0, 13, c), 8) << c;
-    EXPECT_EQ(attr_at(0, 13, 58), g.display.colours[1].setting.standard);
+    EXPECT_EQ(attr_at(0, 13, 58), g.display.colours[colour::kBackground].setting.standard);
     EXPECT_EQ(io.clock.monotonic_ms(), 1001) << "the title stands for a second";
     EXPECT_EQ(row_at(1, 9).substr(29, 23), "HOW MANY PLAYERS (1-4)?");
 
@@ -190,13 +190,15 @@ TEST_F(Run, SavedSettingsApplyBeforeTheTitle) {
     s.printer_type = 1;
     s.random_state = 0.3;
     io.files.replace("QRX1.MEM", encode_settings(s));
-    std::string slot11, slot14;
-    io.input.on_read = [&] { slot11 = g.texts[11], slot14 = g.texts[14]; };
+    std::string print_end, print_start;
+    io.input.on_read = [&] {
+        print_end = g.texts[slot::kPrintEnd], print_start = g.texts[slot::kPrintStart];
+    };
     start();
-    EXPECT_EQ(slot11,
+    EXPECT_EQ(print_end,
               "\x1B"
               "E");
-    EXPECT_EQ(slot14, "\x1B&l6D\x1B(s0p10H");
+    EXPECT_EQ(print_start, "\x1B&l6D\x1B(s0p10H");
     EXPECT_FALSE(saved().sound_on);
     EXPECT_EQ(saved().random_state, 0.3);
 }
@@ -243,15 +245,15 @@ TEST_F(Run, MonoWordSelectsTheMonochromeColumn) {
     testing::write_small_table(dir + "/QRX1.DAT");
     start({"monochrome"});
     EXPECT_TRUE(g.display.monochrome);
-    EXPECT_EQ(g.display.colours[1].text, "W/N,N+/W,W+/W,W+/W");
-    EXPECT_EQ(g.display.colours[14].attr, 112);
+    EXPECT_EQ(g.display.colours[colour::kBackground].text, "W/N,N+/W,W+/W,W+/W");
+    EXPECT_EQ(g.display.colours[colour::kSmallFill].attr, 112);
 }
 
 TEST_F(MonoRun, ADisplayWithoutColourIsMonochromeWhateverTheWords) {
     testing::write_small_table(dir + "/QRX1.DAT");
     start({"MON"});
     EXPECT_TRUE(g.display.monochrome);
-    EXPECT_EQ(g.display.colours[5].text, "W/N,N/W,W/N,W/N,N+/W");
+    EXPECT_EQ(g.display.colours[colour::kLargeBox].text, "W/N,N/W,W/N,W/N,N+/W");
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST(Judge, MultipleChoiceAnswerNamingNoChoiceIsAnUndefinedIdentifier) {
             accepted_forms(record(2, answer, "one", "two", "three"));
             FAIL() << answer << " was accepted";
         } catch (const Failure& f) {
-            EXPECT_EQ(f.handler, Handler::Undef);
+            EXPECT_EQ(f.handler, Handler::Undefined);
             EXPECT_EQ(f.operands, std::vector<std::string>{std::string("CWORD") + answer});
         }
     }

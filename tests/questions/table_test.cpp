@@ -67,7 +67,7 @@ class Draw : public ::testing::Test {
         }
         DbfTable::create(path(), fields, rows);
         mark_deleted(recs);
-        g.questions.table = DbfTable::open(path(), "EX1");
+        g.questions.table = DbfTable::open(path(), kTableAlias);
     }
 
     void mark_deleted(const std::vector<Rec>& recs) {
@@ -117,7 +117,7 @@ TEST_F(Draw, DeletedRecordIsDrawnAndItsTagIsInTheFile) {
     EXPECT_EQ(g.mem.random_state, after_steps(1));
 
     g.questions.table.reset();
-    DbfTable reopened = DbfTable::open(path(), "EX1");
+    DbfTable reopened = DbfTable::open(path(), kTableAlias);
     EXPECT_TRUE(reopened.get_logical("TAG"));
 }
 
@@ -155,7 +155,7 @@ TEST_F(Draw, TopicWithNoDrawableRecordIsARunTimeFailure) {
         draw_question(g.questions, g.mem.random_state, g.io.clock, 3);
         FAIL() << "the draw returned";
     } catch (const Failure& f) {
-        EXPECT_EQ(f.handler, Handler::Misc);
+        EXPECT_EQ(f.handler, Handler::Miscellaneous);
     }
     EXPECT_EQ(g.mem.random_state, kSeed) << "nothing drawn";
 }
@@ -178,7 +178,7 @@ TEST_F(Draw, ClearAllMarksReachesEveryRecordAndTheFile) {
     make_table({{"01001", true}, {"02002", true, true}, {"03003"}, {"01001", true}});
     clear_all_marks(g.questions);
     g.questions.table.reset();
-    DbfTable t = DbfTable::open(path(), "EX1");
+    DbfTable t = DbfTable::open(path(), kTableAlias);
     for (t.go_top(); !t.eof(); t.skip()) EXPECT_FALSE(t.get_logical("TAG")) << t.recno();
 }
 
@@ -187,7 +187,8 @@ TEST_F(Draw, ClearAllMarksReachesEveryRecordAndTheFile) {
 // draw must reproduce number for number.
 class PlainDraw {
   public:
-    PlainDraw(const std::string& path, double zs) : t_(DbfTable::open(path, "EX1")), zs_(zs) {}
+    PlainDraw(const std::string& path, double zs)
+        : t_(DbfTable::open(path, kTableAlias)), zs_(zs) {}
 
     int draw(int topic) {
         std::set<int> seen;
@@ -343,13 +344,13 @@ TEST_F(Draw, ClearingMarksWritesOnlyWhatChanges) {
     const std::string plain_path = dir + "/PLAIN.DAT";
     std::filesystem::copy_file(path(), plain_path);
     {
-        DbfTable t = DbfTable::open(plain_path, "EX1");
+        DbfTable t = DbfTable::open(plain_path, kTableAlias);
         std::string stored;
         for (t.go_top(); !t.eof(); t.skip()) stored += t.get("TAG");
         ASSERT_EQ(stored, "TFy? n");
     }
     PlainDraw(plain_path, kSeed).clear_all();
-    g.questions.table = DbfTable::open(path(), "EX1");
+    g.questions.table = DbfTable::open(path(), kTableAlias);
     clear_all_marks(g.questions);
     EXPECT_EQ(file_bytes(path()), file_bytes(plain_path));
 
@@ -373,7 +374,7 @@ TEST_F(Draw, LoadQuestionDescramblesAndStripsEveryText) {
         path(), fields,
         {{"02007", scrambled("  Which ocean?", 20), scrambled("2", 10), scrambled("Atlantic", 10),
           scrambled(" Pacific", 10), scrambled("", 10), "2", "F"}});
-    DbfTable t = DbfTable::open(path(), "EX1");
+    DbfTable t = DbfTable::open(path(), kTableAlias);
     Question q = load_question(t);
     EXPECT_EQ(q.type, 2);
     EXPECT_EQ(q.question, "Which ocean?");
@@ -410,7 +411,7 @@ TEST_F(Draw, TypeIsTheNumberTheFieldHolds) {
         {"CHOICE2", 'C', 5},  {"CHOICE3", 'C', 5},  {"TYPE", 'N', 5, 1}, {"TAG", 'L', 1}};
     for (const Case& c : cases) {
         DbfTable::create(path(), wide, {{"01001", "", "", "", "", "", c.field, "F"}});
-        DbfTable t = DbfTable::open(path(), "EX1");
+        DbfTable t = DbfTable::open(path(), kTableAlias);
         EXPECT_EQ(record_kind(t), c.kind) << '"' << c.field << '"';
         if (c.kind) {
             EXPECT_EQ(load_question(t).type, *c.kind);
@@ -419,7 +420,7 @@ TEST_F(Draw, TypeIsTheNumberTheFieldHolds) {
                 load_question(t);
                 ADD_FAILURE() << '"' << c.field << "\" was loaded";
             } catch (const Failure& f) {
-                EXPECT_EQ(f.handler, Handler::Misc) << c.field;
+                EXPECT_EQ(f.handler, Handler::Miscellaneous) << c.field;
                 EXPECT_EQ(f.info, "RUN error");
             }
         }

@@ -55,8 +55,8 @@ TEST_F(Certificate, CentresTheLineForTheScreenAndThePrinter) {
               std::string(15 + 19, ' ') + "HIGH SCORERS");
     EXPECT_EQ(certificate_line(g.texts, printer_type(g.mem), "Regrets that "),
               std::string(15 + 18, ' ') + "Regrets that ");
-    EXPECT_EQ(g.texts[4], std::string(19, ' ') + "HIGH SCORERS\r\n" + std::string(18, ' ') +
-                              "Regrets that \r\n");
+    EXPECT_EQ(g.texts[slot::kReport], std::string(19, ' ') + "HIGH SCORERS\r\n" +
+                                          std::string(18, ' ') + "Regrets that \r\n");
     set_printer_type(2);
     EXPECT_EQ(certificate_line(g.texts, printer_type(g.mem), "HIGH SCORERS"), "HIGH SCORERS")
         << "the Epson printer centres itself";
@@ -84,7 +84,7 @@ TEST_P(Awards, TitlesAndHonoursAtTheirBounds) {
     if (a.top_scorer) g.mem.top_names[3] = "ANN";
     g.mem.top_names[4] = "ann";  // names compare exactly
     build_certificate(g.texts, g.players, g.mem, g.io.clock, 1);
-    const auto lines = screen_lines(g.texts[4]);
+    const auto lines = screen_lines(g.texts[slot::kReport]);
     std::ostringstream all;
     for (const auto& l : lines) all << "[" << l << "]";
     for (const auto& text : a.present)
@@ -186,7 +186,7 @@ TEST_F(Certificate, ScreenLinesOfTwoLineHonoursStandInReadingOrder) {
                                                    "GENUINE GENIUS",
                                                    "",
                                                    kPresented};
-        EXPECT_EQ(screen_lines(g.texts[4]), expected) << "printer type " << type;
+        EXPECT_EQ(screen_lines(g.texts[slot::kReport]), expected) << "printer type " << type;
     }
 }
 
@@ -215,7 +215,7 @@ TEST_F(Certificate, DotMatrixPrintoutEndsWithResetEndOfFileAndFormFeed) {
         G_on + std::string(50, '\xB2') + G_off + nl +                                   // 14
         kEsc + "@" + "\x1A" + "\f\r     ";
     EXPECT_EQ(spool(), expected);
-    EXPECT_EQ(g.texts[2], "\r\n");
+    EXPECT_EQ(g.texts[slot::kLineEnd], "\r\n");
     EXPECT_TRUE(g.io.printer.console);
 }
 

@@ -70,7 +70,7 @@ TEST_F(GameEnd, EveryResultThenNoEndsWithTheNewTopScoresSaved) {
 
 TEST_F(GameEnd, YesStartsANewGameAndReturns) {
     testing::write_small_table(dir + "/QRX1.DAT");
-    g.questions.table = formats::DbfTable::open(dir + "/QRX1.DAT", "EX1");
+    g.questions.table = formats::DbfTable::open(dir + "/QRX1.DAT", kTableAlias);
     // F1 on the scoreboard shows help (ended by x) and waits again.
     io.type({platform::key::F1, 'x', Enter, Enter, Enter, Enter, 'y'});
     io.type({'1'});
@@ -85,7 +85,7 @@ TEST_F(GameEnd, YesStartsANewGameAndReturns) {
     EXPECT_FALSE(io.files.exists("QRX1.MEM"));
     EXPECT_EQ(g.mem.top_names[1], "ANN");
     EXPECT_EQ(g.mem.top_names[2], "BOB");
-    EXPECT_EQ(g.texts[2], "\r\n");
+    EXPECT_EQ(g.texts[slot::kLineEnd], "\r\n");
     EXPECT_EQ(spool(), "<missing>");
     // A fresh game.
     EXPECT_EQ(g.players.count, 1);

@@ -120,8 +120,8 @@ TEST_F(Scoreboard, RunningTableHasNoRatesAndPrintsOnP) {
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(row_at(0, 0).substr(12, 5), "Score");
     EXPECT_EQ(row_at(0, 2).substr(3, 46), std::string(34, ' ') + "SCORE SO FAR");
-    EXPECT_EQ(g.bar.hotkeys.at(platform::key::Left), HotProcedure::Options);
-    EXPECT_EQ(g.bar.hotkeys.at(platform::key::Right), HotProcedure::TopScores);
+    EXPECT_EQ(g.bar.hotkeys().at(platform::key::Left), HotProcedure::Options);
+    EXPECT_EQ(g.bar.hotkeys().at(platform::key::Right), HotProcedure::TopScores);
     const std::vector<std::string> lines = {
         std::string(34, ' ') + "SCORE SO FAR",
         "",

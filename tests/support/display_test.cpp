@@ -23,13 +23,13 @@ class ScreenKit : public ::testing::TestWithParam<bool> {
 
 TEST_P(ScreenKit, BackgroundFillsEveryCell) {
     draw_background(g.display);
-    const std::uint8_t a = g.display.colours[1].setting.standard;
+    const std::uint8_t a = g.display.colours[colour::kBackground].setting.standard;
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) {
             ASSERT_EQ(io.screen.cell(r, c).ch, 176) << r << "," << c;
             ASSERT_EQ(io.screen.cell(r, c).attr, a);
         }
-    EXPECT_EQ(io.screen.colour(), g.display.colours[1].setting);
+    EXPECT_EQ(io.screen.colour(), g.display.colours[colour::kBackground].setting);
 }
 
 TEST_P(ScreenKit, BarWithHotLetters) {
@@ -62,15 +62,15 @@ TEST_F(Kit, CentredTexts) {
 }
 
 TEST_F(Kit, TwoLineMessageBoxKeepsTheCallersColour) {
-    g.display.colour(6);
+    g.display.colour(colour::kPrompt);
     message_box(g.display, "ONE MOMENT", {.second_line = "RANDOMIZING QUESTIONS"});
     EXPECT_EQ(io.screen.cell(7, 28).ch, 201);
     EXPECT_EQ(io.screen.cell(12, 51).ch, 188);
     EXPECT_EQ(io.screen.cell(13, 28).ch, ' ');
     EXPECT_EQ(io.text_at(9, 35, 10), "ONE MOMENT");
     EXPECT_EQ(io.text_at(10, 30, 21), "RANDOMIZING QUESTIONS");
-    EXPECT_EQ(io.screen.cell(9, 35).attr, g.display.colours[9].setting.standard);
-    EXPECT_EQ(io.screen.colour(), g.display.colours[6].setting);
+    EXPECT_EQ(io.screen.cell(9, 35).attr, g.display.colours[colour::kSmallBox].setting.standard);
+    EXPECT_EQ(io.screen.colour(), g.display.colours[colour::kPrompt].setting);
 }
 
 TEST_F(Kit, MessageBoxForms) {
@@ -79,16 +79,16 @@ TEST_F(Kit, MessageBoxForms) {
     EXPECT_EQ(io.screen.cell(11, 49).ch, 188);
     EXPECT_EQ(io.text_at(9, 32, 17), "PLAY AGAIN (Y/N)?");
 
-    g.display.colour(8);
+    g.display.colour(colour::kBlinking);
     message_box(g.display, "GAME OVER!", {.top_row = 3, .in_small_box_colour = false});
     EXPECT_EQ(io.screen.cell(3, 33).ch, 201);
     EXPECT_EQ(io.screen.cell(7, 46).ch, 188);
-    EXPECT_EQ(io.screen.cell(5, 35).attr, g.display.colours[8].setting.standard)
+    EXPECT_EQ(io.screen.cell(5, 35).attr, g.display.colours[colour::kBlinking].setting.standard)
         << "blinking, as selected";
     EXPECT_TRUE(io.screen.cell(5, 35).attr & 0x80);
 
     message_box(g.display, "ONE MOMENT", {.in_small_box_colour = false});
-    EXPECT_EQ(io.screen.cell(7, 33).attr, g.display.colours[8].setting.standard);
+    EXPECT_EQ(io.screen.cell(7, 33).attr, g.display.colours[colour::kBlinking].setting.standard);
     message_box(g.display, "CONGRATULATIONS!",
                 {.second_line = "YOU GOT IT RIGHT! ", .top_row = 10});
     EXPECT_EQ(io.text_at(12, 32, 16), "CONGRATULATIONS!");
@@ -105,15 +105,16 @@ TEST_F(Kit, FixupPutsBackTheSavedControlCentre) {
     paint_control_centre(g);
     g.texts.keep_control_centre(io.screen.save());
     draw_background(g.display);
-    g.bar.hotkeys.clear();
+    g.bar.bind_pulldown_keys(HotProcedure::Exit, HotProcedure::Scoreboard);
     restore_control_centre(g.display, g.texts, g.bar, true);
-    EXPECT_EQ(io.screen.save(), g.texts[5]);
-    EXPECT_EQ(io.screen.colour(), g.display.colours[6].setting);
+    EXPECT_EQ(io.screen.save(), g.texts[slot::kControlCentre]);
+    EXPECT_EQ(io.screen.colour(), g.display.colours[colour::kPrompt].setting);
     using namespace platform;
-    EXPECT_EQ(g.bar.hotkeys[key::AltO], HotProcedure::Options);
-    EXPECT_EQ(g.bar.hotkeys[key::AltS], HotProcedure::Scoreboard);
-    EXPECT_EQ(g.bar.hotkeys[key::AltH], HotProcedure::TopScores);
-    EXPECT_EQ(g.bar.hotkeys[key::AltX], HotProcedure::Exit);
+    EXPECT_EQ(g.bar.hotkeys().at(key::AltO), HotProcedure::Options);
+    EXPECT_EQ(g.bar.hotkeys().at(key::AltS), HotProcedure::Scoreboard);
+    EXPECT_EQ(g.bar.hotkeys().at(key::AltH), HotProcedure::TopScores);
+    EXPECT_EQ(g.bar.hotkeys().at(key::AltX), HotProcedure::Exit);
+    EXPECT_EQ(g.bar.hotkeys().count(key::Left) + g.bar.hotkeys().count(key::Right), 0u);
 
     g.texts.keep_last_pick(before);
     restore_control_centre(g.display, g.texts, g.bar, false, CentreScreen::LastPick);
@@ -124,19 +125,19 @@ TEST(HotKeyBindings, OpenAndClosedBindings) {
     platform::Headless io(testing::scratch_folder());
     GameState g(io.platform());
     using namespace platform;
-    g.bar.hotkeys[key::F1] = HotProcedure::Help;
     g.bar.bind_pulldown_keys(HotProcedure::Exit, HotProcedure::Scoreboard);
-    EXPECT_EQ(g.bar.hotkeys.count(key::AltO) + g.bar.hotkeys.count(key::AltS) +
-                  g.bar.hotkeys.count(key::AltX),
+    EXPECT_EQ(g.bar.hotkeys().count(key::AltO) + g.bar.hotkeys().count(key::AltS) +
+                  g.bar.hotkeys().count(key::AltX),
               0u);
-    EXPECT_EQ(g.bar.hotkeys[key::Left], HotProcedure::Exit);
-    EXPECT_EQ(g.bar.hotkeys[key::Right], HotProcedure::Scoreboard);
+    EXPECT_EQ(g.bar.hotkeys().at(key::Left), HotProcedure::Exit);
+    EXPECT_EQ(g.bar.hotkeys().at(key::Right), HotProcedure::Scoreboard);
     g.bar.bind_closed_bar_keys();
-    EXPECT_EQ(g.bar.hotkeys.count(key::Left) + g.bar.hotkeys.count(key::Right), 0u);
-    EXPECT_EQ(g.bar.hotkeys[key::F1], HotProcedure::Help);
-    // A binding to a name without a procedure does nothing, but counts as bound.
-    g.bar.hotkeys['z'] = HotProcedure::None;
-    EXPECT_TRUE(run_hot_key(g.bar, g.screen, 'z', Caller::SignIn));
+    EXPECT_EQ(g.bar.hotkeys().count(key::Left) + g.bar.hotkeys().count(key::Right), 0u);
+    EXPECT_EQ(g.bar.hotkeys().at(key::F1), HotProcedure::Help);
+    // A binding to a procedure the bar was not given does nothing, but
+    // counts as bound.
+    ASSERT_FALSE(find_procedure(g.bar, HotProcedure::Help));
+    EXPECT_TRUE(run_hot_key(g.bar, g.screen, key::F1, Caller::SignIn));
     EXPECT_FALSE(run_hot_key(g.bar, g.screen, 'a', Caller::SignIn));
 }
 

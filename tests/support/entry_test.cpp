@@ -16,8 +16,8 @@ class Entry : public ::testing::Test {
   protected:
     Entry() : io(testing::scratch_folder()), g(io.platform()) {
         fill_colour_table(g.display);
-        g.display.colour(6);
-        g.bar.hotkeys[key::F1] = HotProcedure::Help;
+        g.display.colour(colour::kPrompt);
+        g.bar.bind_closed_bar_keys();
         g.bar.procedures[static_cast<std::size_t>(HotProcedure::Help)] = [this](Caller caller) {
             help_screen(g, caller);
         };
@@ -110,8 +110,9 @@ TEST_F(Entry, FieldsShowTheEditedOneEnhanced) {
     std::string a = "AB", b;
     std::vector<EntryField> fields{{10, 30, 4, &a, true}, {11, 30, 4, &b, true}};
     io.input.on_read = [&] {
-        EXPECT_EQ(io.screen.cell(10, 30).attr, g.display.colours[6].setting.enhanced);
-        EXPECT_EQ(io.screen.cell(11, 30).attr, g.display.colours[6].setting.unselected);
+        EXPECT_EQ(io.screen.cell(10, 30).attr, g.display.colours[colour::kPrompt].setting.enhanced);
+        EXPECT_EQ(io.screen.cell(11, 30).attr,
+                  g.display.colours[colour::kPrompt].setting.unselected);
         EXPECT_EQ(io.screen.cursor_row(), 10);
     };
     io.type({key::Esc});
@@ -151,12 +152,12 @@ TEST_F(Entry, Menus) {
 
 TEST_F(Entry, MenuHighlightInTheEnhancedColour) {
     const std::vector<MenuItem> items{{2, 1, "One"}, {3, 1, "Two"}};
-    g.display.colour(9);
+    g.display.colour(colour::kSmallBox);
     int reads = 0;
     io.input.on_read = [&] {
         if (++reads < 2) return;
-        EXPECT_EQ(io.screen.cell(3, 1).attr, g.display.colours[9].setting.enhanced);
-        EXPECT_EQ(io.screen.cell(2, 1).attr, g.display.colours[9].setting.standard);
+        EXPECT_EQ(io.screen.cell(3, 1).attr, g.display.colours[colour::kSmallBox].setting.enhanced);
+        EXPECT_EQ(io.screen.cell(2, 1).attr, g.display.colours[colour::kSmallBox].setting.standard);
     };
     io.type({key::Down, key::Esc});
     menu_choice(g.bar, g.screen, g.keyboard, Caller::OptionsPulldown, items);

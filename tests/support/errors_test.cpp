@@ -6,17 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "game/run.h"
 #include "game/state.h"
 #include "helpers.h"
 #include "platform/headless/headless.h"
+#include "support/array1.h"
 #include "support/divide.h"
 
 namespace qx {
@@ -94,6 +97,39 @@ TEST_F(Errors, SubscriptOutOfRangeNamesTheProcedureAndLine) {
     EXPECT_NE(log.find("Proc: FIXUP, line " + n + ": subscript range, MEMVAR[_1] 24  \r\n\r\n"),
               std::string::npos)
         << log;
+}
+
+// Tables numbered from 1 that are not Array1s check their numbers the same
+// way: the first and last entries are there, 0 and one past the end fail
+// naming the table, the number and the line of the statement.
+TEST(NumberedTable, OutOfRangeFailsNamingTheTableTheNumberAndTheLine) {
+    static constexpr std::array<const char*, 3> ports = {"LPT1", "LPT2", "LPT3"};
+    const std::vector<int> items = {7, 8};
+    EXPECT_STREQ(numbered(ports, "PORT", 1), "LPT1");
+    EXPECT_STREQ(numbered(ports, "PORT", 3), "LPT3");
+    EXPECT_EQ(numbered(items, "ITEM", 2), 8);
+    struct Case {
+        std::function<void()> use;
+        const char* model;
+        const char* number;
+    };
+    const int line = __LINE__ + 2;
+    const Case cases[] = {
+        {[&] { (void)numbered(ports, "PORT", 0); }, "PORT[_1]", "0"},
+        {[&] { (void)numbered(ports, "PORT", 4); }, "PORT[_1]", "4"},
+        {[&] { (void)numbered(items, "ITEM", 3); }, "ITEM[_1]", "3"},
+        {[&] { (void)numbered(items, "ITEM", -1); }, "ITEM[_1]", "-1"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.use();
+            ADD_FAILURE() << c.model << " " << c.number << " did not fail";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.model, c.model);
+            EXPECT_EQ(f.operands, std::vector<std::string>{c.number});
+            EXPECT_EQ(f.line, line + static_cast<int>(&c - cases)) << c.model << " " << c.number;
+        }
+    }
 }
 
 // A failure that HELP caught and handled must not leave its name behind: the

@@ -21,19 +21,19 @@ TEST(PrinterSetup, ControlStringsForEachPrinterType) {
     GameState g(io.platform());
     g.mem.printer_type = 2;
     set_up_printer(g.mem, g.texts);
-    EXPECT_EQ(g.texts[11], "\x1B@");
-    EXPECT_EQ(g.texts[14], std::string("\x1Bx\x01", 3));
-    EXPECT_EQ(g.texts[15], "\x0E");
-    EXPECT_EQ(g.texts[16], "");
-    EXPECT_EQ(g.texts[19],
+    EXPECT_EQ(g.texts[slot::kPrintEnd], "\x1B@");
+    EXPECT_EQ(g.texts[slot::kPrintStart], std::string("\x1Bx\x01", 3));
+    EXPECT_EQ(g.texts[slot::kHeadingOn], "\x0E");
+    EXPECT_EQ(g.texts[slot::kHeadingOff], "");
+    EXPECT_EQ(g.texts[slot::kBodyEmphasis],
               "\x1B"
               "E\x1BG");
-    EXPECT_EQ(g.texts[21], std::string("\x1Bt\0", 3));
+    EXPECT_EQ(g.texts[slot::kGraphicsOff], std::string("\x1Bt\0", 3));
     g.mem.printer_type = 1;
     set_up_printer(g.mem, g.texts);
-    EXPECT_EQ(g.texts[13], "\x1B(s0S");
-    EXPECT_EQ(g.texts[17], "");
-    EXPECT_EQ(g.texts[20], "\x1B(10U");
+    EXPECT_EQ(g.texts[slot::kItalicOff], "\x1B(s0S");
+    EXPECT_EQ(g.texts[slot::kNormalPitch], "");
+    EXPECT_EQ(g.texts[slot::kGraphicsOn], "\x1B(10U");
     for (double type : {3.0, 4.0, 0.0, 2.5, 1e300}) {
         g.mem.printer_type = type;
         set_up_printer(g.mem, g.texts);
@@ -146,7 +146,7 @@ TEST_F(Print, FailedCertificatePrintGoesOnWithTheNextPlayer) {
     std::string line_end_at_continue;
     io.input.on_read = [&] {
         screens.push_back(io.screen.save());
-        if (screens.size() == 3) line_end_at_continue = g.texts[2];
+        if (screens.size() == 3) line_end_at_continue = g.texts[slot::kLineEnd];
     };
     io.type({'P', Enter, 'p', Enter});
     certificates(g.ui, g.players, g.mem);
@@ -156,7 +156,7 @@ TEST_F(Print, FailedCertificatePrintGoesOnWithTheNextPlayer) {
     EXPECT_FALSE(shown_at(2, "printer error")) << "the screen was put back";
     EXPECT_EQ(line_end_at_continue, "\r\n" + std::string(15, ' '));
     EXPECT_EQ(row_at(3, 0).substr(0, 24), "proc CERT, printer error");
-    EXPECT_EQ(g.texts[2], "\r\n");
+    EXPECT_EQ(g.texts[slot::kLineEnd], "\r\n");
     EXPECT_TRUE(g.io.printer.console);
     EXPECT_EQ(spool(), "");
 }
