@@ -17,16 +17,12 @@ foreach(v SOURCE_DIR VERSION OUTPUT)
 endforeach()
 set(prefix quorix-${VERSION})
 
-execute_process(COMMAND git -C "${SOURCE_DIR}" rev-parse --show-toplevel
-                OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE
-                RESULT_VARIABLE git_failed ERROR_QUIET)
-# A source tree unpacked inside someone else's checkout is not that commit.
-if(NOT git_failed)
-    file(REAL_PATH "${top}" top)
-    file(REAL_PATH "${SOURCE_DIR}" source)
-    if(NOT top STREQUAL source)
-        set(git_failed 1)
-    endif()
+include(${CMAKE_CURRENT_LIST_DIR}/own_checkout.cmake)
+own_checkout("${SOURCE_DIR}" checkout)
+if(checkout)
+    set(git_failed 0)
+else()
+    set(git_failed 1)
 endif()
 
 if(NOT git_failed)
