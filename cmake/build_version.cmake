@@ -10,17 +10,12 @@
 # plain commit it was not.
 include(${CMAKE_CURRENT_LIST_DIR}/own_checkout.cmake)
 own_checkout("${SOURCE_DIR}" checkout)
+set(commit "")
 if(checkout)
-    set(git_failed 0)
-else()
-    set(git_failed 1)
-endif()
-if(NOT git_failed)
     execute_process(COMMAND git -C "${SOURCE_DIR}" rev-parse --short=12 HEAD
-                    OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE
-                    RESULT_VARIABLE git_failed ERROR_QUIET)
+                    OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
-if(NOT git_failed AND NOT commit STREQUAL "")
+if(NOT commit STREQUAL "")
     execute_process(COMMAND git -C "${SOURCE_DIR}" status --porcelain --untracked-files=no
                     OUTPUT_VARIABLE changes ERROR_QUIET)
     set(build "${commit}")

@@ -3,8 +3,9 @@
 # address (QUORIX_HOME_URL) where there is one.
 
 # AppStream's id is the project's domain backwards. Left empty, it is taken
-# from QUORIX_HOME_URL's host at every configure, so a changed address never
-# leaves a stale id behind. A build without an address has no domain to take
+# from QUORIX_HOME_URL's host at every configure, so a changed address gives
+# a new id (a build folder whose cache already holds an id keeps that one,
+# as one set by hand). A build without an address has no domain to take
 # it from, and an id is a name software centres keep for good: there the
 # packager names one, rather than the build making one up.
 set(QUORIX_APPSTREAM_ID "" CACHE STRING

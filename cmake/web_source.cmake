@@ -19,13 +19,8 @@ set(prefix quorix-${VERSION})
 
 include(${CMAKE_CURRENT_LIST_DIR}/own_checkout.cmake)
 own_checkout("${SOURCE_DIR}" checkout)
-if(checkout)
-    set(git_failed 0)
-else()
-    set(git_failed 1)
-endif()
 
-if(NOT git_failed)
+if(checkout)
     execute_process(COMMAND git -C "${SOURCE_DIR}" archive --format=tar.gz --prefix=${prefix}/
                             -o "${OUTPUT}.new" HEAD
                     RESULT_VARIABLE failed)

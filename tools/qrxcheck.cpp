@@ -163,11 +163,10 @@ int main(int argc, char** argv) {
                                                     : " pairs of records of different keys share") +
                                " an answer");
     if (!verbose && !given_away.empty())
-        counted_only.push_back(
-            std::to_string(given_away.size()) +
-            (given_away.size() == 1
-                 ? " answer stands in the text of another question of its topic"
-                 : " answers stand in the text of another question of their topic"));
+        counted_only.push_back(std::to_string(given_away.size()) +
+                               (given_away.size() == 1
+                                    ? " answer stands in the text of another question"
+                                    : " answers stand in the text of another question"));
     std::string note;
     if (!counted_only.empty()) {
         note = " (" + counted_only.front();

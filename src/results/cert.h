@@ -18,8 +18,8 @@ void certificates(Ui& ui, const Players& players, const SavedSettings& settings)
 
 // Appends the centred screen line (centring blanks, the text, CR LF) to the
 // report (slot::kReport) and returns the print line: the left margin, the
-// same centring blanks except on printer type 2 (which centres by itself),
-// the text.
+// same centring blanks except on ptype::kDotMatrix (which centres by
+// itself), the text.
 std::string certificate_line(TextSlots& texts, int printer_type, std::string_view text);
 
 // n with its English ordinal suffix: 1st, 2nd, 3rd, 4th, 11th, 21st ...

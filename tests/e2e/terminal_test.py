@@ -568,8 +568,8 @@ class EndToEnd(unittest.TestCase):
         # delay of the last, keeps a control string coming. Every second of
         # the count must still show, to the last, both for strings of
         # `length` bytes that end now and then and for one that never does
-        # (None: once it is dropped, its bytes are typed); then the question
-        # ends.
+        # (None: past the bound it is dropped, byte by byte, to its end);
+        # then the question ends.
         folder = tempfile.mkdtemp(prefix="quorix-e2e-trickle-", dir=self.folder)
         known_table(folder)
         t = self.start(folder=folder, env={"SDL_AUDIODRIVER": "dummy"})

@@ -27,6 +27,9 @@ function(expect source epoch package want)
     endif()
 endfunction()
 
+# A folder of this run's own: two runs at once work side by side.
+string(RANDOM LENGTH 12 run)
+set(WORK "${WORK}/${run}")
 file(REMOVE_RECURSE ${WORK})
 set(release ${WORK}/quorix-release)
 file(MAKE_DIRECTORY ${release}/cmake)

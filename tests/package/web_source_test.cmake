@@ -48,6 +48,9 @@ function(expect_text file want)
     endif()
 endfunction()
 
+# A folder of this run's own: two runs at once work side by side.
+string(RANDOM LENGTH 12 run)
+set(WORK "${WORK}/${run}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/checkout/src)
 file(WRITE ${WORK}/checkout/src/game.cpp "committed\n")
@@ -69,9 +72,9 @@ expect_text(${WORK}/unpacked/quorix-9.9/src/game.cpp "being edited\n")
 
 # This checkout's commit, as a release archive of it is unpacked, with a
 # build folder in it.
-execute_process(COMMAND git -C ${CHECKOUT} rev-parse --show-toplevel
-                OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc ERROR_QUIET)
-if(rc EQUAL 0)
+include(${CHECKOUT}/cmake/own_checkout.cmake)
+own_checkout(${CHECKOUT} checkout)
+if(checkout)
     execute_process(COMMAND git -C ${CHECKOUT} archive --format=tar.gz --prefix=quorix-9.9/
                             -o ${WORK}/release.tar.gz HEAD
                     RESULT_VARIABLE rc)

@@ -204,13 +204,13 @@ class Lists(Scratch):
         self.assertEqual(
             self.check(text),
             "quorix-check: 16 records, no problems (1 pair of records of different keys shares"
-            " an answer and 5 answers stand in the text of another question of their topic,"
-            " which is allowed; -v lists them)\n")
+            " an answer and 5 answers stand in the text of another question, which is"
+            " allowed; -v lists them)\n")
         # One alone, in the singular.
         self.assertEqual(
             self.check(text.split("\n\n[03003]")[0]),
             "quorix-check: 2 records, no problems (1 answer stands in the text of another"
-            " question of its topic, which is allowed; -v lists them)\n")
+            " question, which is allowed; -v lists them)\n")
 
     def test_packs_checked_side_by_side(self):
         self.write("one.txt", "[01001] fill-in\nquestion: Capital of Peru?\nanswer: Lima\n\n"

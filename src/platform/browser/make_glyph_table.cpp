@@ -26,11 +26,7 @@ int main(int argc, char** argv) {
         used += (used.empty() ? "" : ", ") + path.substr(path.rfind('/') + 1);
     }
     if (fonts.empty()) {
-        std::fprintf(stderr, "make_glyph_table: %s\n",
-                     qx::platform::console_font_reader_loaded()
-                         ? "no 8 x 16 console font in /usr/share/consolefonts "
-                           "(Debian package console-setup-linux)"
-                         : "zlib (libz.so.1) is missing, the console fonts cannot be read");
+        std::fprintf(stderr, "make_glyph_table: %s\n", qx::platform::why_no_console_font().c_str());
         return 1;
     }
     const qx::platform::GlyphSet set = qx::platform::build_glyphs(fonts);

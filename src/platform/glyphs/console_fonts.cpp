@@ -67,8 +67,10 @@ std::vector<std::string> console_font_paths() {
     return paths;
 }
 
-bool console_font_reader_loaded() {
-    return load_zlib() != nullptr;
+std::string why_no_console_font() {
+    return load_zlib() != nullptr ? "no 8 x 16 console font in /usr/share/consolefonts "
+                                    "(Debian package console-setup-linux)"
+                                  : "zlib (libz.so.1) is missing, the console fonts cannot be read";
 }
 
 }  // namespace qx::platform

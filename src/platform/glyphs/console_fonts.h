@@ -15,8 +15,8 @@ std::vector<std::string> console_font_paths();
 // A console font file, compressed or not; nullopt when it cannot be read or
 // is no 8 x 16 font with a Unicode table (zlib is loaded for it).
 std::optional<ConsoleFont> read_console_font(const std::string& path);
-// Whether zlib, which the compressed fonts need, could be loaded: what a
-// reader that found no font tells the player.
-bool console_font_reader_loaded();
+// Why no console font could be read, for the player: zlib, which the
+// compressed fonts need, is missing, or there is no font.
+std::string why_no_console_font();
 
 }  // namespace qx::platform

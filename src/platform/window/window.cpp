@@ -293,12 +293,7 @@ Window::Impl::Impl() {
     std::vector<ConsoleFont> fonts;
     for (const std::string& p : console_font_paths())
         if (auto f = read_console_font(p)) fonts.push_back(std::move(*f));
-    if (fonts.empty())
-        throw WindowUnavailable(
-            console_font_reader_loaded()
-                ? "no 8 x 16 console font in /usr/share/consolefonts "
-                  "(Debian package console-setup-linux)"
-                : "zlib (libz.so.1) is missing, the console fonts cannot be read");
+    if (fonts.empty()) throw WindowUnavailable(why_no_console_font());
     glyphs = build_glyphs(fonts);
     pixels_ = std::make_unique<PixelScreen>(glyphs);
 
